@@ -1,0 +1,43 @@
+#!/bin/sh
+# Installs the Debian/Ubuntu packages a target needs, only those missing.
+# Usage: scripts/deps.sh build|test|bench|lint|web
+set -eu
+
+pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev"
+pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils"
+pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb valgrind"
+pkgs_lint="clang-tidy cppcheck clang-format"
+pkgs_web="emscripten chromium"
+
+case "${1:-build}" in
+build) want="$pkgs_build" ;;
+test) want="$pkgs_test $pkgs_web" ;;
+bench) want="$pkgs_bench" ;;
+lint) want="$pkgs_build $pkgs_lint" ;;
+web) want="$pkgs_web" ;;
+*) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $want; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+# npm: any working npm will do (Debian's, or one that came with Node.js).
+case "${1:-build}" in
+test | web)
+    if ! command -v npm >/dev/null 2>&1; then missing="$missing npm"; fi ;;
+esac
+
+[ -z "$missing" ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Missing packages:$missing (no apt-get here: install them by hand)" >&2
+    exit 1
+fi
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing:$missing"
+$SUDO apt-get update -q || true
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing

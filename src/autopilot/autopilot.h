@@ -1,0 +1,7 @@
+// The autopilot's aiming decision.
+#pragma once
+
+namespace qv {
+struct Game;
+void THINKING(Game& g);
+} // namespace qv

@@ -1,0 +1,33 @@
+// The game's one random source: a seedable standard-library generator
+// (std::mt19937, whose sequence the standard fixes) with a portable
+// reduction to 0..n-1, so a seed gives the same game everywhere. Every draw
+// is logged for traces; the log is a fixed buffer the front end clears.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+namespace qv {
+
+struct RandomDraw {
+    uint16_t n = 0;
+    uint16_t result = 0;
+};
+
+constexpr int RANDOM_LOG_CAPACITY = 8192;
+
+struct RandomSource {
+    std::mt19937 engine{0u};
+    uint32_t seed = 0;
+    std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
+    int log_count = 0;       // draws logged since the last clear (may exceed capacity)
+    uint64_t total_draws = 0;
+};
+
+void seed_random(RandomSource& rs, uint32_t seed);
+// Random(n): uniform in 0..n-1; 0 when n is 0 (and nothing is drawn).
+uint16_t Random(RandomSource& rs, uint16_t n);
+void clear_random_log(RandomSource& rs);
+
+} // namespace qv

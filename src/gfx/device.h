@@ -1,0 +1,104 @@
+// The screen device: an in-memory, indexed 16-colour framebuffer with the
+// drawing operations the game is written against. Pure C++: a front end
+// decides which display "detection" finds, then reads the pixels out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// Status codes of INITGRAPH / GRAPHRESULT.
+constexpr int16_t GROK = 0;
+constexpr int16_t GR_NO_DISPLAY = -2;     // detection found no usable display
+constexpr int16_t GR_BAD_MODE = -10;      // the display has a size we cannot drive
+constexpr int16_t GR_NOT_ENOUGH_MEM = -5; // framebuffer could not be allocated
+
+constexpr int16_t DETECT = 0;
+constexpr int16_t CLIPOFF = 0;
+constexpr int16_t CLIPON = 1;
+constexpr int16_t SOLIDLN = 0;
+constexpr int16_t NORMWIDTH = 1;
+constexpr int16_t EMPTYFILL = 0;
+constexpr uint8_t WHITE = 15;
+
+// A screen mode this device can drive.
+struct Mode {
+    int width = 0;
+    int height = 0;
+};
+
+// The modes we support, lowest first. The game's 16-bit arithmetic holds for
+// exactly these screens; anything else is refused.
+constexpr Mode SUPPORTED_MODES[] = {{640, 200}, {640, 350}, {640, 480},
+                                    {720, 348}, {800, 600}, {1024, 768}};
+constexpr Mode DEFAULT_MODE = {640, 480};
+
+bool is_supported_mode(Mode m);
+// Parses "WxH" into a supported mode; on failure returns false and fills `error`.
+bool parse_mode(std::string_view text, Mode& out, std::string& error);
+
+// The standard 16-colour palette as 0xRRGGBB.
+constexpr uint32_t PALETTE_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct Device {
+    // What detection will find when INITGRAPH runs. A front end sets these
+    // before start-up; by default a 640x480 display is present.
+    Mode display = DEFAULT_MODE;
+    bool display_present = true;
+    std::string absent_reason; // appended to the status text when no display
+
+    // Open state.
+    bool open = false;
+    int16_t status = GROK;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // width * height palette indices, row-major
+
+    // Drawing state.
+    int vp_x1 = 0, vp_y1 = 0, vp_x2 = 0, vp_y2 = 0;
+    bool clip = true;
+    uint8_t color = WHITE;
+    int16_t line_style = SOLIDLN;
+    int16_t line_thickness = NORMWIDTH;
+    int16_t fill_style = EMPTYFILL;
+    uint8_t fill_color = 0;
+
+    // Count of every pixel write that reached the framebuffer; lets tests and
+    // benchmarks see how much was drawn.
+    uint64_t pixels_written = 0;
+};
+
+// The operations, with the names the game uses.
+void INITGRAPH(Device& d, int16_t& driver, int16_t& mode, std::string_view driver_dir);
+int16_t GRAPHRESULT(const Device& d);
+std::string GRAPHERRORMSG(const Device& d, int16_t status);
+int16_t GETMAXX(const Device& d);
+int16_t GETMAXY(const Device& d);
+void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip);
+void SETCOLOR(Device& d, uint8_t color);
+void SETLINESTYLE(Device& d, int16_t style, uint16_t pattern, int16_t thickness);
+void SETFILLSTYLE(Device& d, int16_t style, uint8_t color);
+void LINE(Device& d, int x1, int y1, int x2, int y2);
+void RECTANGLE(Device& d, int x1, int y1, int x2, int y2);
+void CIRCLE(Device& d, int x, int y, uint16_t r);
+void BAR(Device& d, int x1, int y1, int x2, int y2);
+void PUTPIXEL(Device& d, int x, int y, uint8_t color);
+void OUTTEXTXY(Device& d, int x, int y, std::string_view text);
+void CLOSEGRAPH(Device& d);
+
+// Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.
+int circle_y_radius(const Device& d, uint16_t r);
+
+// Reads a pixel in screen coordinates (0 outside the screen).
+uint8_t pixel_at(const Device& d, int x, int y);
+
+// CRC-32 (the zlib polynomial) of a byte range, and of the whole framebuffer.
+uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc = 0);
+uint32_t framebuffer_crc(const Device& d);
+
+} // namespace qv

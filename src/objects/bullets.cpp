@@ -1,0 +1,98 @@
+#include "objects/bullets.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "objects/explosions.h"
+#include "objects/target.h"
+
+namespace qv {
+
+void PICTURE_BULLET(Game& g, int16_t x, int16_t y) {
+    for (int r = 2; r <= BULLET_RADIUS; ++r)
+        CIRCLE(g.dev, x, y, wrapu16(round16(r * g.w.X_Y_SCALE)));
+}
+
+void FIRE_BULLET(Game& g) {
+    World& w = g.w;
+    if (w.BULLETS_NUMBER >= MAX_BULLETS) return;
+    w.BULLETS_NUMBER = wrapu8(w.BULLETS_NUMBER + 1);
+    BULLET& b = w.BULLETS[w.BULLETS_NUMBER];
+    b.X = wrap16(w.MID_X + w.CANNON_A);
+    b.Y = wrap16(w.MAX_Y - w.CANNON_B);
+    b.ANGLE = w.CANNON_ANGLE;
+    SETCOLOR(g.dev, w.BULLET_COLOR);
+    PICTURE_BULLET(g, b.X, b.Y);
+}
+
+void CHECK_BULLET_HIT(Game& g, int16_t& x, int16_t& y) {
+    World& w = g.w;
+    const int16_t dist_x =
+        round16(std::abs(static_cast<int>(wrap16(w.TARGET_X - x))) / w.X_Y_SCALE);
+    const int16_t dist_y = wrap16(std::abs(static_cast<int>(wrap16(w.TARGET_Y - y))));
+    if (!(dist_x < 27 && dist_y < 27 && w.FIRE_POINTS_NUMBER == 0)) return;
+    x = PARKED_X;
+    y = PARKED_Y;
+    SETCOLOR(g.dev, w.BACKGROUND_COLOR);
+    PICTURE_TARGET(g);
+    const int16_t sum = wrap16(dist_y * dist_y + dist_x * dist_x);
+    w.MARK = round16((1 - std::sqrt(static_cast<double>(sum)) / 38.124) * w.BEST_MARK);
+    if (w.MARK < 0) w.MARK = 0;
+    w.SCORE = static_cast<int32_t>(static_cast<uint32_t>(w.SCORE) + static_cast<uint32_t>(w.MARK));
+    w.MARK_X = w.TARGET_X >= w.MID_X ? wrap16(w.TARGET_X - w.MOVE_STEP_X)
+                                     : wrap16(w.TARGET_X + w.MOVE_STEP_X);
+    w.MARK_Y = w.TARGET_Y >= w.MID_Y ? wrap16(w.TARGET_Y - w.MOVE_STEP_Y)
+                                     : wrap16(w.TARGET_Y + w.MOVE_STEP_Y);
+    w.MARK_STRING.length = static_cast<uint8_t>(
+        str_width(w.MARK, 0, w.MARK_STRING.chars.data(), static_cast<int>(w.MARK_STRING.chars.size())));
+    SETCOLOR(g.dev, w.MARK_COLOR);
+    OUTTEXTXY(g.dev, w.MARK_X, w.MARK_Y, {w.MARK_STRING.chars.data(), w.MARK_STRING.length});
+    w.EXPLOSION_CENTER_X = w.TARGET_X;
+    w.EXPLOSION_CENTER_Y = w.TARGET_Y;
+    w.ALFA = 2.0;
+    w.EXPLOSION_BOUND = 20;
+    w.EXPLOSION_WIPING = true;
+    w.INIT_CENTER_FIRE = true;
+    INIT_EXPLOSION(g);
+}
+
+void MOVE_BULLET(Game& g, uint8_t index) {
+    World& w = g.w;
+    int16_t x = w.BULLETS[index].X;
+    int16_t y = w.BULLETS[index].Y;
+    SETCOLOR(g.dev, w.BACKGROUND_COLOR);
+    PICTURE_BULLET(g, x, y);
+    CHECK_BULLET_HIT(g, x, y);
+    if (x != PARKED_X) {
+        const double a = w.BULLETS[index].ANGLE;
+        x = wrap16(x + round16(std::sin(a) * BULLETS_WAY * w.X_Y_SCALE));
+        y = wrap16(y - round16(std::cos(a) * BULLETS_WAY));
+    }
+    CHECK_BULLET_HIT(g, x, y);
+    SETCOLOR(g.dev, w.BULLET_COLOR);
+    PICTURE_BULLET(g, x, y);
+    w.BULLETS[index].X = x;
+    w.BULLETS[index].Y = y;
+}
+
+void COMPRESS_BULLETS_LIST(Game& g) {
+    World& w = g.w;
+    if (w.BULLETS_NUMBER == 0) return;
+    uint8_t kept = 0;
+    const uint8_t count = w.BULLETS_NUMBER;
+    for (w.COUNTER = 1; w.COUNTER <= count; w.COUNTER = wrapu8(w.COUNTER + 1)) {
+        const BULLET b = w.BULLETS[w.COUNTER];
+        if (w.MIN_X <= b.X && b.X <= w.MAX_X && w.MIN_Y <= b.Y && b.Y <= w.MAX_Y) {
+            kept = wrapu8(kept + 1);
+            w.BULLETS[kept] = b;
+        } else {
+            SETCOLOR(g.dev, w.BACKGROUND_COLOR);
+            PICTURE_BULLET(g, b.X, b.Y);
+        }
+        if (w.COUNTER == count) break; // an 8-bit counter must not step past 255
+    }
+    w.BULLETS_NUMBER = kept;
+}
+
+} // namespace qv

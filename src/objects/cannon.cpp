@@ -1,0 +1,57 @@
+#include "objects/cannon.h"
+
+#include <cmath>
+
+#include "game/game.h"
+#include "objects/explosions.h"
+
+namespace qv {
+
+void PICTURE_CANNON(Game& g, double angle) {
+    World& w = g.w;
+    w.CANNON_A = round16(std::sin(angle) * 25 * w.X_Y_SCALE);
+    w.CANNON_B = round16(std::cos(angle) * 25);
+    const int16_t half_width_y = round16(std::sin(angle) * 9 / 2);
+    const int16_t half_width_x = round16(std::cos(angle) * 9 * w.X_Y_SCALE / 2);
+    const int16_t p1x = wrap16(w.MID_X + w.CANNON_A + half_width_x);
+    const int16_t p1y = wrap16(w.MAX_Y - w.CANNON_B + half_width_y);
+    const int16_t p2x = wrap16(w.MID_X + w.CANNON_A - half_width_x);
+    const int16_t p2y = wrap16(w.MAX_Y - w.CANNON_B - half_width_y);
+    const int16_t p3x = wrap16(w.MID_X - w.CANNON_A - half_width_x);
+    const int16_t p3y = wrap16(w.MAX_Y + w.CANNON_B - half_width_y);
+    const int16_t p4x = wrap16(w.MID_X - w.CANNON_A + half_width_x);
+    const int16_t p4y = wrap16(w.MAX_Y + w.CANNON_B + half_width_y);
+    LINE(g.dev, p1x, p1y, p2x, p2y);
+    LINE(g.dev, p2x, p2y, p3x, p3y);
+    LINE(g.dev, p3x, p3y, p4x, p4y);
+    LINE(g.dev, p4x, p4y, p1x, p1y);
+}
+
+void MOVE_CANNON(Game& g) {
+    World& w = g.w;
+    if (w.CANNON_ANGLE == w.CANNON_ANGLE_OLD) return;
+    SETCOLOR(g.dev, w.BACKGROUND_COLOR);
+    PICTURE_CANNON(g, w.CANNON_ANGLE_OLD);
+    SETCOLOR(g.dev, w.CANNON_COLOR);
+    PICTURE_CANNON(g, w.CANNON_ANGLE);
+}
+
+void CHECK_CANNON_TOUCH(Game& g) {
+    World& w = g.w;
+    const double u = wrap16(w.MID_X - w.TARGET_X) / w.X_Y_SCALE;
+    const int16_t h = wrap16(w.MAX_Y - w.TARGET_Y);
+    const int16_t across_distance =
+        trunc16(std::fabs(wrap16(h * w.CANNON_A) / w.X_Y_SCALE + w.CANNON_B * u) / 25);
+    const int16_t along_distance =
+        trunc16(std::fabs(wrap16(h * w.CANNON_B) - (w.CANNON_A * u) / w.X_Y_SCALE) / 25);
+    if (!(across_distance < 24 && along_distance < 45)) return;
+    w.EXPLOSION_CENTER_X = wrap16(w.MID_X + div16(w.CANNON_A, 2));
+    w.EXPLOSION_CENTER_Y = wrap16(w.MAX_Y - div16(w.CANNON_B, 2));
+    w.ALFA = 1.3;
+    w.EXPLOSION_BOUND = 40;
+    w.EXPLOSION_WIPING = false;
+    w.INIT_CENTER_FIRE = false;
+    INIT_EXPLOSION(g);
+}
+
+} // namespace qv

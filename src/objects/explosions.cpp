@@ -1,0 +1,83 @@
+#include "objects/explosions.h"
+
+#include "game/game.h"
+
+namespace qv {
+
+namespace {
+// Places particle `index` on the barrel, index/40 of the way from the pivot
+// to the tip, in a MOVE_STEP_X by MOVE_STEP_Y box around that point.
+void place_on_barrel(Game& g, uint8_t index) {
+    World& w = g.w;
+    const int16_t ox = wrap16(w.MID_X + div16(wrap16(index * w.CANNON_A), 40));
+    const int16_t oy = wrap16(w.MAX_Y - div16(wrap16(index * w.CANNON_B), 40));
+    FIRE_POINT& p = w.FIRE_POINTS[index];
+    p.X = wrap16(ox - div16(w.MOVE_STEP_X, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_X)));
+    p.Y = wrap16(oy - div16(w.MOVE_STEP_Y, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_Y)));
+}
+
+// Moves a particle away from the explosion centre by ALFA.
+void move_outward(World& w, FIRE_POINT& p) {
+    p.X = wrap16(w.EXPLOSION_CENTER_X + round16(wrap16(p.X - w.EXPLOSION_CENTER_X) * w.ALFA));
+    p.Y = wrap16(w.EXPLOSION_CENTER_Y + round16(wrap16(p.Y - w.EXPLOSION_CENTER_Y) * w.ALFA));
+}
+} // namespace
+
+void INIT_FIRE_POINT(Game& g, uint8_t index) {
+    World& w = g.w;
+    FIRE_POINT& p = w.FIRE_POINTS[index];
+    if (w.INIT_CENTER_FIRE) {
+        const int16_t ox = w.EXPLOSION_CENTER_X;
+        const int16_t oy = w.EXPLOSION_CENTER_Y;
+        p.X = wrap16(ox - div16(w.MOVE_STEP_X, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_X)));
+        p.Y = wrap16(oy - div16(w.MOVE_STEP_Y, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_Y)));
+    } else {
+        place_on_barrel(g, index);
+    }
+    PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
+}
+
+void INIT_EXPLOSION(Game& g) {
+    g.w.FIRE_POINTS_NUMBER = MAX_FIRE_POINTS;
+    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) INIT_FIRE_POINT(g, i);
+}
+
+void CONTINUE_EXPLOSION(Game& g) {
+    World& w = g.w;
+    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
+        FIRE_POINT& p = w.FIRE_POINTS[i];
+        if (w.EXPLOSION_WIPING) PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
+        if (Random(g.rng, 100) < 30) {
+            INIT_FIRE_POINT(g, i);
+            continue;
+        }
+        move_outward(w, p);
+        PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
+    }
+    w.EXPLOSION_COUNTER = wrapu8(w.EXPLOSION_COUNTER + 1);
+    if (w.EXPLOSION_COUNTER == w.EXPLOSION_BOUND) w.FIRE_POINTS_NUMBER = 0;
+}
+
+void GRAYEXPLOSION(Game& g) {
+    World& w = g.w;
+    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
+        place_on_barrel(g, i);
+        PUTPIXEL(g.dev, w.FIRE_POINTS[i].X, w.FIRE_POINTS[i].Y, w.GARBAGGE_COLOR);
+    }
+    // The pass counter is 8 bits wide and compared with the bound for
+    // equality; the bound is always 1..255.
+    uint8_t pass = 0;
+    do {
+        for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
+            FIRE_POINT& p = w.FIRE_POINTS[i];
+            if (Random(g.rng, 100) < 30)
+                place_on_barrel(g, i);
+            else
+                move_outward(w, p);
+            PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
+        }
+        pass = wrapu8(pass + 1);
+    } while (pass != w.EXPLOSION_BOUND);
+}
+
+} // namespace qv

@@ -1,0 +1,50 @@
+// The command line. Pure parsing: no files are read here (a `--keys @FILE`
+// is returned as the file name; the caller reads it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/device.h"
+
+namespace qv {
+
+struct Options {
+    bool autopilot = false; // first argument exactly "S", or --autopilot anywhere
+    Mode mode = DEFAULT_MODE;
+    bool mode_given = false;
+    std::optional<uint32_t> seed; // none: seeded from the time of day
+    bool headless = false;
+    std::optional<uint64_t> frames; // stop after this many frames
+    std::optional<std::string> keys_script; // inline script
+    std::optional<std::string> keys_file;   // from --keys @FILE
+    std::optional<std::string> trace_path;  // "-" is standard output
+    std::optional<std::string> screenshot_path;
+    // Desktop front end.
+    std::optional<int> scale;
+    bool fullscreen = false;
+    int fps = 60; // 0: frames back to back
+    bool no_pause = false;
+    // Replays.
+    std::optional<std::string> record_path;
+    std::optional<std::string> replay_path;
+
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    bool ok = true;
+    std::string error; // one line, without "quilvarendos: " prefix
+    Options options;
+};
+
+// args excludes the program name.
+ParseResult parse_command_line(const std::vector<std::string>& args);
+
+std::string usage_text();
+std::string version_text();
+
+} // namespace qv

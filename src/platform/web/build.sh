@@ -1,0 +1,70 @@
+#!/bin/sh
+# Builds the browser version into OUT_DIR (default build/web): the engine and
+# web_main.cpp compiled to WebAssembly with em++, plus the page.
+# Usage: src/platform/web/build.sh [OUT_DIR [OBJ_DIR]]
+# Objects are cached in OBJ_DIR (default OUT_DIR-obj) and rebuilt when their
+# source or any header is newer.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+out=${1:-$root/build/web}
+obj=${2:-$out-obj}
+
+if ! command -v em++ >/dev/null 2>&1; then
+    echo "build.sh: em++ not found (install Debian's emscripten package: make web-deps or scripts/deps.sh web)" >&2
+    exit 1
+fi
+# em++ needs acorn, which Debian keeps in /usr/share/nodejs; a Node.js that
+# did not come from Debian does not look there by itself.
+if [ -d /usr/share/nodejs ]; then
+    NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    export NODE_PATH
+fi
+
+# Same arithmetic as the native build: no fused multiply-add, no fast-math,
+# so every pixel comes out the same.
+CXXFLAGS="-std=c++20 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -I$root/src"
+
+mkdir -p "$out" "$obj"
+
+# The engine only: the rest of src/platform reads files and links libpng.
+sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
+    src/autopilot/*.cpp src/platform/web/*.cpp)
+newest_header=$(cd "$root" && ls -t src/*/*.h src/platform/*/*.h 2>/dev/null | head -n 1)
+
+objects=""
+stale=""
+for src in $sources; do
+    o="$obj/$(echo "$src" | tr / _ | sed 's/\.cpp$/.o/')"
+    objects="$objects $o"
+    if [ ! -f "$o" ] || [ "$root/$src" -nt "$o" ] || [ "$root/$newest_header" -nt "$o" ] ||
+        [ "$0" -nt "$o" ]; then
+        stale="$stale $src:$o"
+    fi
+done
+
+if [ -n "$stale" ]; then
+    # Compile the stale objects in parallel; stop at the first failure.
+    echo "$stale" | tr ' ' '\n' | grep . |
+        xargs -P "$(nproc 2>/dev/null || echo 4)" -n 1 sh -c '
+            src=${1%%:*}; o=${1#*:}
+            echo "em++ $src"
+            em++ $0 -c "'"$root"'/$src" -o "$o.tmp" && mv "$o.tmp" "$o"' "$CXXFLAGS"
+fi
+
+exports="_qv_set_mode,_qv_start,_qv_step,_qv_key,_qv_key_extended,_qv_rgba,_qv_width,_qv_height,\
+_qv_message,_qv_fb_crc,_qv_frames,_qv_score,_qv_level,_qv_lives,_qv_enemies,_qv_bullets,\
+_qv_cannon_angle,_qv_autopilot,_qv_last_key,_qv_last_scan,_qv_keys_accepted,_qv_keys_dropped,\
+_qv_keys_waiting,_malloc,_free"
+
+echo "em++ -o $out/quilvarendos.js"
+# shellcheck disable=SC2086
+em++ $objects -O2 -o "$out/quilvarendos.js" \
+    -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 \
+    -sMODULARIZE=1 -sEXPORT_NAME=createQuilvarendos \
+    -sEXPORTED_FUNCTIONS="$exports" \
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
+
+cp "$here/index.html" "$here/quilvarendos-page.js" "$here/quilvarendos.css" "$out/"
+echo "built $out"
