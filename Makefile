@@ -43,3 +43,12 @@ install: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The browser version: build/web/ is a static site (open it over http).
+.PHONY: web serve
+web:
+	@scripts/deps.sh web
+	src/platform/web/build.sh $(BUILD_DIR)/web
+
+serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD_DIR)/web 8000

@@ -5,9 +5,9 @@
 //    lowercase x-height is rows 2..6 and row 7 holds descenders.
 //  - Strokes are one pixel wide, most glyphs sit in columns 1..5 and
 //    column 7 is always blank, so neighbouring cells never touch.
-//  - Digits also keep column 6 blank: the panel draws counters twice, one
-//    pixel apart, for a bold look, and the bold copy must stay in its cell
-//    without closing the holes of 0, 6, 8 and 9.
+//  - Digits also keep column 6 blank: the panel draws counters twice, the
+//    second copy one pixel to the right, for a bold look; that copy must stay
+//    in its cell and must not close the holes of 0, 6, 8 and 9.
 //  - Hebrew letters hang from row 1 and stand on row 5, so that final kaf,
 //    final nun, final pe, final tsadi and qof have two rows to descend into
 //    and lamed has row 0 above the others for its mast. They are up to six
@@ -212,7 +212,7 @@ constexpr Glyph kAscii[] = {
     // '1'
     rows("...X....",
          "..XX....",
-         ".X.X....",
+         "...X....",
          "...X....",
          "...X....",
          "...X....",
@@ -937,7 +937,7 @@ constexpr Glyph kHebrew[] = {
          "........"),
     // 0x82 gimel
     rows("........",
-         ".XXX....",
+         "..XX....",
          "...X....",
          "...X....",
          "..X.X...",
@@ -1147,8 +1147,8 @@ constexpr Glyph kHebrew[] = {
          ".X..X.X.",
          ".X..X.X.",
          ".X.X..X.",
-         ".XX...X.",
-         ".XXXXX..",
+         ".X.X..X.",
+         "..XXXX..",
          "........",
          "........"),
     // 0x9A tav
@@ -1165,8 +1165,12 @@ static_assert(std::size(kHebrew) == 0x9B - 0x80, "one glyph for each letter, ale
 
 // clang-format on
 
-constexpr bool is_ascii_printable(uint8_t code) { return code >= 0x20 && code <= 0x7E; }
-constexpr bool is_hebrew_letter(uint8_t code) { return code >= 0x80 && code <= 0x9A; }
+constexpr bool is_ascii_printable(uint8_t code) {
+    return code >= 0x20 && code <= 0x7E;
+}
+constexpr bool is_hebrew_letter(uint8_t code) {
+    return code >= 0x80 && code <= 0x9A;
+}
 
 } // namespace
 
@@ -1176,6 +1180,8 @@ const Glyph& glyph_for(uint8_t code) {
     return kPlaceholder;
 }
 
-bool has_glyph(uint8_t code) { return is_ascii_printable(code) || is_hebrew_letter(code); }
+bool has_glyph(uint8_t code) {
+    return is_ascii_printable(code) || is_hebrew_letter(code);
+}
 
 } // namespace qv

@@ -12,7 +12,7 @@ out=${1:-$root/build/web}
 obj=${2:-$out-obj}
 
 if ! command -v em++ >/dev/null 2>&1; then
-    echo "build.sh: em++ not found (install Debian's emscripten package: make web-deps or scripts/deps.sh web)" >&2
+    echo "build.sh: em++ not found (scripts/deps.sh web installs it)" >&2
     exit 1
 fi
 # em++ needs acorn, which Debian keeps in /usr/share/nodejs; a Node.js that

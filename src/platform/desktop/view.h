@@ -1,0 +1,40 @@
+// Where the picture goes in the window and how it is scaled. Pure integer
+// arithmetic, so the window code only carries these numbers out.
+#pragma once
+
+namespace qv {
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// The picture is always shown 4:3, whatever the screen mode; a window of
+// scale N holds a 640x480 picture N times over.
+constexpr Size PICTURE_UNIT = {640, 480};
+constexpr Size MIN_WINDOW = {320, 240};
+
+// The largest 4:3 rectangle that fits the output, centred (black bars fill the
+// rest). Empty when the output is.
+Rect picture_rect(Size output);
+
+// Whole nearest-neighbour factors per axis: the smallest that make the
+// enlarged screen at least as large as the picture (at least 1). The enlarged
+// screen is then filtered linearly down to the picture.
+Size prescale_factors(Size screen, Size picture);
+
+// Window size for `--scale N`.
+Size window_size_for_scale(int scale);
+
+// The largest scale whose window fits the usable desktop area with room left
+// for the window's frame and the desktop's panels; at least 1.
+int default_window_scale(Size usable_desktop);
+
+} // namespace qv

@@ -1,0 +1,440 @@
+#!/usr/bin/env node
+// Drives the web build in headless Chromium and checks it against the native
+// headless runner: same engine, so the same pixels frame by frame.
+//
+//   node browser_test.js CASE --web DIR --native BINARY [--artifacts DIR]
+//
+// CASE is one of: autopilot, keys, parameters, pacing.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const net = require('net');
+const path = require('path');
+const { spawn, spawnSync, execFileSync } = require('child_process');
+const { decodePng } = require('./png');
+
+let chromium;
+try {
+    ({ chromium } = require('playwright-core'));
+} catch (e) {
+    console.error('playwright-core is missing: run npm ci in ' + __dirname);
+    process.exit(1);
+}
+
+// ---- arguments --------------------------------------------------------------
+
+function parseArgs(argv) {
+    const a = { case: argv[0], web: null, native: null, artifacts: null };
+    for (let i = 1; i < argv.length; i++) {
+        const k = argv[i];
+        if (k === '--web') a.web = argv[++i];
+        else if (k === '--native') a.native = argv[++i];
+        else if (k === '--artifacts') a.artifacts = argv[++i];
+        else throw new Error('unknown argument ' + k);
+    }
+    if (!a.web || !a.native) throw new Error('usage: browser_test.js CASE --web DIR --native BINARY');
+    return a;
+}
+
+// ---- checks -----------------------------------------------------------------
+
+let failures = 0;
+function check(ok, what, detail) {
+    if (ok) {
+        console.log('ok   ' + what);
+    } else {
+        failures++;
+        console.log('FAIL ' + what + (detail !== undefined ? ': ' + detail : ''));
+    }
+    return ok;
+}
+
+// ---- the page server ----------------------------------------------------------
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const s = net.createServer();
+        s.once('error', reject);
+        s.listen(0, '127.0.0.1', () => {
+            const port = s.address().port;
+            s.close(() => resolve(port));
+        });
+    });
+}
+
+function httpGet(url) {
+    return new Promise((resolve) => {
+        const req = http.get(url, (res) => {
+            res.resume();
+            resolve(res.statusCode);
+        });
+        req.on('error', () => resolve(0));
+        req.setTimeout(2000, () => {
+            req.destroy();
+            resolve(0);
+        });
+    });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The same one-line server as `make serve`, on a free port.
+async function startServer(webDir) {
+    for (let attempt = 0; attempt < 3; attempt++) {
+        const port = await freePort();
+        const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webDir, String(port)], {
+            stdio: ['ignore', 'ignore', 'pipe'],
+        });
+        let exited = false;
+        proc.on('exit', () => (exited = true));
+        for (let i = 0; i < 100 && !exited; i++) {
+            if ((await httpGet(`http://127.0.0.1:${port}/index.html`)) === 200) {
+                return { url: `http://127.0.0.1:${port}/`, stop: () => proc.kill() };
+            }
+            await sleep(100);
+        }
+        proc.kill();
+    }
+    throw new Error('could not start python3 -m http.server');
+}
+
+// ---- the browser ----------------------------------------------------------------
+
+function findChromium() {
+    for (const name of ['chromium', 'chromium-browser']) {
+        try {
+            const p = execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
+            if (p) return p;
+        } catch (e) {
+            /* not on PATH */
+        }
+    }
+    return '/usr/bin/chromium';
+}
+
+function launchBrowser() {
+    return chromium.launch({
+        executablePath: findChromium(),
+        headless: true,
+        args: [
+            '--disable-gpu',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--no-first-run',
+            '--disable-quic',
+        ],
+    });
+}
+
+async function newPage(browser, viewport, initScript) {
+    const context = await browser.newContext({ viewport: viewport || { width: 1000, height: 600 } });
+    const page = await context.newPage();
+    page.on('pageerror', (e) => console.log('page error: ' + e.message));
+    page.on('console', (m) => {
+        if (m.type() === 'error') console.log('page console: ' + m.text());
+    });
+    if (initScript) await page.addInitScript(initScript);
+    return { context, page };
+}
+
+// ---- the native runner ------------------------------------------------------------
+
+// Runs the native headless game and returns its per-frame trace records.
+function nativeTrace(binary, { autopilot, seed, mode, frames, keys, screenshot }) {
+    const args = [];
+    if (autopilot) args.push('S');
+    args.push('--headless', '--seed', String(seed), '--mode', mode, '--trace', '-');
+    if (frames !== undefined) args.push('--frames', String(frames));
+    if (keys) args.push('--keys', keys);
+    if (screenshot) args.push('--screenshot', screenshot);
+    const r = spawnSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
+    if (r.status !== 0) throw new Error(`native run failed (${r.status}): ${binary} ${args.join(' ')}\n${r.stderr}`);
+    const records = [];
+    for (const line of r.stdout.split('\n')) {
+        if (!line.startsWith('{')) continue;
+        const rec = JSON.parse(line);
+        if (typeof rec.frame === 'number') records[rec.frame] = rec;
+    }
+    return records;
+}
+
+function hex(n) {
+    return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
+}
+
+function waitFor(page, fn, arg, timeout) {
+    return page.waitForFunction(fn, arg, { timeout: timeout || 30000, polling: 20 });
+}
+
+// Where the non-black pixels of an image lie.
+function litBox(img) {
+    let x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (let y = 0; y < img.height; y++)
+        for (let x = 0; x < img.width; x++) {
+            const o = (y * img.width + x) * 4;
+            if (img.rgba[o] > 24 || img.rgba[o + 1] > 24 || img.rgba[o + 2] > 24) {
+                if (x < x0) x0 = x;
+                if (x > x1) x1 = x;
+                if (y < y0) y0 = y;
+                if (y > y1) y1 = y;
+            }
+        }
+    return { x0, y0, x1, y1 };
+}
+
+// ---- cases ---------------------------------------------------------------------------
+
+// With the autopilot the game needs no input, so the page and the native run
+// must agree on every frame's framebuffer; the canvas must show those pixels in
+// the palette's colours; and the picture must be a centred 4:3 rectangle.
+async function caseAutopilot(a, browser, server) {
+    const runs = [
+        { mode: '640x480', seed: 1234, frames: 300, fps: 0, query: 'S' },
+        { mode: '640x200', seed: 77, frames: 150, fps: 60, query: 'autopilot=1' },
+        { mode: '1024x768', seed: 4242, frames: 120, fps: 0, query: 'S' },
+    ];
+    for (const run of runs) {
+        const tag = `${run.mode} seed ${run.seed}`;
+        const shotNative = path.join(a.artifacts, `native-${run.mode}.png`);
+        const trace = nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames, screenshot: shotNative });
+        const { context, page } = await newPage(browser, { width: 1000, height: 600 });
+        await page.goto(`${server.url}index.html?${run.query}&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=${run.fps}`);
+        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        const got = await page.evaluate(() => ({
+            ended: window.quilvarendos.ended(),
+            frames: window.quilvarendos.frames(),
+            crc: window.quilvarendos.fbCrc(),
+            crcs: window.quilvarendos.crcs(),
+            state: window.quilvarendos.state(),
+            image: window.quilvarendos.nativeImage(),
+            prompt: document.getElementById('prompt').hidden ? null : document.getElementById('prompt').textContent,
+        }));
+        const last = trace[trace.length - 1];
+        check(got.ended === 'frame_limit' && got.frames === run.frames, `${tag}: page stops after frames=${run.frames}`, `${got.ended} at ${got.frames}`);
+        check(last && last.frame === run.frames && got.crc === last.fb, `${tag}: fbCrc after ${run.frames} frames equals the native fb`, `page ${hex(got.crc)} native ${hex(last && last.fb)}`);
+        let firstBad = -1;
+        for (let k = 0; k <= run.frames; k++) {
+            if (!trace[k] || got.crcs[k] !== trace[k].fb) {
+                firstBad = k;
+                break;
+            }
+        }
+        check(firstBad < 0 && got.crcs.length === run.frames + 1, `${tag}: every frame's CRC equals the native trace`,
+            firstBad >= 0 ? `first difference at frame ${firstBad}: page ${hex(got.crcs[firstBad])} native ${hex(trace[firstBad] && trace[firstBad].fb)}` : `${got.crcs.length} CRCs`);
+        check(got.state.autopilot === true && got.state.mode === run.mode && got.state.score === last.state.SCORE && got.state.level === last.state.LEVEL,
+            `${tag}: state() agrees with the native run`, JSON.stringify(got.state));
+        check(got.prompt !== null && /Enter/.test(got.prompt), `${tag}: the stopped page offers to play again`, got.prompt);
+
+        // The canvas's own pixels, before scaling, against the native screenshot.
+        const want = decodePng(fs.readFileSync(shotNative));
+        const have = decodePng(Buffer.from(got.image.split(',')[1], 'base64'));
+        let diff = -1;
+        if (want.width === have.width && want.height === have.height) {
+            for (let i = 0; i < want.rgba.length; i++)
+                if (want.rgba[i] !== have.rgba[i]) {
+                    diff = i >> 2;
+                    break;
+                }
+        }
+        check(want.width === have.width && want.height === have.height && diff < 0, `${tag}: native-size canvas equals the native screenshot pixel for pixel`,
+            `${have.width}x${have.height} vs ${want.width}x${want.height}, first difference at pixel ${diff}`);
+
+        // The picture in the window: 4:3, centred, black bars at the sides.
+        const shotPath = path.join(a.artifacts, run.mode === '640x200' ? 'browser-canvas.png' : `browser-canvas-${run.mode}.png`);
+        await page.locator('#screen').screenshot({ path: shotPath });
+        const shot = decodePng(fs.readFileSync(shotPath));
+        const box = litBox(shot);
+        // 1000x600 window: the picture is 800x600 at x = 100; the game's white
+        // border runs round the screen's very edge.
+        const near = (v, w) => Math.abs(v - w) <= 2;
+        check(shot.width === 1000 && shot.height === 600 && near(box.x0, 100) && near(box.x1, 899) && near(box.y0, 0) && near(box.y1, 599),
+            `${tag}: the picture is a centred 4:3 rectangle with black bars`, JSON.stringify(box));
+        // Crisp: the scaled picture is mostly made of exact palette colours.
+        const palette = new Set();
+        for (let i = 0; i < want.rgba.length; i += 4) palette.add((want.rgba[i] << 16) | (want.rgba[i + 1] << 8) | want.rgba[i + 2]);
+        let exact = 0, lit = 0;
+        for (let i = 0; i < shot.rgba.length; i += 4) {
+            const c = (shot.rgba[i] << 16) | (shot.rgba[i + 1] << 8) | shot.rgba[i + 2];
+            if (c !== 0) {
+                lit++;
+                if (palette.has(c)) exact++;
+            }
+        }
+        check(lit > 0 && exact / lit > 0.5, `${tag}: most lit pixels of the window are exact palette colours`, `${exact} of ${lit}`);
+        await context.close();
+    }
+}
+
+// Keys typed into the page reach the game: the cannon turns, a bullet flies,
+// Escape ends the game, and the same keys at the same frames give the native
+// run the same final picture. Enter then starts a new game.
+async function caseKeys(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const { context, page } = await newPage(browser);
+    await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 5);
+    // Runs after the page's own handler: sees whether it stopped scrolling.
+    await page.evaluate(() => {
+        window.__prevented = {};
+        window.addEventListener('keydown', (e) => (window.__prevented[e.key] = e.defaultPrevented));
+    });
+    const s0 = await page.evaluate(() => window.quilvarendos.state());
+    check(s0.autopilot === false && s0.bullets === 0, 'the game starts without the autopilot', JSON.stringify(s0));
+
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(page, (a0) => window.quilvarendos.state().cannonAngle < a0 - 0.1, s0.cannonAngle).catch(() => {});
+    const s1 = await page.evaluate(() => window.quilvarendos.state());
+    check(s1.cannonAngle < s0.cannonAngle && s1.lastKey === 0 && s1.lastScan === 75, 'ArrowLeft reaches the game as 0, 75 and turns the cannon left',
+        `angle ${s0.cannonAngle} -> ${s1.cannonAngle}, key ${s1.lastKey}/${s1.lastScan}`);
+
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.quilvarendos.state().lastKey === 32).catch(() => {});
+    const s2 = await page.evaluate(() => window.quilvarendos.state());
+    check(s2.lastKey === 32 && s2.bullets >= 1, 'Space reaches the game as 32 and fires', JSON.stringify({ lastKey: s2.lastKey, bullets: s2.bullets }));
+
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() !== null).catch(() => {});
+    const end = await page.evaluate(() => ({
+        ended: window.quilvarendos.ended(),
+        frames: window.quilvarendos.frames(),
+        crc: window.quilvarendos.fbCrc(),
+        keys: window.quilvarendos.keyLog(),
+        state: window.quilvarendos.state(),
+        prevented: window.__prevented,
+        prompt: document.getElementById('prompt').hidden ? null : document.getElementById('prompt').textContent,
+        canvasShown: !document.getElementById('screen').hidden,
+    }));
+    check(end.ended === 'escape', 'Escape reaches the game and ends it', end.ended);
+    check(end.prompt !== null && /Enter/.test(end.prompt) && end.canvasShown, 'the final screen stays with a prompt to play again', end.prompt);
+    check(end.prevented.ArrowLeft === true && end.prevented[' '] === true && end.prevented.ArrowRight === true,
+        'the page does not scroll on arrows and space', JSON.stringify(end.prevented));
+    check(end.keys.length === 5 && end.state.keysAccepted === 5, 'every tap went into the key queue', JSON.stringify(end.keys));
+
+    // The native run with the same keys queued before the same frames.
+    const names = { 75: 'left', 77: 'right', 72: 'up', 80: 'down' };
+    const script = end.keys.map((k) => `${k.frame}:${k.extended ? names[k.code] : '#' + k.code}`).join(' ');
+    const trace = nativeTrace(a.native, { autopilot: false, seed, mode, keys: script });
+    const last = trace[trace.length - 1];
+    check(last && last.frame === end.frames && last.fb === end.crc, `the native run with keys "${script}" ends at the same frame with the same picture`,
+        `page frame ${end.frames} ${hex(end.crc)}, native frame ${last && last.frame} ${hex(last && last.fb)}`);
+
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => window.quilvarendos.ended() === null).catch(() => {});
+    const again = await page.evaluate(() => ({
+        ended: window.quilvarendos.ended(),
+        state: window.quilvarendos.state(),
+        prompt: document.getElementById('prompt').hidden,
+    }));
+    check(again.ended === null && again.prompt && again.state.keysAccepted === 0 && again.state.lives === 3,
+        'Enter starts a new game', JSON.stringify(again));
+    await context.close();
+}
+
+// Bad URL parameters and missing browser features show a message, not a game.
+async function caseParameters(a, browser, server) {
+    const cases = [
+        { query: 'mode=123x45', text: /unsupported mode 123x45/ },
+        { query: 'mode=wide', text: /bad mode 'wide'/ },
+        { query: 'S&mode=640x200&seed=-3', text: /bad seed '-3'/ },
+        { query: 'seed=4294967296', text: /bad seed/ },
+        { query: 'fps=1001', text: /bad frame rate '1001'/ },
+        { query: 'autopilot=yes', text: /bad autopilot 'yes'/ },
+        { query: 'frames=ten', text: /bad frame count 'ten'/ },
+        { query: 'seed=1', init: () => { delete window.WebAssembly; }, text: /^Graphics Error .*WebAssembly/ },
+        { query: 'seed=1', init: () => { HTMLCanvasElement.prototype.getContext = () => null; }, text: /^Graphics Error .*canvas/ },
+    ];
+    for (const c of cases) {
+        const { context, page } = await newPage(browser, null, c.init);
+        await page.goto(`${server.url}index.html?${c.query}`);
+        const shown = await waitFor(page, () => !document.getElementById('message').hidden, null, 10000).then(() => true, () => false);
+        const r = await page.evaluate(() => ({
+            text: document.getElementById('message').textContent,
+            canvasHidden: document.getElementById('screen').hidden,
+            frames: window.quilvarendos.frames(),
+            error: window.quilvarendos.error(),
+        }));
+        check(shown && c.text.test(r.text) && r.canvasHidden && r.frames === 0 && r.error === r.text, `?${c.query}${c.init ? ' (feature removed)' : ''} shows "${r.text}"`, JSON.stringify(r));
+        await context.close();
+    }
+    // Good values are taken.
+    const { context, page } = await newPage(browser);
+    await page.goto(`${server.url}index.html?S&mode=640x350&seed=4294967295&fps=1000`);
+    await waitFor(page, () => window.quilvarendos.ready()).catch(() => {});
+    const s = await page.evaluate(() => window.quilvarendos.state());
+    check(s && s.mode === '640x350' && s.seed === 4294967295 && s.fps === 1000 && s.autopilot, 'good parameters are taken', JSON.stringify(s));
+    await context.close();
+}
+
+// Pacing under a fake clock (no wall-clock time involved): 60 frames a second
+// whatever the animation frame rate, a bounded catch-up after a stall, nothing
+// while the tab is hidden.
+async function casePacing(a, browser, server) {
+    const frames = (page) => page.evaluate(() => window.quilvarendos.frames());
+    for (const fps of [60, 25]) {
+        const { context, page } = await newPage(browser);
+        await page.clock.install();
+        await page.goto(`${server.url}index.html?seed=9&fps=${fps}`);
+        await waitFor(page, () => window.quilvarendos.ready());
+        await page.clock.runFor(100);
+        let f0 = await frames(page);
+        await page.clock.runFor(2000);
+        let f1 = await frames(page);
+        check(Math.abs(f1 - f0 - 2 * fps) <= 1, `fps=${fps}: 2 s of animation frames run ${2 * fps} game frames`, f1 - f0);
+
+        if (fps === 60) {
+            // A stall: time jumps 5 s with no animation frame in between.
+            await page.clock.fastForward(5000);
+            await page.clock.runFor(17);
+            const f2 = await frames(page);
+            check(f2 - f1 >= 1 && f2 - f1 <= 5, 'after a 5 s stall only a few frames are caught up', f2 - f1);
+
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            await page.clock.runFor(1000);
+            const f3 = await frames(page);
+            check(f3 === f2, 'no frames while the tab is hidden', f3 - f2);
+            await page.evaluate(() => {
+                Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+                document.dispatchEvent(new Event('visibilitychange'));
+            });
+            await page.clock.runFor(1000);
+            const f4 = await frames(page);
+            check(Math.abs(f4 - f3 - 60) <= 1, 'back in view: 60 frames a second again, no burst', f4 - f3);
+        }
+        await context.close();
+    }
+}
+
+async function main() {
+    const a = parseArgs(process.argv.slice(2));
+    a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
+    fs.mkdirSync(a.artifacts, { recursive: true });
+    const cases = { autopilot: caseAutopilot, keys: caseKeys, parameters: caseParameters, pacing: casePacing };
+    const run = cases[a.case];
+    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
+    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
+    const server = await startServer(a.web);
+    let browser = null;
+    try {
+        browser = await launchBrowser();
+        await run(a, browser, server);
+    } finally {
+        if (browser) await browser.close();
+        server.stop();
+    }
+    if (failures) {
+        console.log(`${failures} check(s) failed`);
+        process.exit(1);
+    }
+}
+
+main().catch((e) => {
+    console.error(e && e.stack ? e.stack : String(e));
+    process.exit(1);
+});

@@ -1,0 +1,68 @@
+// Small helpers shared by the engine tests.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "game/startup.h"
+
+namespace qv::test {
+
+inline std::unique_ptr<Game> started_game(Mode mode, uint32_t seed = 1, bool autopilot = false) {
+    auto g = std::make_unique<Game>();
+    g->dev.display = mode;
+    StartOptions so;
+    so.seed = seed;
+    so.autopilot = autopilot;
+    start_game(*g, so);
+    return g;
+}
+
+// A device opened at `mode` with the geometry derived and the play field as
+// the clipped viewport, but nothing drawn: for testing single operations.
+inline std::unique_ptr<Game> bare_game(Mode mode, uint32_t seed = 1) {
+    auto g = std::make_unique<Game>();
+    g->dev.display = mode;
+    seed_random(g->rng, seed);
+    START_INIT(*g);
+    SETVIEWPORT(g->dev, g->w.MIN_X, g->w.MIN_Y, g->w.MAX_X, g->w.MAX_Y, CLIPON);
+    return g;
+}
+
+inline int count_color(const Device& d, uint8_t color) {
+    int n = 0;
+    for (uint8_t p : d.pixels) n += p == color;
+    return n;
+}
+
+inline int count_nonzero(const Device& d) {
+    int n = 0;
+    for (uint8_t p : d.pixels) n += p != 0;
+    return n;
+}
+
+// Runs the real binary and returns its standard output; `status` gets the exit code.
+inline std::string run_binary(const std::string& args, int& status) {
+    const std::string cmd = std::string(QV_BINARY) + " " + args;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int rc = pclose(p);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+constexpr Mode MODE_200 = {640, 200};
+constexpr Mode MODE_350 = {640, 350};
+constexpr Mode MODE_480 = {640, 480};
+constexpr Mode MODE_HERC = {720, 348};
+
+} // namespace qv::test
