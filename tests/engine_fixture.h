@@ -84,7 +84,9 @@ inline std::vector<RandomDraw> draws(const RandomSource& rs) {
 }
 
 // Round as the game rounds: halves away from zero.
-inline int round_half_away(double x) { return static_cast<int>(std::lround(x)); }
+inline int round_half_away(double x) {
+    return static_cast<int>(std::lround(x));
+}
 
 // The pictures of the figures, drawn from their dimensions with the raw
 // device operations, in the device's current colour.
@@ -97,11 +99,14 @@ inline void reference_target(Device& d, int x, int y, int ring2, int ring3, int 
 }
 
 // The target as it looks on a 640 x 200 screen: rings 24, 36, 48, arm 48.
-inline void reference_target_cga(Device& d, int x, int y) { reference_target(d, x, y, 24, 36, 48, 48); }
+inline void reference_target_cga(Device& d, int x, int y) {
+    reference_target(d, x, y, 24, 36, 48, 48);
+}
 
 // A bullet on a 640 x 200 screen: six rings of radius 5, 7, 10, 12, 14, 17.
 inline void reference_bullet_cga(Device& d, int x, int y) {
-    for (int r : {5, 7, 10, 12, 14, 17}) CIRCLE(d, x, y, static_cast<uint16_t>(r));
+    for (int r : {5, 7, 10, 12, 14, 17})
+        CIRCLE(d, x, y, static_cast<uint16_t>(r));
 }
 
 // A 640 x 200 play field, empty and ready for single operations.

@@ -4,7 +4,7 @@
 //
 //   node browser_test.js CASE --web DIR --native BINARY [--artifacts DIR]
 //
-// CASE is one of: autopilot, keys, parameters, pacing.
+// CASE is one of: autopilot, game_over, keys, parameters, pacing.
 'use strict';
 
 const fs = require('fs');
@@ -243,7 +243,10 @@ async function caseAutopilot(a, browser, server) {
 
         // The picture in the window: 4:3, centred, black bars at the sides.
         const shotPath = path.join(a.artifacts, run.mode === '640x200' ? 'browser-canvas.png' : `browser-canvas-${run.mode}.png`);
-        await page.locator('#screen').screenshot({ path: shotPath });
+        // The canvas as drawn, and the whole page as seen (with the prompt).
+        const canvasUrl = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+        fs.writeFileSync(shotPath, Buffer.from(canvasUrl.split(',')[1], 'base64'));
+        await page.screenshot({ path: shotPath.replace('browser-canvas', 'browser-page') });
         const shot = decodePng(fs.readFileSync(shotPath));
         const box = litBox(shot);
         // 1000x600 window: the picture is 800x600 at x = 100; the game's white
@@ -251,20 +254,54 @@ async function caseAutopilot(a, browser, server) {
         const near = (v, w) => Math.abs(v - w) <= 2;
         check(shot.width === 1000 && shot.height === 600 && near(box.x0, 100) && near(box.x1, 899) && near(box.y0, 0) && near(box.y1, 599),
             `${tag}: the picture is a centred 4:3 rectangle with black bars`, JSON.stringify(box));
-        // Crisp: the scaled picture is mostly made of exact palette colours.
-        const palette = new Set();
-        for (let i = 0; i < want.rgba.length; i += 4) palette.add((want.rgba[i] << 16) | (want.rgba[i + 1] << 8) | want.rgba[i + 2]);
-        let exact = 0, lit = 0;
-        for (let i = 0; i < shot.rgba.length; i += 4) {
-            const c = (shot.rgba[i] << 16) | (shot.rgba[i + 1] << 8) | shot.rgba[i + 2];
-            if (c !== 0) {
-                lit++;
-                if (palette.has(c)) exact++;
-            }
+        // Crisp: where the window is a whole multiple of the screen, the
+        // picture is the screen's pixels blown up, not blurred.
+        if (run.mode === '640x480') {
+            await page.setViewportSize({ width: 1280, height: 960 });
+            await waitFor(page, () => document.getElementById('screen').width === 1280);
+            const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+            const big = decodePng(Buffer.from(url.split(',')[1], 'base64'));
+            let bad = -1;
+            for (let y = 0; y < big.height && bad < 0; y++)
+                for (let x = 0; x < big.width; x++) {
+                    const o = (y * big.width + x) * 4;
+                    const n = ((y >> 1) * want.width + (x >> 1)) * 4;
+                    if (big.rgba[o] !== want.rgba[n] || big.rgba[o + 1] !== want.rgba[n + 1] || big.rgba[o + 2] !== want.rgba[n + 2]) {
+                        bad = o >> 2;
+                        break;
+                    }
+                }
+            check(big.width === 1280 && big.height === 960 && bad < 0, `${tag}: at exactly twice the size every screen pixel is a sharp 2x2 block`,
+                `${big.width}x${big.height}, first blurred pixel ${bad < 0 ? '-' : `(${bad % big.width}, ${Math.floor(bad / big.width)})`}`);
         }
-        check(lit > 0 && exact / lit > 0.5, `${tag}: most lit pixels of the window are exact palette colours`, `${exact} of ${lit}`);
         await context.close();
     }
+}
+
+// A whole game with the autopilot, to its game over: the page ends on the
+// same frame with the same picture, which stays up with the prompt.
+async function caseGameOver(a, browser, server) {
+    const seed = 2, mode = '640x200';
+    const trace = nativeTrace(a.native, { autopilot: true, seed, mode });
+    const last = trace[trace.length - 1];
+    const { context, page } = await newPage(browser);
+    await page.goto(`${server.url}index.html?S&mode=${mode}&seed=${seed}&fps=0`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 120000);
+    const got = await page.evaluate(() => ({
+        ended: window.quilvarendos.ended(),
+        frames: window.quilvarendos.frames(),
+        crc: window.quilvarendos.fbCrc(),
+        state: window.quilvarendos.state(),
+        prompt: document.getElementById('prompt').hidden ? null : document.getElementById('prompt').textContent,
+        canvasShown: !document.getElementById('screen').hidden,
+    }));
+    check(got.ended === 'game_over' && got.frames === last.frame && got.crc === last.fb,
+        `seed ${seed} ${mode}: the game ends in game over at the native run's frame with its picture`,
+        `page ${got.ended} at ${got.frames} ${hex(got.crc)}, native frame ${last.frame} ${hex(last.fb)}`);
+    check(got.state.score === last.state.SCORE && got.state.lives === last.state.LIVES_REST,
+        `seed ${seed} ${mode}: final score and lives agree`, JSON.stringify(got.state));
+    check(got.canvasShown && got.prompt !== null && /Game over.*Enter/.test(got.prompt), 'the final screen stays with "Game over" and the Enter prompt', got.prompt);
+    await context.close();
 }
 
 // Keys typed into the page reach the game: the cannon turns, a bullet flies,
@@ -376,7 +413,9 @@ async function casePacing(a, browser, server) {
     const frames = (page) => page.evaluate(() => window.quilvarendos.frames());
     for (const fps of [60, 25]) {
         const { context, page } = await newPage(browser);
-        await page.clock.install();
+        // Time stands still except when the test moves it.
+        await page.clock.install({ time: 1000000 });
+        await page.clock.pauseAt(1001000);
         await page.goto(`${server.url}index.html?seed=9&fps=${fps}`);
         await waitFor(page, () => window.quilvarendos.ready());
         await page.clock.runFor(100);
@@ -415,7 +454,7 @@ async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
-    const cases = { autopilot: caseAutopilot, keys: caseKeys, parameters: caseParameters, pacing: casePacing };
+    const cases = { autopilot: caseAutopilot, game_over: caseGameOver, keys: caseKeys, parameters: caseParameters, pacing: casePacing };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
     if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');

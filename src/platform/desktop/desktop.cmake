@@ -1,6 +1,35 @@
 # Desktop front end (SDL2). Only these files touch SDL.
+include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(qv_desktop STATIC
     src/platform/desktop/desktop.cpp
+    src/platform/desktop/keymap.cpp
+    src/platform/desktop/pacing.cpp
+    src/platform/desktop/snapshot.cpp
+    src/platform/desktop/view.cpp
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2)
+
+# The application icon: the target figure drawn by the game's own device.
+add_executable(qv_make_icon src/platform/desktop/make_icon.cpp)
+target_link_libraries(qv_make_icon PRIVATE qv_platform)
+set(QV_ICON_SIZES 48 192)
+set(QV_ICON_FILES)
+foreach(size ${QV_ICON_SIZES})
+    math(EXPR factor "${size} / 48")
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/quilvarendos.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
+        COMMAND qv_make_icon ${icon} ${factor}
+        DEPENDS qv_make_icon
+        COMMENT "Drawing the ${size}x${size} icon")
+    list(APPEND QV_ICON_FILES ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(qv_icons ALL DEPENDS ${QV_ICON_FILES})
+
+# `make install`: the binary (defined after this file is read), the menu
+# entry and the icons.
+cmake_language(DEFER CALL install TARGETS quilvarendos RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES src/platform/desktop/quilvarendos.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

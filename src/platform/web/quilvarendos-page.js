@@ -121,10 +121,10 @@
             canvas.height = ch;
         }
         let pw = cw;
-        let ph = Math.round((cw * 3) / 4);
-        if (ph > ch) {
+        let ph = Math.floor((cw * 3) / 4);
+        if (cw * 3 > ch * 4) {
             ph = ch;
-            pw = Math.round((ch * 4) / 3);
+            pw = Math.floor((ch * 4) / 3);
         }
         picture = { x: Math.floor((cw - pw) / 2), y: Math.floor((ch - ph) / 2), width: pw, height: ph };
         // Whole-number factors, at least as large as the picture, so the

@@ -3,7 +3,6 @@
 // calls qv_start once per game, qv_key as keys arrive and qv_step once per
 // frame, then copies the RGBA picture from qv_rgba().
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,14 @@
 
 namespace {
 
-qv::Game* game = nullptr;       // large: kept on the heap
+qv::Game* game = nullptr;         // large: kept on the heap
 qv::Mode mode = qv::DEFAULT_MODE; // what detection will find at the next start
-std::string message;            // last error text, for the page to show
-std::vector<uint32_t> rgba;     // the screen as R,G,B,A bytes (little-endian 0xAABBGGRR)
-uint32_t rgba_of[16];           // palette index -> RGBA word
-uint32_t keys_accepted = 0;     // keystrokes that went into the queue this game
-uint32_t keys_dropped = 0;      // keystrokes refused (queue full)
-bool running = false;           // started and not yet ended
+std::string message;              // last error text, for the page to show
+std::vector<uint32_t> rgba;       // the screen as R,G,B,A bytes (little-endian 0xAABBGGRR)
+uint32_t rgba_of[16];             // palette index -> RGBA word
+uint32_t keys_accepted = 0;       // keystrokes that went into the queue this game
+uint32_t keys_dropped = 0;        // keystrokes refused (queue full)
+bool running = false;             // started and not yet ended
 
 // A fresh Game for every start, so nothing of the last game carries over.
 qv::Game& new_game() {
@@ -82,8 +81,7 @@ int qv_start(uint32_t seed, int autopilot) {
         message = r.error_line;
         return 0;
     }
-    rgba.assign(static_cast<size_t>(g.dev.width) * static_cast<size_t>(g.dev.height),
-                rgba_of[0]);
+    rgba.assign(static_cast<size_t>(g.dev.width) * static_cast<size_t>(g.dev.height), rgba_of[0]);
     return 1;
 }
 
@@ -120,28 +118,63 @@ const uint32_t* qv_rgba() {
     if (game == nullptr) return nullptr;
     const std::vector<uint8_t>& px = game->dev.pixels;
     const size_t n = px.size() < rgba.size() ? px.size() : rgba.size();
-    for (size_t i = 0; i < n; ++i) rgba[i] = rgba_of[px[i] & 15];
+    for (size_t i = 0; i < n; ++i)
+        rgba[i] = rgba_of[px[i] & 15];
     return rgba.data();
 }
 
-int qv_width() { return game ? game->dev.width : 0; }
-int qv_height() { return game ? game->dev.height : 0; }
-const char* qv_message() { return message.c_str(); }
+int qv_width() {
+    return game ? game->dev.width : 0;
+}
+int qv_height() {
+    return game ? game->dev.height : 0;
+}
+const char* qv_message() {
+    return message.c_str();
+}
 
 // Read-only values for the page's test hook.
-uint32_t qv_fb_crc() { return game ? qv::framebuffer_crc(game->dev) : 0; }
-double qv_frames() { return game ? static_cast<double>(game->frame) : 0; }
-int qv_score() { return game ? game->w.SCORE : 0; }
-int qv_level() { return game ? game->w.LEVEL : 0; }
-int qv_lives() { return game ? game->w.LIVES_REST : 0; }
-int qv_enemies() { return game ? game->w.ENEMIES_REST : 0; }
-int qv_bullets() { return game ? game->w.BULLETS_NUMBER : 0; }
-double qv_cannon_angle() { return game ? game->w.CANNON_ANGLE : 0; }
-int qv_autopilot() { return game ? (game->w.SELF_GAMING ? 1 : 0) : 0; }
-int qv_last_key() { return game ? game->w.KEY1 : 0; }
-int qv_last_scan() { return game ? game->w.KEY2 : 0; }
-uint32_t qv_keys_accepted() { return keys_accepted; }
-uint32_t qv_keys_dropped() { return keys_dropped; }
-int qv_keys_waiting() { return game ? game->kb.count : 0; }
+uint32_t qv_fb_crc() {
+    return game ? qv::framebuffer_crc(game->dev) : 0;
+}
+double qv_frames() {
+    return game ? static_cast<double>(game->frame) : 0;
+}
+int qv_score() {
+    return game ? game->w.SCORE : 0;
+}
+int qv_level() {
+    return game ? game->w.LEVEL : 0;
+}
+int qv_lives() {
+    return game ? game->w.LIVES_REST : 0;
+}
+int qv_enemies() {
+    return game ? game->w.ENEMIES_REST : 0;
+}
+int qv_bullets() {
+    return game ? game->w.BULLETS_NUMBER : 0;
+}
+double qv_cannon_angle() {
+    return game ? game->w.CANNON_ANGLE : 0;
+}
+int qv_autopilot() {
+    return game ? (game->w.SELF_GAMING ? 1 : 0) : 0;
+}
+int qv_last_key() {
+    return game ? game->w.KEY1 : 0;
+}
+int qv_last_scan() {
+    return game ? game->w.KEY2 : 0;
+}
+uint32_t qv_keys_accepted() {
+    return keys_accepted;
+}
+uint32_t qv_keys_dropped() {
+    return keys_dropped;
+}
+int qv_keys_waiting() {
+    return game ? game->kb.count : 0;
+}
 
 } // extern "C"

@@ -1,0 +1,255 @@
+"""Helpers for the window tests: a private Xvfb, the game under it, key
+presses through xdotool, screenshots through ImageMagick."""
+
+import ctypes
+import json
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+TITLE = "QUILVARENDOS"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+class Xvfb:
+    """An X server of our own, so tests can run side by side."""
+
+    def __init__(self, size="1280x1024"):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as f:
+            while not number.endswith(b"\n"):
+                chunk = f.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        check(number.strip(), "Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        for k in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
+            env.pop(k, None)
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def run(self, *args, timeout=20):
+        return subprocess.run(list(args), env=self.env(), capture_output=True, timeout=timeout,
+                              check=True).stdout
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Game:
+    """The real binary in a window on `x`, with a trace file."""
+
+    def __init__(self, binary, x, args, workdir, trace=True, env=None):
+        self.x = x
+        self.trace_path = os.path.join(workdir, "trace.jsonl") if trace else None
+        full = [binary] + list(args)
+        if trace:
+            full += ["--trace", self.trace_path]
+        self.out_path = os.path.join(workdir, "stdout.txt")
+        self.err_path = os.path.join(workdir, "stderr.txt")
+        self._out = open(self.out_path, "wb")
+        self._err = open(self.err_path, "wb")
+        self.proc = subprocess.Popen(full, env=env if env is not None else x.env(),
+                                     cwd=workdir, stdout=self._out, stderr=self._err)
+        self.wid = None
+
+    def window(self, timeout=10):
+        """Waits for the window to be mapped and returns its id."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            check(self.proc.poll() is None, "game exited early: " + self.stderr())
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE],
+                               env=self.x.env(), capture_output=True, text=True)
+            ids = r.stdout.split()
+            if ids:
+                self.wid = ids[0]
+                return self.wid
+            time.sleep(0.05)
+        raise Failure("no window titled %s appeared" % TITLE)
+
+    def key(self, *names):
+        self.x.run("xdotool", "key", "--delay", "60", *names)
+
+    def frames(self):
+        """Trace lines as JSON (header first); a torn last line is skipped."""
+        out = []
+        with open(self.trace_path) as f:
+            for line in f:
+                if line.endswith("\n"):
+                    out.append(json.loads(line))
+        return out
+
+    def wait_for(self, pred, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            frames = self.frames()
+            if len(frames) > 1 and pred(frames):
+                return frames
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise Failure("timed out waiting for " + what)
+
+    def wait_frame_limit(self):
+        return self.wait_for(lambda f: f[-1].get("end") == "frame_limit", "the frame limit")
+
+    def wait_exit(self, timeout=5):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("the game did not exit within %s s" % timeout)
+
+    def stdout(self):
+        self._out.flush()
+        with open(self.out_path) as f:
+            return f.read()
+
+    def stderr(self):
+        self._err.flush()
+        with open(self.err_path) as f:
+            return f.read()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self._out.close()
+        self._err.close()
+
+
+def geometry(x, wid):
+    out = x.run("xdotool", "getwindowgeometry", "--shell", wid).decode()
+    vals = dict(line.split("=", 1) for line in out.split())
+    return int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+        check(len(rgb) == width * height * 3, "short image")
+
+    def pixel(self, px, py):
+        i = (py * self.width + px) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+def window_image(x, wid):
+    """The window's contents; taken until two shots agree, so a frame being
+    presented while we look is not what we compare."""
+    w, h = geometry(x, wid)
+    last = None
+    for _ in range(20):
+        rgb = x.run("import", "-window", wid, "-depth", "8", "rgb:-")
+        if rgb == last:
+            return Image(w, h, rgb)
+        last = rgb
+        time.sleep(0.1)
+    raise Failure("the window never stopped changing")
+
+
+def png_image(path):
+    w, h = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
+                          check=True).stdout.split()
+    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                         check=True).stdout
+    return Image(int(w), int(h), rgb)
+
+
+def png_colour_type(path):
+    with open(path, "rb") as f:
+        head = f.read(26)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG")
+    return head[25]
+
+
+def headless_screenshot(binary, workdir, args):
+    path = os.path.join(workdir, "headless.png")
+    subprocess.run([binary] + list(args) + ["--headless", "--screenshot", path], check=True,
+                   capture_output=True, timeout=60)
+    return png_image(path)
+
+
+def close_window(x, wid):
+    """Clicks the close button: sends WM_DELETE_WINDOW as a window manager does."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 24)]
+
+    dpy = xlib.XOpenDisplay(x.display.encode())
+    check(dpy, "cannot open " + x.display)
+    ev = ClientMessage()
+    ev.type = 33  # ClientMessage
+    ev.window = int(wid)
+    ev.message_type = xlib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    ev.format = 32
+    ev.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    ev.data[1] = 0  # CurrentTime
+    xlib.XSendEvent(dpy, int(wid), 0, 0, ctypes.byref(ev))
+    xlib.XFlush(dpy)
+    xlib.XCloseDisplay(dpy)
+
+
+def keys_by_frame(frames):
+    """[(frame, [chars])] for the frames that got keys."""
+    return [(f["frame"], f["keys"]) for f in frames[1:] if f["keys"]]
+
+
+def all_keys(frames):
+    out = []
+    for f in frames[1:]:
+        out.extend(f["keys"])
+    return out
+
+
+def temp_dir():
+    return tempfile.TemporaryDirectory(prefix="qv-window-")
+
+
+def send_signal(game, sig):
+    game.proc.send_signal(sig)
+
+
+SIGNALS = {"SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT}
