@@ -58,7 +58,7 @@ class AutopilotAim : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(AutopilotAim, AnswersLikeAKeyPress) {
     Game g;
-    test::open_field(g, GetParam());
+    field_test::open_field(g, GetParam());
     World& w = g.w;
     for (const AimCase& c : AIM_CASES) {
         SCOPED_TRACE(c.what);
@@ -78,8 +78,8 @@ TEST_P(AutopilotAim, AnswersLikeAKeyPress) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, AutopilotAim, ::testing::Values(test::CGA, test::VGA),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(AutopilotDisplays, AutopilotAim,
+                         ::testing::Values(field_test::CGA, field_test::VGA), [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });

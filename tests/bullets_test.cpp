@@ -12,19 +12,19 @@
 namespace qv {
 namespace {
 
-using test::blank_copy;
-using test::CGA;
-using test::count_color;
-using test::open_field;
-using test::reference_bullet_cga;
-using test::same_picture;
+using field_test::blank_copy;
+using field_test::CGA;
+using field_test::count_color;
+using field_test::open_field;
+using field_test::reference_bullet_cga;
+using field_test::same_picture;
 
 std::string mark_text(const World& w) {
     return {w.MARK_STRING.chars.data(), w.MARK_STRING.length};
 }
 
 // A 640 x 200 field with the target drawn at (200, 100) and no bullets.
-class BulletsTest : public test::CgaField {
+class BulletsTest : public field_test::CgaField {
   protected:
     static constexpr int TX = 200, TY = 100;
 
@@ -54,8 +54,8 @@ TEST_F(BulletsTest, PictureIsSixRingsUpToSevenPixelsHigh) {
     SETCOLOR(want, fresh.w.BULLET_COLOR);
     reference_bullet_cga(want, 120, 60);
     EXPECT_TRUE(same_picture(fresh.dev, want));
-    EXPECT_EQ(test::field_pixel(fresh.dev, 120, 60 - 7), fresh.w.BULLET_COLOR);
-    EXPECT_EQ(test::field_pixel(fresh.dev, 120, 60 - 8), 0);
+    EXPECT_EQ(field_test::field_pixel(fresh.dev, 120, 60 - 7), fresh.w.BULLET_COLOR);
+    EXPECT_EQ(field_test::field_pixel(fresh.dev, 120, 60 - 8), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -361,7 +361,7 @@ TEST_F(BulletsTest, DuringAnExplosionABulletCrossesTheCentreAndScoresNothing) {
 // ---------------------------------------------------------------------------
 // Removing bullets at the end of the bullets' phase.
 
-using BulletCompress = test::CgaField;
+using BulletCompress = field_test::CgaField;
 
 TEST_F(BulletCompress, DropsTheSecondAndFourthOfFiveAndKeepsTheOrder) {
     const BULLET five[] = {{100, 100, 0.1},

@@ -12,12 +12,12 @@
 namespace qv {
 namespace {
 
-using test::blank_copy;
-using test::CGA;
-using test::draws;
-using test::open_field;
-using test::same_picture;
-using test::VGA;
+using field_test::blank_copy;
+using field_test::CGA;
+using field_test::draws;
+using field_test::open_field;
+using field_test::same_picture;
+using field_test::VGA;
 
 struct Point {
     int x, y;
@@ -90,7 +90,7 @@ BarrelCase barrel(const char* name, Mode mode, double angle, int16_t a, int16_t 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Angles, CannonPicture,
+    CannonAngles, CannonPicture,
     ::testing::Values(
         barrel("cga_upright", CGA, 0, 0, 25, {{{259, 172}, {237, 172}, {237, 222}, {259, 222}}}),
         barrel("cga_one_step_right", CGA, PI / 50, 4, 25,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Redrawing after a command.
 
-using CannonMove = test::CgaField;
+using CannonMove = field_test::CgaField;
 
 TEST_F(CannonMove, TurnErasesTheOldBarrelAndDrawsTheNewOne) {
     SETCOLOR(g.dev, w.CANNON_COLOR);
@@ -223,7 +223,7 @@ TEST_P(CannonTouch, TouchStartsTheCannonExplosionAlongTheBarrel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Zone, CannonTouch,
+    CannonZone, CannonTouch,
     ::testing::Values(
         TouchCase{"cga_upright_44_up", CGA, 0, 25, 248, 153, true, 248, 185},
         TouchCase{"cga_upright_45_up", CGA, 0, 25, 248, 152, false},

@@ -18,7 +18,7 @@
 #include "game/world.h"
 #include "gfx/device.h"
 
-namespace qv::test {
+namespace qv::field_test {
 
 constexpr Mode CGA = {640, 200};
 constexpr Mode VGA = {640, 480};
@@ -126,4 +126,4 @@ class CgaField : public ::testing::Test {
     }
 };
 
-} // namespace qv::test
+} // namespace qv::field_test

@@ -11,10 +11,10 @@
 namespace qv {
 namespace {
 
-using test::count_color;
-using test::draws;
+using field_test::count_color;
+using field_test::draws;
 
-class ExplosionTest : public test::CgaField {
+class ExplosionTest : public field_test::CgaField {
   protected:
     void target_config(int cx, int cy) {
         w.EXPLOSION_CENTER_X = static_cast<int16_t>(cx);
@@ -74,7 +74,7 @@ TEST_F(ExplosionTest, StartPlacesFortyRedParticlesInTheBoxAroundTheCentre) {
         EXPECT_EQ(dy.n, 20);
         EXPECT_EQ(p.X, 76 + dx.result);
         EXPECT_EQ(p.Y, 40 + dy.result);
-        EXPECT_EQ(test::field_pixel(g.dev, p.X, p.Y), w.FIRE_POINT_COLOR);
+        EXPECT_EQ(field_test::field_pixel(g.dev, p.X, p.Y), w.FIRE_POINT_COLOR);
     }
 
     // A second start while it runs places and draws all 40 anew.
@@ -166,7 +166,7 @@ TEST_P(ExplosionDrift, MovingParticlesGoOutwardByAlfaTheOthersRestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExplosionDrift,
+    ExplosionCases, ExplosionDrift,
     ::testing::Values(DriftCase{"doubling_first_step", 2.0, 100, 50, 103, 48, 106, 46, 106, 46},
                       DriftCase{"doubling_second_step", 2.0, 100, 50, 106, 46, 112, 42, 112, 42},
                       DriftCase{"growth_1_3", 1.3, 200, 100, 204, 97, 205, 96, 205, 96},
@@ -181,7 +181,7 @@ TEST_F(ExplosionTest, WipingPaintsTheOldPixelsGreyOtherwiseTrailsStayRed) {
     for (bool wiping : {true, false}) {
         SCOPED_TRACE(wiping ? "target explosion" : "no wiping");
         Game fresh;
-        test::open_field(fresh, test::CGA, 5);
+        field_test::open_field(fresh, field_test::CGA, 5);
         World& fw = fresh.w;
         fw.EXPLOSION_CENTER_X = 200;
         fw.EXPLOSION_CENTER_Y = 100;
@@ -206,7 +206,7 @@ TEST_F(ExplosionTest, WipingPaintsTheOldPixelsGreyOtherwiseTrailsStayRed) {
         };
         for (int i = 1; i <= 40; ++i) {
             const FIRE_POINT q = old[static_cast<size_t>(i)];
-            const uint8_t got = test::field_pixel(fresh.dev, q.X, q.Y);
+            const uint8_t got = field_test::field_pixel(fresh.dev, q.X, q.Y);
             if (is_new_place(q)) continue;
             EXPECT_EQ(got, wiping ? fw.GARBAGGE_COLOR : fw.FIRE_POINT_COLOR)
                 << "old pixel of particle " << i;
@@ -229,7 +229,7 @@ TEST_F(ExplosionTest, EndsInTheBoundthStepWhichStillMovesEveryParticle) {
          {Case{"target explosion, 20 steps", false}, Case{"cannon explosion, 40 steps", true}}) {
         SCOPED_TRACE(c.what);
         Game fresh;
-        test::open_field(fresh, test::CGA, 3);
+        field_test::open_field(fresh, field_test::CGA, 3);
         World& fw = fresh.w;
         if (c.cannon) {
             fw.CANNON_A = 35;
@@ -304,7 +304,7 @@ TEST_F(ExplosionTest, GreyDebrisIsBoundPlusOneRoundsOfFortyGreyPixels) {
     for (uint16_t bound : {uint16_t{40}, uint16_t{20}}) {
         SCOPED_TRACE("EXPLOSION_BOUND " + std::to_string(bound));
         Game fresh;
-        test::open_field(fresh, test::CGA, 11);
+        field_test::open_field(fresh, field_test::CGA, 11);
         World& fw = fresh.w;
         fw.MAX_Y = 120;
         fw.CANNON_A = 35;

@@ -11,14 +11,14 @@
 namespace qv {
 namespace {
 
-using test::blank_copy;
-using test::CGA;
-using test::CgaField;
-using test::draws;
-using test::open_field;
-using test::reference_target;
-using test::same_picture;
-using test::VGA;
+using field_test::blank_copy;
+using field_test::CGA;
+using field_test::CgaField;
+using field_test::draws;
+using field_test::open_field;
+using field_test::reference_target;
+using field_test::same_picture;
+using field_test::VGA;
 
 using TargetFigure = CgaField;
 
@@ -34,10 +34,10 @@ void aim_next_step_at(World& w, int x, int y) {
 }
 
 int path_x(const World& w, double t) {
-    return w.MID_X + test::round_half_away(w.MID_X * std::cos(w.N * t + w.ANGLE_VAR1));
+    return w.MID_X + field_test::round_half_away(w.MID_X * std::cos(w.N * t + w.ANGLE_VAR1));
 }
 int path_y(const World& w, double t) {
-    return w.MID_Y + test::round_half_away(w.MID_Y * std::cos(w.M * t + w.ANGLE_VAR2));
+    return w.MID_Y + field_test::round_half_away(w.MID_Y * std::cos(w.M * t + w.ANGLE_VAR2));
 }
 
 // ---------------------------------------------------------------------------
@@ -74,7 +74,7 @@ TEST_P(TargetPicture, DrawsThreeRingsAndTheCrossAndErasesCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Displays, TargetPicture,
+    TargetDisplays, TargetPicture,
     ::testing::Values(PictureCase{"cga_centre", CGA, 248, 97, 24, 36, 48, 48},
                       PictureCase{"cga_top_left_corner_clipped", CGA, 0, 0, 24, 36, 48, 48},
                       PictureCase{"vga_centre", VGA, 249, 237, 10, 15, 20, 20},
@@ -87,14 +87,14 @@ TEST_F(TargetFigure, OuterRingAndArmsEndWhereTheyShould) {
     SETCOLOR(g.dev, w.TARGET_COLOR);
     PICTURE_TARGET(g);
     const uint8_t green = w.TARGET_COLOR;
-    EXPECT_EQ(test::field_pixel(g.dev, 248 - 48, 97), green);
-    EXPECT_EQ(test::field_pixel(g.dev, 248 + 48, 97), green);
-    EXPECT_EQ(test::field_pixel(g.dev, 248 - 49, 97), 0);
-    EXPECT_EQ(test::field_pixel(g.dev, 248 + 49, 97), 0);
-    EXPECT_EQ(test::field_pixel(g.dev, 248, 97 - 20), green);
-    EXPECT_EQ(test::field_pixel(g.dev, 248, 97 + 20), green);
-    EXPECT_EQ(test::field_pixel(g.dev, 248, 97 - 21), 0);
-    EXPECT_EQ(test::field_pixel(g.dev, 248, 97 + 21), 0);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248 - 48, 97), green);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248 + 48, 97), green);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248 - 49, 97), 0);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248 + 49, 97), 0);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248, 97 - 20), green);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248, 97 + 20), green);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248, 97 - 21), 0);
+    EXPECT_EQ(field_test::field_pixel(g.dev, 248, 97 + 21), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -123,12 +123,12 @@ TEST_F(TargetMove, StepErasesTheOldTargetAndDrawsTheNewOneOnThePath) {
         {"diagonal path at its lower right end", 1, 1, 0.3, 0.3, -0.3 - step, 496, 194},
         {"diagonal path at its upper left end", 1, 1, 0.3, 0.3, PI - 0.3 - step, 0, 0},
         {"diagonal path through the centre", 1, 1, 0.3, 0.3, PI / 2 - 0.3 - step, 248, 97},
-        {"independent phases", 1, 1, PI / 2, 0, -step, 248, 194},
+        {"independent phases", 1, 1, PI / 2, PI, -step, 248, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game fresh;
-        test::open_field(fresh, CGA);
+        field_test::open_field(fresh, CGA);
         World& fw = fresh.w;
         fw.SPEED_VAR = 280;
         fw.CANNON_A = 0;
@@ -150,7 +150,7 @@ TEST_F(TargetMove, StepErasesTheOldTargetAndDrawsTheNewOneOnThePath) {
         EXPECT_DOUBLE_EQ(fw.TARGET_ANGLE, c.angle_before + step);
         Device want = blank_copy(fresh.dev);
         SETCOLOR(want, fw.TARGET_COLOR);
-        test::reference_target_cga(want, c.x, c.y);
+        field_test::reference_target_cga(want, c.x, c.y);
         EXPECT_TRUE(same_picture(fresh.dev, want));
     }
 }
@@ -185,7 +185,7 @@ TEST_P(TargetSpeed, NewTargetFliesAtTheLevelsSpeed) {
     EXPECT_DOUBLE_EQ(g.w.TARGET_ANGLE, start + PI / c.speed_var);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TargetSpeed,
+INSTANTIATE_TEST_SUITE_P(TargetLevels, TargetSpeed,
                          ::testing::Values(SpeedCase{1, 280, 0.011220}, SpeedCase{2, 236, 0.013312},
                                            SpeedCase{3, 192, 0.016362}, SpeedCase{4, 148, 0.021227},
                                            SpeedCase{5, 104, 0.030208}, SpeedCase{6, 60, 0.052360}),
@@ -273,14 +273,14 @@ TEST_P(TargetInit, DrawsOneTargetAndErasesNothing) {
 
     INIT_TARGET(g);
 
-    const int ring = test::round_half_away(20 * w.X_Y_SCALE);
+    const int ring = field_test::round_half_away(20 * w.X_Y_SCALE);
     SETCOLOR(want, w.TARGET_COLOR);
-    reference_target(want, w.TARGET_X, w.TARGET_Y, test::round_half_away(10 * w.X_Y_SCALE),
-                     test::round_half_away(15 * w.X_Y_SCALE), ring, ring);
+    reference_target(want, w.TARGET_X, w.TARGET_Y, field_test::round_half_away(10 * w.X_Y_SCALE),
+                     field_test::round_half_away(15 * w.X_Y_SCALE), ring, ring);
     EXPECT_TRUE(same_picture(g.dev, want));
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, TargetInit,
+INSTANTIATE_TEST_SUITE_P(TargetDisplays, TargetInit,
                          ::testing::Values(InitCase{"cga", CGA, 1216}, InitCase{"vga", VGA, 505}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "platform/cli.h"
+#include "platform/keyscript.h"
+
+namespace qv {
+namespace {
+
+ParseResult parse(std::vector<std::string> args) { return parse_command_line(args); }
+
+TEST(CommandLine, OnlyAnExactFirstSStartsTheAutopilot) {
+    struct Case {
+        std::vector<std::string> args;
+        bool autopilot;
+    } cases[] = {{{}, false},
+                 {{"S"}, true},
+                 {{"S", "more", "args"}, true},
+                 {{"s"}, false},
+                 {{"Sx"}, false},
+                 {{"SS"}, false},
+                 {{" S"}, false},
+                 {{"x", "S"}, false},
+                 {{"--seed", "3", "S"}, false},
+                 {{"--autopilot"}, true},
+                 {{"--headless", "--autopilot"}, true}};
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.autopilot, c.autopilot) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLine, ReadsOurOptionsAnywhereAndIgnoresUnknownOnes) {
+    const ParseResult r =
+        parse({"S", "--bogus", "--mode", "640x200", "--seed=42", "--headless", "--frames", "0",
+               "--keys", "@keys.txt", "--trace", "-", "--screenshot", "out.png", "whatever"});
+    ASSERT_TRUE(r.ok) << r.error;
+    const Options& o = r.options;
+    EXPECT_TRUE(o.autopilot);
+    EXPECT_EQ(o.mode.width, 640);
+    EXPECT_EQ(o.mode.height, 200);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 0u);
+    EXPECT_EQ(o.keys_file, "keys.txt");
+    EXPECT_FALSE(o.keys_script);
+    EXPECT_EQ(o.trace_path, "-");
+    EXPECT_EQ(o.screenshot_path, "out.png");
+    const ParseResult d = parse({});
+    EXPECT_EQ(d.options.mode.height, 480);
+    EXPECT_FALSE(d.options.seed);
+    EXPECT_EQ(d.options.fps, 60);
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithAMessage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--mode", "320x200"},      {"--mode", "big"},       {"--mode"},
+        {"--mode="},                {"--seed", "-1"},        {"--seed", "abc"},
+        {"--seed", "4294967296"},   {"--seed", "1.5"},       {"--seed", ""},
+        {"--seed", " 7"},           {"--frames", "ten"},     {"--frames", "-3"},
+        {"--frames", "99999999999999999999999"},             {"--frames"},
+        {"--keys"},                 {"--keys", "@"},         {"--trace"},
+        {"--screenshot"},           {"--scale", "0"},        {"--scale", "17"},
+        {"--fps", "-1"},            {"--fps", "1001"},       {"--headless=yes"}};
+    for (const auto& args : bad) {
+        const ParseResult r = parse(args);
+        EXPECT_FALSE(r.ok) << ::testing::PrintToString(args);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(KeyScript, QueuesKeysByFrameInScriptOrder) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("5:space 3:left,3:#97\n5:esc  1:enter 3:#0 3:#72 2:UP", s, error))
+        << error;
+    struct Want {
+        uint64_t frame;
+        bool extended;
+        uint8_t code;
+    } want[] = {{1, false, 13}, {2, true, 72},  {3, true, 75},
+                {3, false, 97}, {3, true, 72},  {5, false, 32}, {5, false, 27}};
+    ASSERT_EQ(s.keys.size(), std::size(want));
+    for (size_t i = 0; i < s.keys.size(); ++i) {
+        EXPECT_EQ(s.keys[i].frame, want[i].frame) << i;
+        EXPECT_EQ(s.keys[i].extended, want[i].extended) << i;
+        EXPECT_EQ(s.keys[i].code, want[i].code) << i;
+    }
+    EXPECT_TRUE(parse_key_script("", s, error));
+    EXPECT_TRUE(s.keys.empty());
+}
+
+TEST(KeyScript, RefusesWhatItCannotRead) {
+    const char* bad[] = {"space",       "0:space",  "x:space",  "3:",         "3:jump",
+                         "3:#256",      "3:#-1",    "3:#",      "3:#0",       "3:#0 4:#72",
+                         "3:#0 3:left", "-1:space", "3::space", "99999999999999999999:esc",
+                         "3:#1x"};
+    for (const char* text : bad) {
+        KeyScript s;
+        std::string error;
+        EXPECT_FALSE(parse_key_script(text, s, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+} // namespace
+} // namespace qv
