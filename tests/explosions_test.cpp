@@ -270,6 +270,19 @@ TEST_F(ExplosionTest, EndsInTheBoundthStepWhichStillMovesEveryParticle) {
     }
 }
 
+TEST(ExplosionSettings, BeforeTheFirstExplosionTheyHoldTheTargetConfiguration) {
+    Game g;
+    g.dev.display = field_test::CGA;
+    ASSERT_TRUE(start_game(g, {1, false}).ok);
+    const World& w = g.w;
+    EXPECT_TRUE(w.EXPLOSION_WIPING);
+    EXPECT_TRUE(w.INIT_CENTER_FIRE);
+    EXPECT_EQ(w.ALFA, 2.0);
+    EXPECT_EQ(w.EXPLOSION_BOUND, 20);
+    EXPECT_EQ(w.FIRE_POINTS_NUMBER, 0);
+    EXPECT_EQ(w.EXPLOSION_COUNTER, 0);
+}
+
 // ---------------------------------------------------------------------------
 // The destroyed cannon's debris.
 
