@@ -2,11 +2,17 @@
 #pragma once
 
 #include <cstdio>
+#include <ostream>
 #include <memory>
 #include <string>
 
 #include "game/game.h"
 #include "game/startup.h"
+
+namespace qv {
+// Lets test names and messages show a mode as 640x200.
+inline void PrintTo(const Mode& m, std::ostream* os) { *os << m.width << "x" << m.height; }
+} // namespace qv
 
 namespace qv::test {
 
