@@ -6,7 +6,9 @@
 namespace qv {
 namespace {
 
-ParseResult parse(std::vector<std::string> args) { return parse_command_line(args); }
+ParseResult parse(std::vector<std::string> args) {
+    return parse_command_line(args);
+}
 
 TEST(CommandLine, OnlyAnExactFirstSStartsTheAutopilot) {
     struct Case {
@@ -53,15 +55,29 @@ TEST(CommandLine, ReadsOurOptionsAnywhereAndIgnoresUnknownOnes) {
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithAMessage) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--mode", "320x200"},      {"--mode", "big"},       {"--mode"},
-        {"--mode="},                {"--seed", "-1"},        {"--seed", "abc"},
-        {"--seed", "4294967296"},   {"--seed", "1.5"},       {"--seed", ""},
-        {"--seed", " 7"},           {"--frames", "ten"},     {"--frames", "-3"},
-        {"--frames", "99999999999999999999999"},             {"--frames"},
-        {"--keys"},                 {"--keys", "@"},         {"--trace"},
-        {"--screenshot"},           {"--scale", "0"},        {"--scale", "17"},
-        {"--fps", "-1"},            {"--fps", "1001"},       {"--headless=yes"}};
+    const std::vector<std::vector<std::string>> bad = {{"--mode", "320x200"},
+                                                       {"--mode", "big"},
+                                                       {"--mode"},
+                                                       {"--mode="},
+                                                       {"--seed", "-1"},
+                                                       {"--seed", "abc"},
+                                                       {"--seed", "4294967296"},
+                                                       {"--seed", "1.5"},
+                                                       {"--seed", ""},
+                                                       {"--seed", " 7"},
+                                                       {"--frames", "ten"},
+                                                       {"--frames", "-3"},
+                                                       {"--frames", "99999999999999999999999"},
+                                                       {"--frames"},
+                                                       {"--keys"},
+                                                       {"--keys", "@"},
+                                                       {"--trace"},
+                                                       {"--screenshot"},
+                                                       {"--scale", "0"},
+                                                       {"--scale", "17"},
+                                                       {"--fps", "-1"},
+                                                       {"--fps", "1001"},
+                                                       {"--headless=yes"}};
     for (const auto& args : bad) {
         const ParseResult r = parse(args);
         EXPECT_FALSE(r.ok) << ::testing::PrintToString(args);
@@ -79,8 +95,8 @@ TEST(KeyScript, QueuesKeysByFrameInScriptOrder) {
         uint64_t frame;
         bool extended;
         uint8_t code;
-    } want[] = {{1, false, 13}, {2, true, 72},  {3, true, 75},
-                {3, false, 97}, {3, true, 72},  {5, false, 32}, {5, false, 27}};
+    } want[] = {{1, false, 13}, {2, true, 72},  {3, true, 75}, {3, false, 97},
+                {3, true, 72},  {5, false, 32}, {5, false, 27}};
     ASSERT_EQ(s.keys.size(), std::size(want));
     for (size_t i = 0; i < s.keys.size(); ++i) {
         EXPECT_EQ(s.keys[i].frame, want[i].frame) << i;
@@ -92,9 +108,13 @@ TEST(KeyScript, QueuesKeysByFrameInScriptOrder) {
 }
 
 TEST(KeyScript, RefusesWhatItCannotRead) {
-    const char* bad[] = {"space",       "0:space",  "x:space",  "3:",         "3:jump",
-                         "3:#256",      "3:#-1",    "3:#",      "3:#0",       "3:#0 4:#72",
-                         "3:#0 3:left", "-1:space", "3::space", "99999999999999999999:esc",
+    const char* bad[] = {"space",       "0:space",
+                         "x:space",     "3:",
+                         "3:jump",      "3:#256",
+                         "3:#-1",       "3:#",
+                         "3:#0",        "3:#0 4:#72",
+                         "3:#0 3:left", "-1:space",
+                         "3::space",    "99999999999999999999:esc",
                          "3:#1x"};
     for (const char* text : bad) {
         KeyScript s;

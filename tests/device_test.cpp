@@ -23,11 +23,11 @@ TEST(DeviceModes, ParsesSupportedModesAndRefusesOthers) {
         bool ok;
         int w, h;
     } cases[] = {
-        {"640x200", true, 640, 200},   {"640x350", true, 640, 350},   {"640x480", true, 640, 480},
-        {"720x348", true, 720, 348},   {"800x600", true, 800, 600},   {"1024x768", true, 1024, 768},
-        {"640X480", true, 640, 480},   {"320x200", false, 0, 0},      {"1920x1080", false, 0, 0},
-        {"640x", false, 0, 0},         {"x480", false, 0, 0},         {"640*480", false, 0, 0},
-        {"640x480x8", false, 0, 0},    {"-640x480", false, 0, 0},     {"", false, 0, 0},
+        {"640x200", true, 640, 200},   {"640x350", true, 640, 350}, {"640x480", true, 640, 480},
+        {"720x348", true, 720, 348},   {"800x600", true, 800, 600}, {"1024x768", true, 1024, 768},
+        {"640X480", true, 640, 480},   {"320x200", false, 0, 0},    {"1920x1080", false, 0, 0},
+        {"640x", false, 0, 0},         {"x480", false, 0, 0},       {"640*480", false, 0, 0},
+        {"640x480x8", false, 0, 0},    {"-640x480", false, 0, 0},   {"", false, 0, 0},
         {"99999999999x1", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,8 +63,7 @@ TEST(DeviceOpen, ReportsAMissingDisplayOrAnUnsupportedSize) {
     INITGRAPH(none, driver, mode, "TP\\BGI");
     EXPECT_NE(GRAPHRESULT(none), GROK);
     EXPECT_FALSE(none.open);
-    EXPECT_NE(GRAPHERRORMSG(none, GRAPHRESULT(none)).find("DISPLAY is not set"),
-              std::string::npos);
+    EXPECT_NE(GRAPHERRORMSG(none, GRAPHRESULT(none)).find("DISPLAY is not set"), std::string::npos);
 
     Device odd;
     odd.display = {641, 480};
@@ -102,7 +101,8 @@ TEST(DeviceCircle, BulletRingsReachTheirRadiusAt640x200) {
     Device d = open_device({640, 200});
     // Radii Round(R * 2.408) for R = 2..7 have vertical semi-axes R.
     const uint16_t radii[] = {5, 7, 10, 12, 14, 17};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(circle_y_radius(d, radii[i]), i + 2) << radii[i];
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(circle_y_radius(d, radii[i]), i + 2) << radii[i];
 }
 
 TEST(DeviceCircle, OutlineIsConnectedAndSymmetric) {
@@ -239,7 +239,8 @@ TEST(DeviceText, PaintsOnlyTheGlyphsPixelsEightPerCharacter) {
     OUTTEXTXY(a, 10, 5, "AB");
     OUTTEXTXY(b, 18, 5, "B");
     for (int x = 18; x < 26; ++x)
-        for (int y = 5; y < 13; ++y) ASSERT_EQ(pixel_at(a, x, y), pixel_at(b, x, y));
+        for (int y = 5; y < 13; ++y)
+            ASSERT_EQ(pixel_at(a, x, y), pixel_at(b, x, y));
 }
 
 TEST(DeviceClose, KeepsThePictureAndDrawsNothingMore) {
@@ -255,7 +256,8 @@ TEST(DeviceCrc, MatchesZlib) {
     Device d = open_device({640, 480});
     CIRCLE(d, 100, 100, 30);
     OUTTEXTXY(d, 300, 300, "QUILVARENDOS");
-    const uLong z = crc32(crc32(0L, Z_NULL, 0), d.pixels.data(), static_cast<uInt>(d.pixels.size()));
+    const uLong z =
+        crc32(crc32(0L, Z_NULL, 0), d.pixels.data(), static_cast<uInt>(d.pixels.size()));
     EXPECT_EQ(framebuffer_crc(d), static_cast<uint32_t>(z));
     const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(crc32_bytes(check, sizeof check), 0xCBF43926u);

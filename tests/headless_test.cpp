@@ -17,7 +17,8 @@ using test::run_binary;
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
@@ -29,8 +30,7 @@ TEST(Headless, PrintsTheSummaryLine) {
     int status = 0;
     const std::string out = run_binary("S --headless --seed 1 --mode 640x480", status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out,
-              "end=game_over frames=3913 score=3348 level=7 lives=6 enemies=5 seed=1\n");
+    EXPECT_EQ(out, "end=game_over frames=3913 score=3348 level=7 lives=6 enemies=5 seed=1\n");
     const std::string limited = run_binary("S --headless --seed 1 --frames 10", status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::regex_match(limited, std::regex("end=frame_limit frames=10 score=0 level=1 "
@@ -57,9 +57,12 @@ TEST(Headless, EscapeFromAKeyScriptEndsTheGame) {
 }
 
 TEST(Headless, BadArgumentsGiveOneMessageAndExitCodeTwo) {
-    const char* bad[] = {"--headless --mode 100x100", "--headless --seed x",
-                         "--headless --frames -1",    "--headless --keys @/nonexistent/keys",
-                         "--headless --keys 0:space", "--headless --trace /nonexistent/dir/t",
+    const char* bad[] = {"--headless --mode 100x100",
+                         "--headless --seed x",
+                         "--headless --frames -1",
+                         "--headless --keys @/nonexistent/keys",
+                         "--headless --keys 0:space",
+                         "--headless --trace /nonexistent/dir/t",
                          "--headless --screenshot /nonexistent/dir/s.png"};
     for (const char* args : bad) {
         int status = 0;
@@ -92,16 +95,39 @@ TEST(Trace, HasAHeaderThenOneLinePerFrameWithTheEndOnTheLast) {
               "\"geometry\": {\"HARD_MAX_X\": 639, \"HARD_MAX_Y\": 199, \"X_Y_SCALE\": "
               "2.408291457286432, \"MIN_X\": 5, \"MAX_X\": 501, \"MIN_Y\": 2, \"MAX_Y\": 197, "
               "\"MID_X\": 248, \"MID_Y\": 97, \"MOVE_STEP_X\": 48, \"MOVE_STEP_Y\": 20}}");
-    const char* state_keys[] = {
-        "LEVEL",          "ENEMIES_REST",      "LIVES_REST",         "SCORE",
-        "SELF_GAMING",    "KEY1",              "KEY2",               "TARGET_X",
-        "TARGET_Y",       "TARGET_ANGLE",      "N",                  "M",
-        "ANGLE_VAR1",     "ANGLE_VAR2",        "SPEED_VAR",          "CANNON_ANGLE",
-        "CANNON_A",       "CANNON_B",          "BULLETS_NUMBER",     "BULLETS",
-        "FIRE_POINTS_NUMBER", "EXPLOSION_COUNTER", "EXPLOSION_BOUND", "EXPLOSION_WIPING",
-        "INIT_CENTER_FIRE", "ALFA",            "EXPLOSION_CENTER_X", "EXPLOSION_CENTER_Y",
-        "FIRE_POINTS",    "MARK",              "MARK_X",             "MARK_Y",
-        "MARK_STRING"};
+    const char* state_keys[] = {"LEVEL",
+                                "ENEMIES_REST",
+                                "LIVES_REST",
+                                "SCORE",
+                                "SELF_GAMING",
+                                "KEY1",
+                                "KEY2",
+                                "TARGET_X",
+                                "TARGET_Y",
+                                "TARGET_ANGLE",
+                                "N",
+                                "M",
+                                "ANGLE_VAR1",
+                                "ANGLE_VAR2",
+                                "SPEED_VAR",
+                                "CANNON_ANGLE",
+                                "CANNON_A",
+                                "CANNON_B",
+                                "BULLETS_NUMBER",
+                                "BULLETS",
+                                "FIRE_POINTS_NUMBER",
+                                "EXPLOSION_COUNTER",
+                                "EXPLOSION_BOUND",
+                                "EXPLOSION_WIPING",
+                                "INIT_CENTER_FIRE",
+                                "ALFA",
+                                "EXPLOSION_CENTER_X",
+                                "EXPLOSION_CENTER_Y",
+                                "FIRE_POINTS",
+                                "MARK",
+                                "MARK_X",
+                                "MARK_Y",
+                                "MARK_STRING"};
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         ASSERT_EQ(l.rfind("{\"frame\": " + std::to_string(i - 1) + ", \"keys\": [", 0), 0u) << l;
@@ -129,8 +155,7 @@ TEST(Trace, HasAHeaderThenOneLinePerFrameWithTheEndOnTheLast) {
 TEST(Trace, GoesToAFileWithTheSummaryStillOnStandardOutput) {
     const std::string path = temp_path("trace.jsonl");
     int status = 0;
-    const std::string out =
-        run_binary("S --headless --seed 5 --frames 20 --trace " + path, status);
+    const std::string out = run_binary("S --headless --seed 5 --frames 20 --trace " + path, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out.rfind("end=frame_limit frames=20", 0), 0u);
     std::ifstream f(path);
@@ -144,7 +169,8 @@ TEST(Trace, FramebufferCrcMatchesTheScreenshot) {
     const std::string png_path = temp_path("shot.png");
     int status = 0;
     const std::string out = run_binary("S --headless --seed 8 --mode 640x200 --frames 400 "
-                                       "--trace - --screenshot " + png_path + " 2>/dev/null",
+                                       "--trace - --screenshot " +
+                                           png_path + " 2>/dev/null",
                                        status);
     ASSERT_EQ(status, 0);
     const auto lines = lines_of(out);
@@ -167,8 +193,8 @@ TEST(Trace, FramebufferCrcMatchesTheScreenshot) {
     EXPECT_EQ(image.colormap_entries, 16u);
     // The colour map is the standard palette in order, so indices are the pixels.
     for (int i = 0; i < 16; ++i) {
-        const uint32_t rgb = (uint32_t(colormap[3 * i]) << 16) | (colormap[3 * i + 1] << 8) |
-                             colormap[3 * i + 2];
+        const uint32_t rgb =
+            (uint32_t(colormap[3 * i]) << 16) | (colormap[3 * i + 1] << 8) | colormap[3 * i + 2];
         EXPECT_EQ(rgb, PALETTE_RGB[i]) << i;
     }
     EXPECT_EQ(crc32_bytes(indices.data(), indices.size()), fb);

@@ -31,7 +31,8 @@ TEST(KeyQueue, SecondCharacterOfAnExtendedKeyIsWaitingAfterTheFirst) {
 
 TEST(KeyQueue, HoldsSixteenKeystrokesAndDropsTheRest) {
     Keyboard kb;
-    for (int i = 0; i < 16; ++i) EXPECT_TRUE(i % 2 ? push_extended(kb, 75) : push_key(kb, 'a'));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(i % 2 ? push_extended(kb, 75) : push_key(kb, 'a'));
     EXPECT_FALSE(push_key(kb, 'b'));
     EXPECT_FALSE(push_extended(kb, 77));
     EXPECT_EQ(kb.dropped, 2u);

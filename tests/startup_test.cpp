@@ -78,11 +78,12 @@ TEST(StartupRandom, DrawsPhasesFactorsThenStartAttemptsInOrder) {
             EXPECT_EQ(r.log[1].n, 203);
             EXPECT_EQ(r.log[2].n, 505);
             EXPECT_EQ(r.log[3].n, c.m_count);
-            for (int i = 4; i < r.log_count; ++i) EXPECT_EQ(r.log[static_cast<size_t>(i)].n, 101);
+            for (int i = 4; i < r.log_count; ++i)
+                EXPECT_EQ(r.log[static_cast<size_t>(i)].n, 101);
             // Only the last start attempt passed the start test.
             const World& w = g->w;
-            EXPECT_DOUBLE_EQ(w.TARGET_ANGLE, r.log[static_cast<size_t>(r.log_count - 1)].result *
-                                                 PI / 101);
+            EXPECT_DOUBLE_EQ(w.TARGET_ANGLE,
+                             r.log[static_cast<size_t>(r.log_count - 1)].result * PI / 101);
             EXPECT_DOUBLE_EQ(w.N, r.log[2].result / 101.0 + 1);
             EXPECT_DOUBLE_EQ(w.M, r.log[3].result / 101.0 + 1);
         }
@@ -140,15 +141,18 @@ TEST_P(StartupScreen, DrawsFrameBorderPanelCannonAndOneTarget) {
     }
     EXPECT_EQ(px(524, 74), 15);
     EXPECT_EQ(px(596, 74), 15);
-    for (int x = 530; x <= 588; ++x) EXPECT_EQ(px(x, 174), 15);
-    for (int x = 538; x <= 580; ++x) EXPECT_EQ(px(x, 144), 15);
+    for (int x = 530; x <= 588; ++x)
+        EXPECT_EQ(px(x, 174), 15);
+    for (int x = 538; x <= 580; ++x)
+        EXPECT_EQ(px(x, 144), 15);
     EXPECT_EQ(px(529, 174), 0);
     EXPECT_EQ(px(589, 174), 0);
     // Labels: white pixels inside each label's cells, none just outside.
     const auto white_in = [&](int x1, int y1, int x2, int y2) {
         int n = 0;
         for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += px(x, y) == 15;
+            for (int x = x1; x <= x2; ++x)
+                n += px(x, y) == 15;
         return n;
     };
     EXPECT_GT(white_in(529, 20, 529 + 12 * 8 - 1, 27), 60); // title
@@ -167,7 +171,8 @@ TEST_P(StartupScreen, DrawsFrameBorderPanelCannonAndOneTarget) {
     const auto color_in = [&](uint8_t c, int x1, int y1, int x2, int y2) {
         int n = 0;
         for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += px(x, y) == c;
+            for (int x = x1; x <= x2; ++x)
+                n += px(x, y) == c;
         return n;
     };
     EXPECT_EQ(color_in(14, 532, 71, 579, 79), 0);
@@ -182,7 +187,8 @@ TEST_P(StartupScreen, DrawsFrameBorderPanelCannonAndOneTarget) {
     const int bottom_row = w.MAX_Y; // last visible screen row of the field
     int cannon = 0;
     for (int y = w.MIN_Y; y <= w.MAX_Y; ++y)
-        for (int x = w.MIN_X; x <= w.MAX_X; ++x) cannon += px(x, y) == 14;
+        for (int x = w.MIN_X; x <= w.MAX_X; ++x)
+            cannon += px(x, y) == 14;
     EXPECT_EQ(cannon, (2 * half + 1) + 2 * (bottom_row - top));
     for (int x = w.MIN_X + w.MID_X - half; x <= w.MIN_X + w.MID_X + half; ++x)
         EXPECT_EQ(px(x, top), 14) << x;
@@ -239,7 +245,8 @@ TEST(Panel, RenewDrawsInScreenCoordinatesAndLeavesThePlayFieldClipped) {
     RENEW(*g);
     int red = 0;
     for (int y = 147; y <= 155; ++y)
-        for (int x = 556; x <= 564; ++x) red += pixel_at(g->dev, x, y) == 4;
+        for (int x = 556; x <= 564; ++x)
+            red += pixel_at(g->dev, x, y) == 4;
     EXPECT_GT(red, 5);
     EXPECT_TRUE(g->dev.clip);
     EXPECT_EQ(g->dev.vp_x1, g->w.MIN_X);

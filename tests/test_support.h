@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdio>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game/game.h"
@@ -11,7 +11,9 @@
 
 namespace qv {
 // Lets test names and messages show a mode as 640x200.
-inline void PrintTo(const Mode& m, std::ostream* os) { *os << m.width << "x" << m.height; }
+inline void PrintTo(const Mode& m, std::ostream* os) {
+    *os << m.width << "x" << m.height;
+}
 } // namespace qv
 
 namespace qv::test {
@@ -39,13 +41,15 @@ inline std::unique_ptr<Game> bare_game(Mode mode, uint32_t seed = 1) {
 
 inline int count_color(const Device& d, uint8_t color) {
     int n = 0;
-    for (uint8_t p : d.pixels) n += p == color;
+    for (uint8_t p : d.pixels)
+        n += p == color;
     return n;
 }
 
 inline int count_nonzero(const Device& d) {
     int n = 0;
-    for (uint8_t p : d.pixels) n += p != 0;
+    for (uint8_t p : d.pixels)
+        n += p != 0;
     return n;
 }
 
@@ -60,7 +64,8 @@ inline std::string run_binary(const std::string& args, int& status) {
     }
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     const int rc = pclose(p);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;

@@ -11,10 +11,11 @@ TEST(Arithmetic, RoundHalvesAwayFromZero) {
     struct Case {
         double x;
         int16_t r;
-    } cases[] = {{6.5, 7},     {-6.5, -7},  {4.8166, 5}, {2.7464, 3},     {2.4999, 2},
-                 {-0.5, -1},   {0.49, 0},   {4.5, 5},    {65536.0 + 3, 3}, {32768.0, -32768},
-                 {-32769.0, 32767}};
-    for (const Case& c : cases) EXPECT_EQ(round16(c.x), c.r) << c.x;
+    } cases[] = {{6.5, 7},         {-6.5, -7},        {4.8166, 5},      {2.7464, 3},
+                 {2.4999, 2},      {-0.5, -1},        {0.49, 0},        {4.5, 5},
+                 {65536.0 + 3, 3}, {32768.0, -32768}, {-32769.0, 32767}};
+    for (const Case& c : cases)
+        EXPECT_EQ(round16(c.x), c.r) << c.x;
 }
 
 TEST(Arithmetic, TruncAndDivGoTowardZero) {
@@ -39,9 +40,10 @@ TEST(Arithmetic, StrRightAlignsToTheWidth) {
         int32_t v;
         int w;
         const char* text;
-    } cases[] = {{0, 7, "      0"}, {1, 2, " 1"},  {10, 2, "10"},       {3, 1, "3"},
-                 {200, 0, "200"},   {7, 0, "7"},   {1234567, 7, "1234567"}, {70000, 7, "  70000"},
-                 {12345678, 7, "12345678"}};
+    } cases[] = {
+        {0, 7, "      0"},        {1, 2, " 1"}, {10, 2, "10"},           {3, 1, "3"},
+        {200, 0, "200"},          {7, 0, "7"},  {1234567, 7, "1234567"}, {70000, 7, "  70000"},
+        {12345678, 7, "12345678"}};
     for (const Case& c : cases) {
         char out[16];
         const int n = str_width(c.v, c.w, out, sizeof out);

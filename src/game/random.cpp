@@ -28,6 +28,8 @@ uint16_t Random(RandomSource& rs, uint16_t n) {
     return r;
 }
 
-void clear_random_log(RandomSource& rs) { rs.log_count = 0; }
+void clear_random_log(RandomSource& rs) {
+    rs.log_count = 0;
+}
 
 } // namespace qv

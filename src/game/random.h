@@ -21,7 +21,7 @@ struct RandomSource {
     std::mt19937 engine{0u};
     uint32_t seed = 0;
     std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
-    int log_count = 0;       // draws logged since the last clear (may exceed capacity)
+    int log_count = 0; // draws logged since the last clear (may exceed capacity)
     uint64_t total_draws = 0;
 };
 

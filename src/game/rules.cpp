@@ -23,8 +23,8 @@ std::string check_world_rules(const Game& g, const World* before) {
         for (int i = 1; i <= w.BULLETS_NUMBER; ++i) {
             const BULLET& b = w.BULLETS[static_cast<size_t>(i)];
             if (b.X < w.MIN_X || b.X > w.MAX_X || b.Y < w.MIN_Y || b.Y > w.MAX_Y)
-                return at(g, "bullet " + std::to_string(i) + " at (" + std::to_string(b.X) +
-                                 ", " + std::to_string(b.Y) + ") outside the bounds");
+                return at(g, "bullet " + std::to_string(i) + " at (" + std::to_string(b.X) + ", " +
+                                 std::to_string(b.Y) + ") outside the bounds");
         }
     // 2. An explosion has all 40 particles or none.
     if (w.FIRE_POINTS_NUMBER != 0 && w.FIRE_POINTS_NUMBER != MAX_FIRE_POINTS)
@@ -40,10 +40,10 @@ std::string check_world_rules(const Game& g, const World* before) {
             return at(g, "EXPLOSION_COUNTER reached the bound while running");
     }
     // 4. The explosion settings hold one of the two configurations.
-    const bool target_kind = w.ALFA == 2.0 && w.EXPLOSION_BOUND == 20 && w.EXPLOSION_WIPING &&
-                             w.INIT_CENTER_FIRE;
-    const bool cannon_kind = w.ALFA == 1.3 && w.EXPLOSION_BOUND == 40 && !w.EXPLOSION_WIPING &&
-                             !w.INIT_CENTER_FIRE;
+    const bool target_kind =
+        w.ALFA == 2.0 && w.EXPLOSION_BOUND == 20 && w.EXPLOSION_WIPING && w.INIT_CENTER_FIRE;
+    const bool cannon_kind =
+        w.ALFA == 1.3 && w.EXPLOSION_BOUND == 40 && !w.EXPLOSION_WIPING && !w.INIT_CENTER_FIRE;
     if (!target_kind && !cannon_kind) return at(g, "explosion settings are mixed");
     // 5. The cannon's angle.
     if (!(w.CANNON_ANGLE >= -PI / 2 && w.CANNON_ANGLE <= PI / 2))
@@ -59,8 +59,7 @@ std::string check_world_rules(const Game& g, const World* before) {
         w.CANNON_B != round16(std::cos(w.CANNON_ANGLE) * 25) || w.CANNON_B < 0)
         return at(g, "CANNON_A/CANNON_B do not belong to CANNON_ANGLE");
     // 8. The autopilot can only be switched off.
-    if (before && w.SELF_GAMING && !before->SELF_GAMING)
-        return at(g, "SELF_GAMING came back on");
+    if (before && w.SELF_GAMING && !before->SELF_GAMING) return at(g, "SELF_GAMING came back on");
     // 9. Level and counters while the game runs.
     if (running) {
         if (w.LEVEL < 1 || w.LEVEL > 6) return at(g, "LEVEL " + std::to_string(w.LEVEL));

@@ -16,9 +16,13 @@ int16_t low16_of_integral(double v) {
 }
 } // namespace
 
-int16_t round16(double x) { return low16_of_integral(std::round(x)); }
+int16_t round16(double x) {
+    return low16_of_integral(std::round(x));
+}
 
-int16_t trunc16(double x) { return low16_of_integral(std::trunc(x)); }
+int16_t trunc16(double x) {
+    return low16_of_integral(std::trunc(x));
+}
 
 int str_width(int32_t v, int w, char* out, int cap) {
     char digits[16];
@@ -26,8 +30,10 @@ int str_width(int32_t v, int w, char* out, int cap) {
     int len = n < w ? w : n;
     if (len > cap - 1) len = cap - 1;
     const int pad = len - n > 0 ? len - n : 0;
-    for (int i = 0; i < pad; ++i) out[i] = ' ';
-    for (int i = pad; i < len; ++i) out[i] = digits[i - pad];
+    for (int i = 0; i < pad; ++i)
+        out[i] = ' ';
+    for (int i = pad; i < len; ++i)
+        out[i] = digits[i - pad];
     out[len] = '\0';
     return len;
 }

@@ -135,7 +135,9 @@ int16_t round16(double x);
 // Trunc: the integer part, toward zero, kept in 16 bits.
 int16_t trunc16(double x);
 // div: integer division truncating toward zero, result kept in 16 bits.
-constexpr int16_t div16(int32_t a, int32_t b) { return wrap16(a / b); }
+constexpr int16_t div16(int32_t a, int32_t b) {
+    return wrap16(a / b);
+}
 
 // Str(v:w): decimal text right-aligned to at least w characters. Writes into
 // `out` (capacity `cap`, always terminated) and returns the length.

@@ -153,7 +153,9 @@ void draw_ellipse(Device& d, const ClipRect& c, int cx, int cy, int a, int b, ui
     }
 }
 
-std::string mode_text(Mode m) { return std::to_string(m.width) + "x" + std::to_string(m.height); }
+std::string mode_text(Mode m) {
+    return std::to_string(m.width) + "x" + std::to_string(m.height);
+}
 
 } // namespace
 
@@ -164,7 +166,8 @@ bool is_supported_mode(Mode m) {
 
 bool parse_mode(std::string_view text, Mode& out, std::string& error) {
     std::string list;
-    for (Mode m : SUPPORTED_MODES) list += (list.empty() ? "" : ", ") + mode_text(m);
+    for (Mode m : SUPPORTED_MODES)
+        list += (list.empty() ? "" : ", ") + mode_text(m);
     const auto x = text.find_first_of("xX");
     Mode m;
     bool ok = x != std::string_view::npos && x > 0 && x + 1 < text.size();
@@ -225,7 +228,9 @@ void INITGRAPH(Device& d, int16_t& driver, int16_t& mode, std::string_view drive
     d.open = true;
 }
 
-int16_t GRAPHRESULT(const Device& d) { return d.status; }
+int16_t GRAPHRESULT(const Device& d) {
+    return d.status;
+}
 
 std::string GRAPHERRORMSG(const Device& d, int16_t status) {
     switch (status) {
@@ -243,8 +248,12 @@ std::string GRAPHERRORMSG(const Device& d, int16_t status) {
     }
 }
 
-int16_t GETMAXX(const Device& d) { return static_cast<int16_t>(d.width - 1); }
-int16_t GETMAXY(const Device& d) { return static_cast<int16_t>(d.height - 1); }
+int16_t GETMAXX(const Device& d) {
+    return static_cast<int16_t>(d.width - 1);
+}
+int16_t GETMAXY(const Device& d) {
+    return static_cast<int16_t>(d.height - 1);
+}
 
 void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip) {
     d.vp_x1 = x1;
@@ -254,7 +263,9 @@ void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip) {
     d.clip = clip != CLIPOFF;
 }
 
-void SETCOLOR(Device& d, uint8_t color) { d.color = color & 0x0F; }
+void SETCOLOR(Device& d, uint8_t color) {
+    d.color = color & 0x0F;
+}
 
 void SETLINESTYLE(Device& d, int16_t style, uint16_t pattern, int16_t thickness) {
     (void)pattern; // only solid lines are drawn
@@ -303,7 +314,8 @@ void BAR(Device& d, int x1, int y1, int x2, int y2) {
     const uint8_t color = d.fill_style == EMPTYFILL ? 0 : d.fill_color;
     int sy1 = y1 + d.vp_y1, sy2 = y2 + d.vp_y1;
     if (sy1 > sy2) std::swap(sy1, sy2);
-    for (int sy = sy1; sy <= sy2; ++sy) hline(d, c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
+    for (int sy = sy1; sy <= sy2; ++sy)
+        hline(d, c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
 }
 
 void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
@@ -345,7 +357,8 @@ constexpr std::array<uint32_t, 256> make_crc_table() {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         t[i] = c;
     }
     return t;
@@ -355,10 +368,13 @@ constexpr std::array<uint32_t, 256> CRC_TABLE = make_crc_table();
 
 uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc) {
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = CRC_TABLE[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i)
+        crc = CRC_TABLE[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
-uint32_t framebuffer_crc(const Device& d) { return crc32_bytes(d.pixels.data(), d.pixels.size()); }
+uint32_t framebuffer_crc(const Device& d) {
+    return crc32_bytes(d.pixels.data(), d.pixels.size());
+}
 
 } // namespace qv

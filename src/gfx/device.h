@@ -41,9 +41,9 @@ bool is_supported_mode(Mode m);
 bool parse_mode(std::string_view text, Mode& out, std::string& error);
 
 // The standard 16-colour palette as 0xRRGGBB.
-constexpr uint32_t PALETTE_RGB[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct Device {
     // What detection will find when INITGRAPH runs. A front end sets these

@@ -27,9 +27,13 @@ bool push_key(Keyboard& kb, uint8_t c) {
     return push(kb, c, false, 0);
 }
 
-bool push_extended(Keyboard& kb, uint8_t scan) { return push(kb, 0, true, scan); }
+bool push_extended(Keyboard& kb, uint8_t scan) {
+    return push(kb, 0, true, scan);
+}
 
-bool KEYPRESSED(const Keyboard& kb) { return kb.count > 0; }
+bool KEYPRESSED(const Keyboard& kb) {
+    return kb.count > 0;
+}
 
 uint8_t READKEY(Keyboard& kb) {
     if (kb.count == 0) return 0;
@@ -52,6 +56,8 @@ uint8_t READKEY(Keyboard& kb) {
     return c;
 }
 
-void clear_keys(Keyboard& kb) { kb = Keyboard{}; }
+void clear_keys(Keyboard& kb) {
+    kb = Keyboard{};
+}
 
 } // namespace qv

@@ -17,10 +17,10 @@ struct Keyboard {
     std::array<uint8_t, KEY_QUEUE_KEYSTROKES> first{};
     std::array<uint8_t, KEY_QUEUE_KEYSTROKES> second{};
     std::array<bool, KEY_QUEUE_KEYSTROKES> second_valid{};
-    int head = 0;           // oldest keystroke
-    int count = 0;          // keystrokes waiting
+    int head = 0;            // oldest keystroke
+    int count = 0;           // keystrokes waiting
     bool first_read = false; // the oldest keystroke's first character is already read
-    uint64_t dropped = 0;   // keystrokes refused because the queue was full
+    uint64_t dropped = 0;    // keystrokes refused because the queue was full
 };
 
 // Queue an ordinary character (not 0). Returns false if it was dropped

@@ -44,8 +44,8 @@ void CHECK_BULLET_HIT(Game& g, int16_t& x, int16_t& y) {
                                      : wrap16(w.TARGET_X + w.MOVE_STEP_X);
     w.MARK_Y = w.TARGET_Y >= w.MID_Y ? wrap16(w.TARGET_Y - w.MOVE_STEP_Y)
                                      : wrap16(w.TARGET_Y + w.MOVE_STEP_Y);
-    w.MARK_STRING.length = static_cast<uint8_t>(
-        str_width(w.MARK, 0, w.MARK_STRING.chars.data(), static_cast<int>(w.MARK_STRING.chars.size())));
+    w.MARK_STRING.length = static_cast<uint8_t>(str_width(
+        w.MARK, 0, w.MARK_STRING.chars.data(), static_cast<int>(w.MARK_STRING.chars.size())));
     SETCOLOR(g.dev, w.MARK_COLOR);
     OUTTEXTXY(g.dev, w.MARK_X, w.MARK_Y, {w.MARK_STRING.chars.data(), w.MARK_STRING.length});
     w.EXPLOSION_CENTER_X = w.TARGET_X;

@@ -39,7 +39,8 @@ void INIT_FIRE_POINT(Game& g, uint8_t index) {
 
 void INIT_EXPLOSION(Game& g) {
     g.w.FIRE_POINTS_NUMBER = MAX_FIRE_POINTS;
-    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) INIT_FIRE_POINT(g, i);
+    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i)
+        INIT_FIRE_POINT(g, i);
 }
 
 void CONTINUE_EXPLOSION(Game& g) {

@@ -48,12 +48,10 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     if (!args.empty() && args[0] == "S") o.autopilot = true;
 
     static constexpr std::string_view value_options[] = {
-        "--mode",  "--seed", "--frames", "--keys",   "--trace",
-        "--screenshot", "--scale", "--fps", "--record", "--replay"};
-    static constexpr std::string_view flag_options[] = {"--headless", "--autopilot",
-                                                        "--fullscreen", "--no-pause",
-                                                        "--help",     "-h",
-                                                        "--version"};
+        "--mode",       "--seed",  "--frames", "--keys",   "--trace",
+        "--screenshot", "--scale", "--fps",    "--record", "--replay"};
+    static constexpr std::string_view flag_options[] = {
+        "--headless", "--autopilot", "--fullscreen", "--no-pause", "--help", "-h", "--version"};
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -163,6 +161,8 @@ std::string usage_text() {
            "  --help, --version\n";
 }
 
-std::string version_text() { return std::string("quilvarendos ") + QV_VERSION + "\n"; }
+std::string version_text() {
+    return std::string("quilvarendos ") + QV_VERSION + "\n";
+}
 
 } // namespace qv

@@ -17,7 +17,7 @@ struct Options {
     bool mode_given = false;
     std::optional<uint32_t> seed; // none: seeded from the time of day
     bool headless = false;
-    std::optional<uint64_t> frames; // stop after this many frames
+    std::optional<uint64_t> frames;         // stop after this many frames
     std::optional<std::string> keys_script; // inline script
     std::optional<std::string> keys_file;   // from --keys @FILE
     std::optional<std::string> trace_path;  // "-" is standard output

@@ -14,7 +14,8 @@ int run_headless(const Options& opts) {
         session_close(s);
         return 1;
     }
-    while (!session_done(s)) session_step(s);
+    while (!session_done(s))
+        session_step(s);
     const bool closed = session_close(s);
     std::FILE* out = s.trace_is_stdout ? stderr : stdout;
     std::fprintf(out, "%s\n", session_summary(s).c_str());

@@ -28,7 +28,8 @@ bool parse_frame(std::string_view t, uint64_t& out) {
 
 std::string lower(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 
@@ -46,10 +47,12 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
         const auto is_sep = [](char c) {
             return c == ',' || std::isspace(static_cast<unsigned char>(c));
         };
-        while (i < text.size() && is_sep(text[i])) ++i;
+        while (i < text.size() && is_sep(text[i]))
+            ++i;
         if (i >= text.size()) break;
         size_t j = i;
-        while (j < text.size() && !is_sep(text[j])) ++j;
+        while (j < text.size() && !is_sep(text[j]))
+            ++j;
         const std::string_view tok = text.substr(i, j - i);
         i = j;
         const size_t colon = tok.find(':');

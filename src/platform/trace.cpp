@@ -20,7 +20,9 @@ void put_real(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
-void put_bool(std::string& out, bool v) { out += v ? "true" : "false"; }
+void put_bool(std::string& out, bool v) {
+    out += v ? "true" : "false";
+}
 
 void put_string(std::string& out, const char* s, size_t n) {
     out += '"';
@@ -102,7 +104,8 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
         put_int(out, keys[i]);
     }
     out += "], \"random\": [";
-    const int logged = g.rng.log_count < RANDOM_LOG_CAPACITY ? g.rng.log_count : RANDOM_LOG_CAPACITY;
+    const int logged =
+        g.rng.log_count < RANDOM_LOG_CAPACITY ? g.rng.log_count : RANDOM_LOG_CAPACITY;
     for (int i = 0; i < logged; ++i) {
         if (i) out += ", ";
         out += '[';
