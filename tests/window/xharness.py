@@ -101,6 +101,8 @@ class Game:
     def frames(self):
         """Trace lines as JSON (header first); a torn last line is skipped."""
         out = []
+        if not os.path.exists(self.trace_path):
+            return out
         with open(self.trace_path) as f:
             for line in f:
                 if line.endswith("\n"):

@@ -144,8 +144,8 @@ struct Window {
     Size enlarged_size;
     bool enlarged_valid = false; // holds the current screen
     std::array<Uint32, 16> palette{};
-    std::vector<uint8_t> shown;   // the pixels last uploaded
-    std::vector<Uint32> colours;  // the same as colours, as the texture holds them
+    std::vector<uint8_t> shown;  // the pixels last uploaded
+    std::vector<Uint32> colours; // the same as colours, as the texture holds them
 
     Window() = default;
     Window(const Window&) = delete;
@@ -208,7 +208,8 @@ bool open_window(Window& w, const Options& opts, Size screen, std::string& reaso
     SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(w.screen, SDL_BLENDMODE_NONE);
     w.screen_size = screen;
-    for (size_t i = 0; i < w.palette.size(); ++i) w.palette[i] = 0xFF000000u | PALETTE_RGB[i];
+    for (size_t i = 0; i < w.palette.size(); ++i)
+        w.palette[i] = 0xFF000000u | PALETTE_RGB[i];
     return true;
 }
 
@@ -228,7 +229,8 @@ bool upload_screen(Window& w, const std::vector<uint8_t>& pixels) {
         const size_t at = static_cast<size_t>(y) * width;
         if (!all && std::memcmp(pixels.data() + at, w.shown.data() + at, width) == 0) continue;
         std::memcpy(w.shown.data() + at, pixels.data() + at, width);
-        for (size_t x = 0; x < width; ++x) w.colours[at + x] = w.palette[pixels[at + x] & 0x0F];
+        for (size_t x = 0; x < width; ++x)
+            w.colours[at + x] = w.palette[pixels[at + x] & 0x0F];
         if (first > y) first = y;
         last = y;
     }
@@ -326,7 +328,7 @@ void save_snapshot(const Device& dev) {
 
 // What the player's keyboard and the window did since the last frame.
 struct Input {
-    std::vector<GameKey> keys;                 // for the next frame, in order
+    std::vector<GameKey> keys;                  // for the next frame, in order
     std::array<bool, SDL_NUM_SCANCODES> held{}; // pressed while we had focus
     bool drop_text = false; // the text of the key press just seen is not for the game
     bool quit = false;
@@ -344,7 +346,9 @@ void release_keys(Input& in) {
 
 void on_window_event(Input& in, const SDL_WindowEvent& e, bool no_pause) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE: in.quit = true; break;
+    case SDL_WINDOWEVENT_CLOSE:
+        in.quit = true;
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         in.had_focus = true;
         if (in.paused) {
@@ -361,8 +365,11 @@ void on_window_event(Input& in, const SDL_WindowEvent& e, bool no_pause) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN: in.redraw = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_SHOWN:
+        in.redraw = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -386,7 +393,8 @@ void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Session
     case WindowAction::save_screenshot:
         if (!e.repeat) save_snapshot(s.game->dev);
         return;
-    case WindowAction::none: break;
+    case WindowAction::none:
+        break;
     }
     if (session_done(s)) {
         // The last picture of --frames stays up until Escape.
@@ -403,33 +411,44 @@ void on_text(Input& in, const SDL_TextInputEvent& e, const Session& s) {
     if (in.drop_text || in.paused || session_done(s)) return;
     std::array<uint8_t, sizeof e.text> chars{};
     const int n = game_chars_for_text(e.text, chars.data(), static_cast<int>(chars.size()));
-    for (int i = 0; i < n; ++i) in.keys.push_back({KeyKind::plain, chars[static_cast<size_t>(i)]});
+    for (int i = 0; i < n; ++i)
+        in.keys.push_back({KeyKind::plain, chars[static_cast<size_t>(i)]});
 }
 
 void on_event(Input& in, const SDL_Event& e, Window& w, const Session& s) {
     switch (e.type) {
-    case SDL_QUIT: in.quit = true; break;
-    case SDL_WINDOWEVENT: on_window_event(in, e.window, s.opts.no_pause); break;
-    case SDL_KEYDOWN: on_key_down(in, e.key, w, s); break;
+    case SDL_QUIT:
+        in.quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        on_window_event(in, e.window, s.opts.no_pause);
+        break;
+    case SDL_KEYDOWN:
+        on_key_down(in, e.key, w, s);
+        break;
     case SDL_KEYUP: {
         const SDL_Scancode sc = e.key.keysym.scancode;
         if (sc >= 0 && sc < SDL_NUM_SCANCODES) in.held[static_cast<size_t>(sc)] = false;
         break;
     }
-    case SDL_TEXTINPUT: on_text(in, e.text, s); break;
+    case SDL_TEXTINPUT:
+        on_text(in, e.text, s);
+        break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         w.enlarged_valid = false;
         w.shown.clear();
         in.redraw = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 void drain_events(Input& in, Window& w, const Session& s) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) on_event(in, e, w, s);
+    while (SDL_PollEvent(&e))
+        on_event(in, e, w, s);
 }
 
 bool hidden(SDL_Window* window) {
@@ -442,7 +461,7 @@ void sleep_ticks(uint64_t ticks, uint64_t ticks_per_second) {
 }
 
 // Runs the game in an open window until it ends or the player leaves.
-void play(Session& s, Window& w) {
+void play(Session& s, Window& w, const FrameObserver& observer) {
     Input in;
     const uint64_t tps = SDL_GetPerformanceFrequency();
     FrameClock clock = make_frame_clock(tps, s.opts.fps, SDL_GetPerformanceCounter());
@@ -473,19 +492,27 @@ void play(Session& s, Window& w) {
         // Keys typed up to now go into this frame; then its steps; then the picture.
         drain_events(in, w, s);
         if (in.quit || in.paused) continue;
-        for (const GameKey& k : in.keys) session_queue_key(s, k.kind == KeyKind::extended, k.code);
+        for (const GameKey& k : in.keys)
+            session_queue_key(s, k.kind == KeyKind::extended, k.code);
         in.keys.clear();
         const GameEnd end = session_step(s);
         if (s.trace) std::fflush(s.trace); // a live window's trace can be followed as it grows
         if (end != GameEnd::none) return;  // Escape or game over
         present(w, s.game->dev.pixels, in.redraw);
         in.redraw = false;
+        if (observer.frame_shown &&
+            !observer.frame_shown(observer.user, SDL_GetPerformanceCounter(), tps))
+            in.quit = true;
     }
 }
 
 } // namespace
 
 int run_desktop(const Options& opts) {
+    return run_desktop(opts, FrameObserver{});
+}
+
+int run_desktop(const Options& opts, const FrameObserver& observer) {
     Session s;
     if (const int rc = session_open(s, opts); rc != 0) return rc;
 
@@ -495,8 +522,8 @@ int run_desktop(const Options& opts) {
     bool display = false;
     {
         QuietStderr quiet;
-        display = start_video(reason) && open_window(w, opts, {opts.mode.width, opts.mode.height},
-                                                     reason);
+        display = start_video(reason) &&
+                  open_window(w, opts, {opts.mode.width, opts.mode.height}, reason);
     }
     if (!session_start(s, reason, display)) {
         std::fprintf(stderr, "%s\n", session_start_error(s).c_str());
@@ -510,7 +537,7 @@ int run_desktop(const Options& opts) {
     if (s.trace) std::fflush(s.trace);
     SDL_ShowWindow(w.window);
     SDL_StartTextInput();
-    play(s, w);
+    play(s, w, observer);
     SDL_HideWindow(w.window);
     return session_close(s) ? 0 : 1;
 }

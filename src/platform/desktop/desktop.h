@@ -1,8 +1,20 @@
 // The desktop front end: an SDL2 window around a Session.
 #pragma once
 
+#include <cstdint>
+
 namespace qv {
 struct Options;
+
+// Told about each frame right after it is presented, with the performance
+// counter's reading then; returning false ends the game as the close button
+// does. For benchmarks.
+struct FrameObserver {
+    bool (*frame_shown)(void* user, uint64_t counter, uint64_t counter_per_second) = nullptr;
+    void* user = nullptr;
+};
+
 // Runs the game in a window; returns the process exit code.
 int run_desktop(const Options& opts);
+int run_desktop(const Options& opts, const FrameObserver& observer);
 } // namespace qv

@@ -4,8 +4,12 @@ namespace qv {
 
 namespace {
 
-constexpr GameKey plain(uint8_t c) { return {KeyKind::plain, c}; }
-constexpr GameKey extended(uint8_t scan) { return {KeyKind::extended, scan}; }
+constexpr GameKey plain(uint8_t c) {
+    return {KeyKind::plain, c};
+}
+constexpr GameKey extended(uint8_t scan) {
+    return {KeyKind::extended, scan};
+}
 
 // PC scan codes of the extended keys.
 constexpr uint8_t SCAN_HOME = 71;
@@ -23,17 +27,28 @@ constexpr uint8_t SCAN_F1 = 59;
 // The keypad's navigation keys, which it sends while Num Lock is off.
 GameKey keypad_navigation(SDL_Keycode key) {
     switch (key) {
-    case SDLK_KP_7: return extended(SCAN_HOME);
-    case SDLK_KP_8: return extended(SCAN_UP);
-    case SDLK_KP_9: return extended(SCAN_PGUP);
-    case SDLK_KP_4: return extended(SCAN_LEFT);
-    case SDLK_KP_6: return extended(SCAN_RIGHT);
-    case SDLK_KP_1: return extended(SCAN_END);
-    case SDLK_KP_2: return extended(SCAN_DOWN);
-    case SDLK_KP_3: return extended(SCAN_PGDN);
-    case SDLK_KP_0: return extended(SCAN_INSERT);
-    case SDLK_KP_PERIOD: return extended(SCAN_DELETE);
-    default: return {};
+    case SDLK_KP_7:
+        return extended(SCAN_HOME);
+    case SDLK_KP_8:
+        return extended(SCAN_UP);
+    case SDLK_KP_9:
+        return extended(SCAN_PGUP);
+    case SDLK_KP_4:
+        return extended(SCAN_LEFT);
+    case SDLK_KP_6:
+        return extended(SCAN_RIGHT);
+    case SDLK_KP_1:
+        return extended(SCAN_END);
+    case SDLK_KP_2:
+        return extended(SCAN_DOWN);
+    case SDLK_KP_3:
+        return extended(SCAN_PGDN);
+    case SDLK_KP_0:
+        return extended(SCAN_INSERT);
+    case SDLK_KP_PERIOD:
+        return extended(SCAN_DELETE);
+    default:
+        return {};
     }
 }
 
@@ -49,23 +64,39 @@ WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods) {
 
 GameKey game_key_for_keydown(SDL_Keycode key, uint16_t mods) {
     switch (key) {
-    case SDLK_ESCAPE: return plain(27);
-    case SDLK_SPACE: return plain(32);
+    case SDLK_ESCAPE:
+        return plain(27);
+    case SDLK_SPACE:
+        return plain(32);
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return plain(13);
-    case SDLK_BACKSPACE: return plain(8);
-    case SDLK_TAB: return plain(9);
-    case SDLK_UP: return extended(SCAN_UP);
-    case SDLK_LEFT: return extended(SCAN_LEFT);
-    case SDLK_RIGHT: return extended(SCAN_RIGHT);
-    case SDLK_DOWN: return extended(SCAN_DOWN);
-    case SDLK_HOME: return extended(SCAN_HOME);
-    case SDLK_END: return extended(SCAN_END);
-    case SDLK_PAGEUP: return extended(SCAN_PGUP);
-    case SDLK_PAGEDOWN: return extended(SCAN_PGDN);
-    case SDLK_INSERT: return extended(SCAN_INSERT);
-    case SDLK_DELETE: return extended(SCAN_DELETE);
-    default: break;
+    case SDLK_KP_ENTER:
+        return plain(13);
+    case SDLK_BACKSPACE:
+        return plain(8);
+    case SDLK_TAB:
+        return plain(9);
+    case SDLK_UP:
+        return extended(SCAN_UP);
+    case SDLK_LEFT:
+        return extended(SCAN_LEFT);
+    case SDLK_RIGHT:
+        return extended(SCAN_RIGHT);
+    case SDLK_DOWN:
+        return extended(SCAN_DOWN);
+    case SDLK_HOME:
+        return extended(SCAN_HOME);
+    case SDLK_END:
+        return extended(SCAN_END);
+    case SDLK_PAGEUP:
+        return extended(SCAN_PGUP);
+    case SDLK_PAGEDOWN:
+        return extended(SCAN_PGDN);
+    case SDLK_INSERT:
+        return extended(SCAN_INSERT);
+    case SDLK_DELETE:
+        return extended(SCAN_DELETE);
+    default:
+        break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10)
         return extended(static_cast<uint8_t>(SCAN_F1 + (key - SDLK_F1)));
@@ -85,9 +116,12 @@ int game_chars_for_text(std::string_view utf8, uint8_t* out, int capacity) {
         }
         // Two-byte sequences cover the Hebrew block; longer ones are skipped whole.
         size_t len = 1;
-        if ((b0 & 0xE0) == 0xC0) len = 2;
-        else if ((b0 & 0xF0) == 0xE0) len = 3;
-        else if ((b0 & 0xF8) == 0xF0) len = 4;
+        if ((b0 & 0xE0) == 0xC0)
+            len = 2;
+        else if ((b0 & 0xF0) == 0xE0)
+            len = 3;
+        else if ((b0 & 0xF8) == 0xF0)
+            len = 4;
         if (len == 2 && i + 1 < utf8.size()) {
             const auto b1 = static_cast<uint8_t>(utf8[i + 1]);
             if ((b1 & 0xC0) == 0x80) {

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     // The target as the game draws it on a 640x480 screen (square pixels).
     const int cx = ICON_PIXELS / 2, cy = ICON_PIXELS / 2;
     qv::SETCOLOR(screen, qv::World{}.TARGET_COLOR);
-    for (int k = 2; k <= 4; ++k) qv::CIRCLE(screen, cx, cy, static_cast<uint16_t>(5 * k));
+    for (int k = 2; k <= 4; ++k)
+        qv::CIRCLE(screen, cx, cy, static_cast<uint16_t>(5 * k));
     qv::LINE(screen, cx - 20, cy, cx + 20, cy);
     qv::LINE(screen, cx, cy - 20, cx, cy + 20);
 

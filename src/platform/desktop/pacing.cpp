@@ -20,8 +20,8 @@ uint64_t next_deadline(const FrameClock& c) {
     // Whole frames from the origin, so the rounding of one period never adds up.
     const auto fps = static_cast<uint64_t>(c.fps);
     const uint64_t whole = c.index / fps;
-    const uint64_t part = c.index % fps;
-    return c.origin + whole * c.ticks_per_second + part * c.ticks_per_second / fps;
+    const uint64_t rest = c.index % fps;
+    return c.origin + whole * c.ticks_per_second + rest * c.ticks_per_second / fps;
 }
 
 FrameDecision frame_decision(FrameClock& c, uint64_t now) {
@@ -34,6 +34,8 @@ FrameDecision frame_decision(FrameClock& c, uint64_t now) {
     return {true, 0};
 }
 
-bool want_vsync(int refresh_hz, int fps) { return fps > 0 && refresh_hz > 0 && refresh_hz + 1 >= fps; }
+bool want_vsync(int refresh_hz, int fps) {
+    return fps > 0 && refresh_hz > 0 && refresh_hz + 1 >= fps;
+}
 
 } // namespace qv

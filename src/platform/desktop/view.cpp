@@ -10,7 +10,9 @@ namespace {
 constexpr int FRAME_MARGIN_X = 32;
 constexpr int FRAME_MARGIN_Y = 64;
 
-int ceil_div(int num, int den) { return (num + den - 1) / den; }
+int ceil_div(int num, int den) {
+    return (num + den - 1) / den;
+}
 
 } // namespace
 
@@ -43,7 +45,8 @@ int default_window_scale(Size usable_desktop) {
     int scale = 1;
     while (true) {
         const Size next = window_size_for_scale(scale + 1);
-        if (next.w + FRAME_MARGIN_X > usable_desktop.w || next.h + FRAME_MARGIN_Y > usable_desktop.h)
+        if (next.w + FRAME_MARGIN_X > usable_desktop.w ||
+            next.h + FRAME_MARGIN_Y > usable_desktop.h)
             return scale;
         ++scale;
     }

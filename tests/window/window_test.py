@@ -1,0 +1,390 @@
+"""Window tests: the real binary in an SDL window on a private Xvfb, driven
+with xdotool and looked at with ImageMagick.
+
+    window_test.py BINARY CASE
+"""
+
+import math
+import os
+import subprocess
+import sys
+import time
+
+from xharness import (SIGNALS, Failure, Game, Xvfb, all_keys, check, close_window, geometry,
+                      headless_screenshot, keys_by_frame, png_colour_type, png_image, temp_dir,
+                      window_image)
+
+LEFT, RIGHT = [0, 75], [0, 77]
+
+
+def autopilot_args(mode="640x480", frames=None, seed=7, scale=1):
+    args = ["S", "--seed", str(seed), "--mode", mode, "--scale", str(scale)]
+    if frames is not None:
+        args += ["--frames", str(frames)]
+    return args
+
+
+def diff_pixels(a, b):
+    return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+
+
+def enlarge(img, factor):
+    """Nearest-neighbour enlargement by a whole factor."""
+    rows = []
+    for y in range(img.height):
+        row = img.rgb[y * img.width * 3:(y + 1) * img.width * 3]
+        wide = b"".join(row[x * 3:x * 3 + 3] * factor for x in range(img.width))
+        rows.extend([wide] * factor)
+    return type(img)(img.width * factor, img.height * factor, b"".join(rows))
+
+
+# --- the picture -----------------------------------------------------------------------------
+
+def case_matches_headless(binary):
+    """At scale 1 the window shows exactly the headless screenshot; at scale 2
+    each screen pixel is exactly a 2x2 block of it."""
+    table = [(1, 30), (1, 150), (2, 60)]
+    for scale, frames in table:
+        with temp_dir() as d, Xvfb() as x:
+            args = autopilot_args(frames=frames, scale=scale)
+            game = Game(binary, x, args, d)
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                shot = window_image(x, wid)
+                want = enlarge(headless_screenshot(binary, d, args), scale)
+                check((shot.width, shot.height) == (want.width, want.height),
+                      "scale %d: window is %dx%d" % (scale, shot.width, shot.height))
+                bad = diff_pixels(shot, want)
+                check(bad == 0, "scale %d, %d frames: %d pixels differ from the headless "
+                      "screenshot" % (scale, frames, bad))
+                # --frames keeps the last picture up until Escape.
+                time.sleep(0.3)
+                check(game.proc.poll() is None, "the window closed by itself after --frames")
+                game.key("Escape")
+                check(game.wait_exit() == 0, "Escape after --frames did not exit 0")
+            finally:
+                game.close()
+
+
+def axis_samples(native, factor, size):
+    """For each output position along one axis: the two screen pixels it
+    blends and the weight of the second, for a screen enlarged `factor` times
+    by nearest neighbour and then filtered linearly to `size`."""
+    big = native * factor
+    out = []
+    for j in range(size):
+        s = min(max((j + 0.5) * big / size - 0.5, 0.0), big - 1)
+        r0 = int(math.floor(s))
+        r1 = min(r0 + 1, big - 1)
+        out.append((r0 // factor, r1 // factor, s - r0))
+    return out
+
+
+def expected_picture(screen, pic_w, pic_h):
+    fx = max(1, -(-pic_w // screen.width))
+    fy = max(1, -(-pic_h // screen.height))
+    ax = axis_samples(screen.width, fx, pic_w)
+    ay = axis_samples(screen.height, fy, pic_h)
+    rgb, w = screen.rgb, screen.width
+    out = bytearray(pic_w * pic_h * 3)
+    k = 0
+    for a0, a1, ty in ay:
+        for b0, b1, tx in ax:
+            p00, p01 = (a0 * w + b0) * 3, (a0 * w + b1) * 3
+            p10, p11 = (a1 * w + b0) * 3, (a1 * w + b1) * 3
+            for c in range(3):
+                top = rgb[p00 + c] + tx * (rgb[p01 + c] - rgb[p00 + c])
+                bottom = rgb[p10 + c] + tx * (rgb[p11 + c] - rgb[p10 + c])
+                out[k] = int(round(top + ty * (bottom - top)))
+                k += 1
+    return bytes(out)
+
+
+def case_scaled_modes(binary):
+    """Every mode fills a 4:3 picture centred in the window, black bars
+    around it, sharply scaled: whole-factor enlargement, then linear
+    filtering to the picture size. 640x200 in an 800x600 picture has every
+    screen row exactly three window rows high."""
+    tolerance = 8  # the renderer's fixed-point filtering, out of 255
+    table = [
+        ("640x200", None, (0, 0, 640, 480)),
+        ("640x200", (1000, 600), (100, 0, 800, 600)),
+        ("640x350", None, (0, 0, 640, 480)),
+        ("800x600", (640, 560), (0, 40, 640, 480)),
+    ]
+    for mode, resize, (px, py, pw, ph) in table:
+        label = "%s in %s" % (mode, "%dx%d" % resize if resize else "640x480")
+        with temp_dir() as d, Xvfb() as x:
+            args = autopilot_args(mode=mode, frames=40)
+            game = Game(binary, x, args, d)
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                if resize:
+                    x.run("xdotool", "windowmove", "--sync", wid, "0", "0")
+                    x.run("xdotool", "windowsize", "--sync", wid, str(resize[0]), str(resize[1]))
+                    deadline = time.monotonic() + 5
+                    while geometry(x, wid) != resize and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    time.sleep(0.3)
+                shot = window_image(x, wid)
+                screen = headless_screenshot(binary, d, args)
+                want = expected_picture(screen, pw, ph)
+                worst, at = 0, None
+                for y in range(shot.height):
+                    for xx in range(shot.width):
+                        got = shot.pixel(xx, y)
+                        if px <= xx < px + pw and py <= y < py + ph:
+                            i = ((y - py) * pw + (xx - px)) * 3
+                            err = max(abs(got[c] - want[i + c]) for c in range(3))
+                        else:
+                            err = max(got)  # bars are black
+                        if err > worst:
+                            worst, at = err, (xx, y)
+                check(worst <= tolerance,
+                      "%s: pixel %s is off by %d from the sharply scaled 4:3 picture"
+                      % (label, at, worst))
+                if mode == "640x200" and ph == 600:
+                    for row in range(200):
+                        band = [shot.rgb[((py + 3 * row + k) * shot.width + px) * 3:
+                                         ((py + 3 * row + k) * shot.width + px + pw) * 3]
+                                for k in range(3)]
+                        check(band[0] == band[1] == band[2],
+                              "%s: screen row %d is not three equal window rows" % (label, row))
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+            finally:
+                game.close()
+
+
+# --- the keyboard ----------------------------------------------------------------------------
+
+def case_keys_reach_game(binary):
+    """Left, Right and space reach the game as its characters; F11, Alt+Enter
+    and F12 do not; F12 saves the screen as an indexed PNG and prints its
+    name; Escape ends the game promptly with exit code 0."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--seed", "7", "--scale", "1"], d)
+        try:
+            game.window()
+            frames = game.wait_for(lambda f: len(f) > 10, "the first frames")
+            for name in ["Left", "Right", "Right", "space", "F11", "F11", "alt+Return",
+                         "alt+Return", "F12"]:
+                game.key(name)
+                time.sleep(0.15)
+            frames = game.wait_for(lambda f: len(keys_by_frame(f)) >= 4, "the keys")
+            time.sleep(0.3)
+            sent = time.monotonic()
+            game.key("Escape")
+            rc = game.wait_exit(timeout=3)
+            took = time.monotonic() - sent
+            frames = game.frames()
+            check(rc == 0, "Escape: exit code %d" % rc)
+            check(frames[-1]["end"] == "escape", "the game did not end by Escape")
+            check(took < 2, "Escape took %.1f s to close the window" % took)
+            check(all_keys(frames) == LEFT + RIGHT + RIGHT + [32, 27],
+                  "the game got keys %s" % all_keys(frames))
+
+            angles = {}
+            prev = frames[1]["state"]["CANNON_ANGLE"]
+            for f in frames[2:]:
+                if f["keys"]:
+                    angles.setdefault(tuple(f["keys"]), []).append(
+                        f["state"]["CANNON_ANGLE"] - prev)
+                prev = f["state"]["CANNON_ANGLE"]
+            left, right = angles[tuple(LEFT)][0], angles[tuple(RIGHT)][0]
+            check(left != 0 and right != 0 and (left > 0) != (right > 0),
+                  "Left turned the cannon by %s and Right by %s" % (left, right))
+            fired = [f for f in frames[1:] if f["keys"] == [32]][0]
+            check(fired["state"]["BULLETS_NUMBER"] >= 1, "space fired nothing")
+
+            names = game.stdout().split()
+            check(len(names) == 1, "F12 printed %r" % game.stdout())
+            path = os.path.join(d, names[0])
+            check(os.path.exists(path), "F12 said %s but no such file" % names[0])
+            check(names[0].startswith("quilvarendos-") and names[0].endswith(".png"),
+                  "odd screenshot name " + names[0])
+            check(png_colour_type(path) == 3, "the F12 screenshot is not an indexed PNG")
+            img = png_image(path)
+            check((img.width, img.height) == (640, 480), "the F12 screenshot is not 640x480")
+            check(game.stderr() == "", "stderr: " + game.stderr())
+        finally:
+            game.close()
+
+
+def case_held_key_repeats(binary):
+    """Holding Right repeats it at the desktop's key-repeat rate, so the
+    cannon turns more than one step."""
+    with temp_dir() as d, Xvfb() as x:
+        x.run("xset", "r", "rate", "200", "30")
+        game = Game(binary, x, ["--seed", "7", "--scale", "1"], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 10, "the first frames")
+            x.run("xdotool", "keydown", "Right")
+            time.sleep(1.0)
+            x.run("xdotool", "keyup", "Right")
+            time.sleep(0.3)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            frames = game.frames()
+            presses = [f for f in frames[1:] if f["keys"] and f["keys"] != [27]]
+            check(all(f["keys"] in (RIGHT, RIGHT + RIGHT) for f in presses),
+                  "unexpected keys %s" % [f["keys"] for f in presses])
+            check(len(presses) >= 5, "a held Right came through %d times" % len(presses))
+            start = frames[1]["state"]["CANNON_ANGLE"]
+            first = presses[0]["state"]["CANNON_ANGLE"]
+            end = frames[-1]["state"]["CANNON_ANGLE"]
+            step = first - start
+            check(step != 0 and abs(end - start) > abs(step),
+                  "the cannon turned from %s to %s, one step being %s" % (start, end, step))
+        finally:
+            game.close()
+
+
+# --- the ends --------------------------------------------------------------------------------
+
+def case_ends(binary):
+    """The close button, SIGTERM and SIGINT close the window and exit 0."""
+    for how in ["close button", "SIGTERM", "SIGINT"]:
+        with temp_dir() as d, Xvfb() as x:
+            game = Game(binary, x, autopilot_args(), d)
+            try:
+                wid = game.window()
+                game.wait_for(lambda f: len(f) > 10, "the first frames")
+                if how == "close button":
+                    close_window(x, wid)
+                else:
+                    game.proc.send_signal(SIGNALS[how])
+                rc = game.wait_exit(timeout=3)
+                check(rc == 0, "%s: exit code %d" % (how, rc))
+                check(game.stderr() == "", "%s: stderr %r" % (how, game.stderr()))
+                frames = game.frames()
+                check(len(frames) > 10 and frames[-1]["frame"] == len(frames) - 2,
+                      how + ": the trace was not finished")
+            finally:
+                game.close()
+
+
+def case_no_display(binary):
+    """Without a display: exactly one line "Graphics Error ..." and exit 1,
+    however SDL would otherwise fall back to an invisible driver."""
+    table = [
+        ("nothing set", {}),
+        ("a display that is not running", {"DISPLAY": ":239"}),
+        ("x11 asked for by name", {"SDL_VIDEODRIVER": "x11"}),
+        ("a Wayland socket that is not there", {"WAYLAND_DISPLAY": "qv-none"}),
+    ]
+    for label, extra in table:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+        env.update(extra)
+        with temp_dir() as d:
+            r = subprocess.run([binary, "S", "--seed", "7", "--trace", "t.jsonl"], env=env,
+                               cwd=d, capture_output=True, text=True, timeout=20)
+        check(r.returncode == 1, "%s: exit code %d" % (label, r.returncode))
+        check(r.stdout == "", "%s: stdout %r" % (label, r.stdout))
+        lines = r.stderr.split("\n")
+        check(len(lines) == 2 and lines[1] == "" and lines[0].startswith("Graphics Error "),
+              "%s: stderr %r" % (label, r.stderr))
+
+
+def case_invisible_driver_by_name(binary):
+    """An invisible driver named in SDL_VIDEODRIVER is the user's choice: the
+    game runs on it."""
+    with temp_dir() as d, Xvfb() as x:
+        env = x.env(SDL_VIDEODRIVER="dummy")
+        del env["DISPLAY"]
+        game = Game(binary, x, autopilot_args(frames=20), d, env=env)
+        try:
+            frames = game.wait_frame_limit()
+            check(len(frames) == 22, "%d trace lines" % len(frames))
+            game.proc.send_signal(SIGNALS["SIGTERM"])
+            check(game.wait_exit() == 0, "SIGTERM did not exit 0")
+            check(game.stderr() == "", "stderr: " + game.stderr())
+        finally:
+            game.close()
+
+
+# --- pausing ---------------------------------------------------------------------------------
+
+def frame_count(game):
+    return len(game.frames())
+
+
+def assert_runs(game, running, label):
+    a = frame_count(game)
+    time.sleep(0.6)
+    b = frame_count(game)
+    if running:
+        check(b > a + 5, "%s: the game should run, ran %d frames" % (label, b - a))
+    else:
+        check(b == a, "%s: the game should stand still, ran %d frames" % (label, b - a))
+
+
+def root_window(x):
+    out = x.run("xwininfo", "-root").decode()
+    return [w for w in out.split() if w.startswith("0x")][0]
+
+
+def case_focus_pauses(binary):
+    """Losing the focus pauses the game until it comes back, unless --no-pause."""
+    for no_pause in [False, True]:
+        label = "--no-pause" if no_pause else "default"
+        with temp_dir() as d, Xvfb() as x:
+            args = autopilot_args() + (["--no-pause"] if no_pause else [])
+            game = Game(binary, x, args, d)
+            try:
+                wid = game.window()
+                game.wait_for(lambda f: len(f) > 10, "the first frames")
+                assert_runs(game, True, label + ", focused")
+                x.run("xdotool", "windowfocus", root_window(x))
+                time.sleep(0.2)
+                assert_runs(game, no_pause, label + ", focus elsewhere")
+                x.run("xdotool", "windowfocus", "--sync", wid)
+                time.sleep(0.2)
+                assert_runs(game, True, label + ", focus back")
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+            finally:
+                game.close()
+
+
+def case_hidden_window_stops(binary):
+    """While the window is not shown no frame runs."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, autopilot_args() + ["--no-pause"], d)
+        try:
+            wid = game.window()
+            game.wait_for(lambda f: len(f) > 10, "the first frames")
+            x.run("xdotool", "windowunmap", "--sync", wid)
+            time.sleep(0.2)
+            assert_runs(game, False, "unmapped")
+            x.run("xdotool", "windowmap", "--sync", wid)
+            time.sleep(0.2)
+            assert_runs(game, True, "mapped again")
+            game.proc.send_signal(SIGNALS["SIGTERM"])
+            check(game.wait_exit() == 0, "SIGTERM did not exit 0")
+        finally:
+            game.close()
+
+
+CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print("usage: window_test.py BINARY CASE\ncases: " + " ".join(sorted(CASES)))
+        return 2
+    try:
+        CASES[sys.argv[2]](os.path.abspath(sys.argv[1]))
+    except Failure as e:
+        print("FAIL: %s" % e)
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
