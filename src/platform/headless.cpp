@@ -17,6 +17,7 @@ int run_headless(const Options& opts) {
     while (!session_done(s))
         session_step(s);
     const bool closed = session_close(s);
+    if (s.replay_exit_code != 0) return s.replay_exit_code; // its line is printed
     std::FILE* out = s.trace_is_stdout ? stderr : stdout;
     std::fprintf(out, "%s\n", session_summary(s).c_str());
     return closed ? 0 : 1;

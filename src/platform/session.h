@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "platform/cli.h"
 #include "platform/keyscript.h"
+#include "platform/replay.h"
 
 namespace qv {
 
@@ -35,6 +36,21 @@ struct Session {
     bool started = false;
     bool frame_limit_reached = false;
     std::string start_error;
+
+    // --record: the replay file being written, line by line as the game runs.
+    std::FILE* record = nullptr;
+    bool record_ended = false; // its end line is written
+    bool record_failed = false;
+    // --replay: the file being played back. Its mode, seed, autopilot and fps
+    // are copied into opts/seed by session_open.
+    bool replaying = false;
+    Replay replay;
+    size_t replay_key_pos = 0;
+    size_t replay_check_pos = 0;
+    bool replay_finished = false; // played up to its last line, in sync
+    bool replay_escape = false;   // the player pressed Escape while watching
+    int replay_exit_code = 0;     // 3 once the playback went out of sync
+    std::string replay_error;     // the line printed then
 };
 
 // Sets the session up from parsed options: resolves the seed, reads and
@@ -49,22 +65,29 @@ bool session_start(Session& s, const std::string& absent_reason = "", bool displ
 const std::string& session_start_error(const Session& s);
 
 // Queues a key typed by the player before the next frame. Returns false when
-// the queue was full and the key was dropped.
+// the queue was full and the key was dropped. While a replay plays, keys are
+// ignored (false), except Escape, which sets s.replay_escape and ends it.
 bool session_queue_key(Session& s, bool extended, uint8_t code);
 
-// Runs the next frame: queues that frame's scripted keys, steps the game,
-// writes the trace line. Returns the game's end, or sets
-// s.frame_limit_reached when --frames is reached.
+// Runs the next frame: queues that frame's scripted or replayed keys, steps
+// the game, writes the trace line and the replay lines. Returns the game's
+// end, or sets s.frame_limit_reached when --frames is reached. A replay that
+// goes out of sync prints one line and sets s.replay_exit_code to 3; one that
+// reaches its last line sets s.replay_finished. Either makes session_done true.
 GameEnd session_step(Session& s);
 
-// True once the game has ended or the frame limit was reached.
+// True once the game has ended, the frame limit was reached, or a replay
+// finished, went out of sync or was left with Escape.
 bool session_done(const Session& s);
 
-// Writes the screenshot (if asked for) and closes files. Returns false after
-// printing a message if the screenshot could not be written.
+// Writes the screenshot (if asked for), finishes the recording (an end line
+// "stopped" if the game was still running) and closes files. Returns false
+// after printing a message if a file could not be written.
 bool session_close(Session& s);
 
-// "end=... frames=... score=... level=... lives=... enemies=... seed=..."
+// "end=... frames=... score=... level=... lives=... enemies=... seed=...",
+// then " replay=ok" (played to its end line in sync) or " replay=partial"
+// when a replay plays.
 std::string session_summary(const Session& s);
 
 } // namespace qv

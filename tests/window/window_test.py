@@ -370,6 +370,58 @@ def case_hidden_window_stops(binary):
             game.close()
 
 
+# --- replays --------------------------------------------------------------------------------
+
+REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
+
+
+def case_replay_plays(binary):
+    """A replay plays in the window at its recorded pace and in sync, the
+    player's keys do not reach it, and it ends as the recorded game did."""
+    with temp_dir() as d, Xvfb() as x:
+        replay = os.path.join(REPLAYS, "human_640x480.qvr")
+        game = Game(binary, x, ["--replay", replay, "--scale", "1"], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 10, "the first frames")
+            for name in ["Left", "space", "a"]:
+                game.key(name)
+            rc = game.wait_exit(timeout=30)
+            check(rc == 0, "exit code %d, stderr %r" % (rc, game.stderr()))
+            frames = game.frames()
+            check(frames[-1]["end"] == "escape" and frames[-1]["frame"] == 400,
+                  "the replay ended at frame %s by %s" % (frames[-1]["frame"], frames[-1]["end"]))
+            recorded = {}
+            with open(replay) as f:
+                for line in f:
+                    if line.startswith("key "):
+                        fields = [int(v) for v in line.split()[1:]]
+                        recorded.setdefault(fields[0], []).extend(fields[1:])
+            played = dict(keys_by_frame(frames))
+            check(played == recorded, "the window played keys %s, the replay has %s"
+                  % (sorted(played.items())[:5], sorted(recorded.items())[:5]))
+            check(game.stderr() == "", "stderr: " + game.stderr())
+        finally:
+            game.close()
+
+
+def case_replay_escape(binary):
+    """Escape while watching a replay ends it promptly with exit code 0."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--replay", os.path.join(REPLAYS, "won_640x480.qvr"),
+                                "--scale", "1"], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 30, "the first frames")
+            game.key("Escape")
+            rc = game.wait_exit(timeout=3)
+            check(rc == 0, "exit code %d" % rc)
+            frames = game.frames()
+            check(frames[-1]["frame"] < 3913, "the replay ran to its end despite Escape")
+        finally:
+            game.close()
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

@@ -495,7 +495,9 @@ void play(Session& s, Window& w, const FrameObserver& observer) {
         for (const GameKey& k : in.keys)
             session_queue_key(s, k.kind == KeyKind::extended, k.code);
         in.keys.clear();
+        if (s.replay_escape) return; // Escape while watching a replay ends it
         const GameEnd end = session_step(s);
+        if (s.replay_exit_code != 0) return; // out of sync: the line is printed
         if (s.trace) std::fflush(s.trace); // a live window's trace can be followed as it grows
         if (end != GameEnd::none) return;  // Escape or game over
         present(w, s.game->dev.pixels, in.redraw);
@@ -521,9 +523,10 @@ int run_desktop(const Options& opts, const FrameObserver& observer) {
     std::string reason;
     bool display = false;
     {
+        // A replay fixes the mode and the pace: read them from the session.
         QuietStderr quiet;
         display = start_video(reason) &&
-                  open_window(w, opts, {opts.mode.width, opts.mode.height}, reason);
+                  open_window(w, s.opts, {s.opts.mode.width, s.opts.mode.height}, reason);
     }
     if (!session_start(s, reason, display)) {
         std::fprintf(stderr, "%s\n", session_start_error(s).c_str());
@@ -539,7 +542,9 @@ int run_desktop(const Options& opts, const FrameObserver& observer) {
     SDL_StartTextInput();
     play(s, w, observer);
     SDL_HideWindow(w.window);
-    return session_close(s) ? 0 : 1;
+    const bool closed = session_close(s);
+    if (s.replay_exit_code != 0) return s.replay_exit_code;
+    return closed ? 0 : 1;
 }
 
 } // namespace qv
