@@ -31,93 +31,163 @@ ClipRect clip_rect(const Device& d) {
     return c;
 }
 
-// Plots one pixel given in screen coordinates.
-inline void plot(Device& d, const ClipRect& c, int sx, int sy, uint8_t color) {
-    if (sx < c.x1 || sx > c.x2 || sy < c.y1 || sy > c.y2) return;
-    d.pixels[static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx)] =
-        color;
-    ++d.pixels_written;
+// Where one primitive draws: the framebuffer, the rectangle it may write and
+// the pixels it has written so far, all held locally while it draws (so the
+// compiler need not reload the device after every pixel store); finish()
+// adds the count to the device's.
+struct Canvas {
+    uint8_t* pixels;
+    size_t width;
+    ClipRect clip;
+    uint64_t written = 0;
+};
+
+Canvas canvas_for(Device& d) {
+    return {d.pixels.data(), static_cast<size_t>(d.width), clip_rect(d)};
 }
 
-void hline(Device& d, const ClipRect& c, int sx1, int sx2, int sy, uint8_t color) {
+void finish(Device& d, const Canvas& c) {
+    d.pixels_written += c.written;
+}
+
+// True when the box from (x1, y1) to (x2, y2) lies wholly within the clip
+// rectangle, so nothing drawn inside it needs checking.
+bool inside(const ClipRect& c, int x1, int y1, int x2, int y2) {
+    return std::min(x1, x2) >= c.x1 && std::max(x1, x2) <= c.x2 && std::min(y1, y2) >= c.y1 &&
+           std::max(y1, y2) <= c.y2;
+}
+
+// True when the box from (x1, y1) to (x2, y2) misses the clip rectangle.
+bool outside(const ClipRect& c, int x1, int y1, int x2, int y2) {
+    return std::max(x1, x2) < c.x1 || std::min(x1, x2) > c.x2 || std::max(y1, y2) < c.y1 ||
+           std::min(y1, y2) > c.y2;
+}
+
+// Writes one pixel known to be within the clip rectangle.
+inline void put(Canvas& c, int sx, int sy, uint8_t color) {
+    c.pixels[static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx)] = color;
+    ++c.written;
+}
+
+// Writes one pixel if it is within the clip rectangle.
+inline void plot(Canvas& c, int sx, int sy, uint8_t color) {
+    if (sx < c.clip.x1 || sx > c.clip.x2 || sy < c.clip.y1 || sy > c.clip.y2) return;
+    put(c, sx, sy, color);
+}
+
+// Writes through put() when the whole shape is known to be inside, else
+// through plot(): the same pixels either way.
+template <bool Checked>
+inline void pixel(Canvas& c, int sx, int sy, uint8_t color) {
+    if constexpr (Checked)
+        plot(c, sx, sy, color);
+    else
+        put(c, sx, sy, color);
+}
+
+void hline(Canvas& c, int sx1, int sx2, int sy, uint8_t color) {
     if (sx1 > sx2) std::swap(sx1, sx2);
-    if (sy < c.y1 || sy > c.y2) return;
-    sx1 = std::max(sx1, c.x1);
-    sx2 = std::min(sx2, c.x2);
+    if (sy < c.clip.y1 || sy > c.clip.y2) return;
+    sx1 = std::max(sx1, c.clip.x1);
+    sx2 = std::min(sx2, c.clip.x2);
     if (sx1 > sx2) return;
-    uint8_t* row = d.pixels.data() + static_cast<size_t>(sy) * static_cast<size_t>(d.width);
+    uint8_t* row = c.pixels + static_cast<size_t>(sy) * c.width;
     std::fill(row + sx1, row + sx2 + 1, color);
-    d.pixels_written += static_cast<uint64_t>(sx2 - sx1 + 1);
+    c.written += static_cast<uint64_t>(sx2 - sx1 + 1);
 }
 
-void vline(Device& d, const ClipRect& c, int sx, int sy1, int sy2, uint8_t color) {
+void vline(Canvas& c, int sx, int sy1, int sy2, uint8_t color) {
     if (sy1 > sy2) std::swap(sy1, sy2);
-    if (sx < c.x1 || sx > c.x2) return;
-    sy1 = std::max(sy1, c.y1);
-    sy2 = std::min(sy2, c.y2);
-    for (int y = sy1; y <= sy2; ++y)
-        d.pixels[static_cast<size_t>(y) * static_cast<size_t>(d.width) + static_cast<size_t>(sx)] =
-            color;
-    if (sy2 >= sy1) d.pixels_written += static_cast<uint64_t>(sy2 - sy1 + 1);
+    if (sx < c.clip.x1 || sx > c.clip.x2) return;
+    sy1 = std::max(sy1, c.clip.y1);
+    sy2 = std::min(sy2, c.clip.y2);
+    if (sy1 > sy2) return;
+    uint8_t* p = c.pixels + static_cast<size_t>(sy1) * c.width + static_cast<size_t>(sx);
+    for (int y = sy1; y <= sy2; ++y, p += c.width)
+        *p = color;
+    c.written += static_cast<uint64_t>(sy2 - sy1 + 1);
 }
 
-// Bresenham from (x1, y1) to (x2, y2), both ends included, screen coordinates.
-void draw_line(Device& d, const ClipRect& c, int x1, int y1, int x2, int y2, uint8_t color) {
-    if (y1 == y2) {
-        hline(d, c, x1, x2, y1, color);
-        return;
-    }
-    if (x1 == x2) {
-        vline(d, c, x1, y1, y2, color);
-        return;
-    }
-    // Entirely outside the clip rectangle: nothing to do.
-    if (std::max(x1, x2) < c.x1 || std::min(x1, x2) > c.x2 || std::max(y1, y2) < c.y1 ||
-        std::min(y1, y2) > c.y2)
-        return;
+// Bresenham from (x1, y1) to (x2, y2), both ends included. Every step moves
+// one pixel along the longer axis and, when the error term says so, one along
+// the shorter, so a line has max(|dx|, |dy|) + 1 pixels.
+//
+// Checked: the line crosses the clip rectangle's edge. Its pixels run
+// monotonically in x and in y, so once it has left the rectangle it never
+// comes back, and drawing stops there.
+template <bool Checked>
+void bresenham(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color) {
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int step_x = x1 < x2 ? 1 : -1;
     const int step_y = y1 < y2 ? 1 : -1;
+    // Held in locals: a store through a byte pointer could alias the canvas.
+    uint8_t* const pixels = c.pixels;
+    const size_t width = c.width;
+    const ClipRect clip = c.clip;
+    uint64_t written = 0;
     int err = dx + dy;
     int x = x1;
     int y = y1;
-    for (;;) {
-        plot(d, c, x, y, color);
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
+    // Writes (x, y); false once the line has left the clip rectangle.
+    const auto draw = [&]() {
+        if constexpr (Checked) {
+            if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return written == 0;
+        }
+        pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] = color;
+        ++written;
+        return true;
+    };
+    if (dx >= -dy) { // flat: x moves on every step, y when the error says so
+        for (int n = dx; draw() && n > 0; --n) {
+            const bool move_y = 2 * err <= dx;
+            err += move_y ? dy + dx : dy;
             x += step_x;
+            y += move_y ? step_y : 0;
         }
-        if (e2 <= dx) {
-            err += dx;
+    } else { // steep: y moves on every step, x when the error says so
+        for (int n = -dy; draw() && n > 0; --n) {
+            const bool move_x = 2 * err >= dy;
+            err += move_x ? dx + dy : dx;
             y += step_y;
+            x += move_x ? step_x : 0;
         }
     }
+    c.written += written;
 }
 
-inline void plot4(Device& d, const ClipRect& c, int cx, int cy, int x, int y, uint8_t color) {
-    plot(d, c, cx + x, cy + y, color);
-    if (x != 0) plot(d, c, cx - x, cy + y, color);
+// A line in screen coordinates, both ends included.
+void draw_line(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color) {
+    if (y1 == y2) {
+        hline(c, x1, x2, y1, color);
+        return;
+    }
+    if (x1 == x2) {
+        vline(c, x1, y1, y2, color);
+        return;
+    }
+    if (outside(c.clip, x1, y1, x2, y2)) return;
+    if (inside(c.clip, x1, y1, x2, y2))
+        bresenham<false>(c, x1, y1, x2, y2, color);
+    else
+        bresenham<true>(c, x1, y1, x2, y2, color);
+}
+
+// The outline's point (x, y) in each quadrant, each pixel once.
+template <bool Checked>
+inline void plot4(Canvas& c, int cx, int cy, int x, int y, uint8_t color) {
+    pixel<Checked>(c, cx + x, cy + y, color);
+    if (x != 0) pixel<Checked>(c, cx - x, cy + y, color);
     if (y != 0) {
-        plot(d, c, cx + x, cy - y, color);
-        if (x != 0) plot(d, c, cx - x, cy - y, color);
+        pixel<Checked>(c, cx + x, cy - y, color);
+        if (x != 0) pixel<Checked>(c, cx - x, cy - y, color);
     }
 }
 
-// Midpoint ellipse with semi-axes a (horizontal) and b (vertical), centred on
-// (cx, cy) in screen coordinates. Each pixel of the outline is written once.
-void draw_ellipse(Device& d, const ClipRect& c, int cx, int cy, int a, int b, uint8_t color) {
-    if (cx + a < c.x1 || cx - a > c.x2 || cy + b < c.y1 || cy - b > c.y2) return;
-    if (a == 0) {
-        vline(d, c, cx, cy - b, cy + b, color);
-        return;
-    }
-    if (b == 0) {
-        hline(d, c, cx - a, cx + a, cy, color);
-        return;
-    }
+// Midpoint ellipse with semi-axes a, b > 0 (horizontal, vertical), centred on
+// (cx, cy).
+template <bool Checked>
+void midpoint_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
     const int64_t a2 = static_cast<int64_t>(a) * a;
     const int64_t b2 = static_cast<int64_t>(b) * b;
     int64_t x = 0;
@@ -127,7 +197,7 @@ void draw_ellipse(Device& d, const ClipRect& c, int cx, int cy, int a, int b, ui
     int64_t dy = 2 * a2 * y;
     int64_t d1 = 4 * b2 - 4 * a2 * b + a2;
     while (dx < dy) {
-        plot4(d, c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
+        plot4<Checked>(c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
         ++x;
         dx += 2 * b2;
         if (d1 < 0) {
@@ -140,7 +210,7 @@ void draw_ellipse(Device& d, const ClipRect& c, int cx, int cy, int a, int b, ui
     }
     int64_t d2 = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
     while (y >= 0) {
-        plot4(d, c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
+        plot4<Checked>(c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
         --y;
         dy -= 2 * a2;
         if (d2 > 0) {
@@ -151,6 +221,24 @@ void draw_ellipse(Device& d, const ClipRect& c, int cx, int cy, int a, int b, ui
             d2 += 4 * (dx - dy + a2);
         }
     }
+}
+
+// An ellipse outline with semi-axes a (horizontal) and b (vertical), centred
+// on (cx, cy) in screen coordinates. Each pixel of the outline is written once.
+void draw_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
+    if (outside(c.clip, cx - a, cy - b, cx + a, cy + b)) return;
+    if (a == 0) {
+        vline(c, cx, cy - b, cy + b, color);
+        return;
+    }
+    if (b == 0) {
+        hline(c, cx - a, cx + a, cy, color);
+        return;
+    }
+    if (inside(c.clip, cx - a, cy - b, cx + a, cy + b))
+        midpoint_ellipse<false>(c, cx, cy, a, b, color);
+    else
+        midpoint_ellipse<true>(c, cx, cy, a, b, color);
 }
 
 std::string mode_text(Mode m) {
@@ -280,18 +368,20 @@ void SETFILLSTYLE(Device& d, int16_t style, uint8_t color) {
 
 void LINE(Device& d, int x1, int y1, int x2, int y2) {
     if (!d.open) return;
-    const ClipRect c = clip_rect(d);
-    draw_line(d, c, x1 + d.vp_x1, y1 + d.vp_y1, x2 + d.vp_x1, y2 + d.vp_y1, d.color);
+    Canvas c = canvas_for(d);
+    draw_line(c, x1 + d.vp_x1, y1 + d.vp_y1, x2 + d.vp_x1, y2 + d.vp_y1, d.color);
+    finish(d, c);
 }
 
 void RECTANGLE(Device& d, int x1, int y1, int x2, int y2) {
     if (!d.open) return;
-    const ClipRect c = clip_rect(d);
+    Canvas c = canvas_for(d);
     const int ox = d.vp_x1, oy = d.vp_y1;
-    draw_line(d, c, x1 + ox, y1 + oy, x2 + ox, y1 + oy, d.color);
-    draw_line(d, c, x2 + ox, y1 + oy, x2 + ox, y2 + oy, d.color);
-    draw_line(d, c, x2 + ox, y2 + oy, x1 + ox, y2 + oy, d.color);
-    draw_line(d, c, x1 + ox, y2 + oy, x1 + ox, y1 + oy, d.color);
+    draw_line(c, x1 + ox, y1 + oy, x2 + ox, y1 + oy, d.color);
+    draw_line(c, x2 + ox, y1 + oy, x2 + ox, y2 + oy, d.color);
+    draw_line(c, x2 + ox, y2 + oy, x1 + ox, y2 + oy, d.color);
+    draw_line(c, x1 + ox, y2 + oy, x1 + ox, y1 + oy, d.color);
+    finish(d, c);
 }
 
 int circle_y_radius(const Device& d, uint16_t r) {
@@ -304,42 +394,48 @@ int circle_y_radius(const Device& d, uint16_t r) {
 
 void CIRCLE(Device& d, int x, int y, uint16_t r) {
     if (!d.open) return;
-    const ClipRect c = clip_rect(d);
-    draw_ellipse(d, c, x + d.vp_x1, y + d.vp_y1, r, circle_y_radius(d, r), d.color);
+    Canvas c = canvas_for(d);
+    draw_ellipse(c, x + d.vp_x1, y + d.vp_y1, r, circle_y_radius(d, r), d.color);
+    finish(d, c);
 }
 
 void BAR(Device& d, int x1, int y1, int x2, int y2) {
     if (!d.open) return;
-    const ClipRect c = clip_rect(d);
+    Canvas c = canvas_for(d);
     const uint8_t color = d.fill_style == EMPTYFILL ? 0 : d.fill_color;
     int sy1 = y1 + d.vp_y1, sy2 = y2 + d.vp_y1;
     if (sy1 > sy2) std::swap(sy1, sy2);
     for (int sy = sy1; sy <= sy2; ++sy)
-        hline(d, c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
+        hline(c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
+    finish(d, c);
 }
 
 void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
     if (!d.open) return;
-    plot(d, clip_rect(d), x + d.vp_x1, y + d.vp_y1, color & 0x0F);
+    Canvas c = canvas_for(d);
+    plot(c, x + d.vp_x1, y + d.vp_y1, color & 0x0F);
+    finish(d, c);
 }
 
 void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
     if (!d.open) return;
-    const ClipRect c = clip_rect(d);
+    Canvas c = canvas_for(d);
+    const uint8_t color = d.color;
     int sx = x + d.vp_x1;
     const int sy = y + d.vp_y1;
     for (char ch : text) {
         const Glyph& g = glyph_for(static_cast<uint8_t>(ch));
-        if (sx + 7 >= c.x1 && sx <= c.x2) {
+        if (sx + 7 >= c.clip.x1 && sx <= c.clip.x2) {
             for (int row = 0; row < 8; ++row) {
                 const uint8_t bits = g[static_cast<size_t>(row)];
                 if (bits == 0) continue;
                 for (int col = 0; col < 8; ++col)
-                    if (bits & (0x80u >> col)) plot(d, c, sx + col, sy + row, d.color);
+                    if (bits & (0x80u >> col)) plot(c, sx + col, sy + row, color);
             }
         }
         sx += 8;
     }
+    finish(d, c);
 }
 
 void CLOSEGRAPH(Device& d) {
@@ -353,23 +449,44 @@ uint8_t pixel_at(const Device& d, int x, int y) {
 }
 
 namespace {
-constexpr std::array<uint32_t, 256> make_crc_table() {
-    std::array<uint32_t, 256> t{};
+// CRC_TABLES[0] is the usual byte-at-a-time table; CRC_TABLES[k] advances a
+// byte's contribution past k more zero bytes, so eight bytes can be folded in
+// with eight look-ups ("slicing by 8"). The trace takes the CRC of the whole
+// framebuffer every frame, and this is most of its cost.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables make_crc_tables() {
+    CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (size_t k = 1; k < 8; ++k)
+        for (size_t i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
     return t;
 }
-constexpr std::array<uint32_t, 256> CRC_TABLE = make_crc_table();
+constexpr CrcTables CRC_TABLES = make_crc_tables();
+
+uint32_t load_le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 } // namespace
 
 uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc) {
+    const CrcTables& t = CRC_TABLES;
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = CRC_TABLE[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    for (; size >= 8; data += 8, size -= 8) {
+        const uint32_t lo = crc ^ load_le32(data);
+        const uint32_t hi = load_le32(data + 4);
+        crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^
+              t[4][lo >> 24] ^ t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^
+              t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
+    }
+    for (; size > 0; ++data, --size)
+        crc = t[0][(crc ^ *data) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
