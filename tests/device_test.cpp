@@ -201,6 +201,60 @@ TEST(DeviceLine, IncludesBothEndsInEveryDirection) {
     }
 }
 
+// The plainest Bresenham line with a clip test per pixel: what LINE must draw.
+void reference_line(std::vector<uint8_t>& fb, int width, int cx1, int cy1, int cx2, int cy2, int x1,
+                    int y1, int x2, int y2, uint8_t color) {
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy, x = x1, y = y1;
+    for (;;) {
+        if (x >= cx1 && x <= cx2 && y >= cy1 && y <= cy2)
+            fb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                color;
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+TEST(DeviceLine, ClippedLinesHaveExactlyTheReferencePixels) {
+    std::mt19937 rng(12);
+    for (Mode m : {Mode{640, 200}, Mode{640, 480}}) {
+        Device d = open_device(m);
+        std::vector<uint8_t> expected(d.pixels.size(), 0);
+        for (int i = 0; i < 8000; ++i) {
+            const int vx1 = static_cast<int>(rng() % 300), vy1 = static_cast<int>(rng() % 100);
+            const int vx2 = vx1 + static_cast<int>(rng() % 340);
+            const int vy2 = vy1 + static_cast<int>(rng() % 100);
+            SETVIEWPORT(d, vx1, vy1, vx2, vy2, CLIPON);
+            const int span = i % 3 == 0 ? 2000 : 400;
+            const int x1 = static_cast<int>(rng() % span) - span / 4;
+            const int y1 = static_cast<int>(rng() % span) - span / 4;
+            const int x2 = static_cast<int>(rng() % span) - span / 4;
+            const int y2 = static_cast<int>(rng() % span) - span / 4;
+            const auto color = static_cast<uint8_t>(1 + rng() % 15);
+            const uint64_t before = d.pixels_written;
+            SETCOLOR(d, color);
+            LINE(d, x1, y1, x2, y2);
+            reference_line(expected, d.width, std::max(vx1, 0), std::max(vy1, 0),
+                           std::min(vx2, d.width - 1), std::min(vy2, d.height - 1), x1 + vx1,
+                           y1 + vy1, x2 + vx1, y2 + vy1, color);
+            ASSERT_EQ(d.pixels, expected)
+                << "line " << i << ": (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
+                << ") in viewport " << vx1 << "," << vy1 << "-" << vx2 << "," << vy2;
+            ASSERT_LE(d.pixels_written - before,
+                      static_cast<uint64_t>(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1));
+        }
+    }
+}
+
 TEST(DeviceBar, EmptyFillPaintsBlackAndIgnoresTheColour) {
     Device d = open_device({640, 200});
     SETFILLSTYLE(d, 1, 12);
