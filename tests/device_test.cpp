@@ -122,6 +122,47 @@ TEST(DeviceCircle, OutlineIsConnectedAndSymmetric) {
         }
 }
 
+TEST(DeviceCircle, ClippedCircleIsTheWholeCircleCutToTheViewport) {
+    std::mt19937 rng(3);
+    for (Mode m : {Mode{640, 200}, Mode{640, 480}}) {
+        Device whole = open_device(m);
+        Device cut = open_device(m);
+        for (int i = 0; i < 3000; ++i) {
+            const auto r = static_cast<uint16_t>(rng() % 60);
+            const int ry = circle_y_radius(whole, r);
+            // Wholly on the screen, so only the viewport cuts it.
+            const int x = r + static_cast<int>(rng() % static_cast<unsigned>(m.width - 2 * r));
+            const int y = ry + static_cast<int>(rng() % static_cast<unsigned>(m.height - 2 * ry));
+            const int vx1 = static_cast<int>(rng() % 400), vy1 = static_cast<int>(rng() % 150);
+            const int vx2 = vx1 + static_cast<int>(rng() % 200);
+            const int vy2 = vy1 + static_cast<int>(rng() % 150);
+            SETCOLOR(whole, 15);
+            SETCOLOR(cut, 15);
+            CIRCLE(whole, x, y, r);
+            SETVIEWPORT(cut, vx1, vy1, vx2, vy2, CLIPON);
+            const uint64_t before = cut.pixels_written;
+            CIRCLE(cut, x - vx1, y - vy1, r);
+            uint64_t visible = 0;
+            for (int py = y - ry; py <= y + ry; ++py)
+                for (int px = x - r; px <= x + r; ++px) {
+                    const bool in = px >= vx1 && px <= vx2 && py >= vy1 && py <= vy2;
+                    const uint8_t want = in ? pixel_at(whole, px, py) : 0;
+                    visible += want != 0;
+                    if (pixel_at(cut, px, py) != want)
+                        FAIL() << "circle " << i << " r " << r << " at " << x << "," << y
+                               << ", pixel " << px << "," << py;
+                }
+            // Nothing beyond the figure's box was written: one write per pixel.
+            ASSERT_EQ(cut.pixels_written - before, visible) << "circle " << i;
+            SETCOLOR(whole, 0);
+            SETCOLOR(cut, 0);
+            CIRCLE(whole, x, y, r);
+            CIRCLE(cut, x - vx1, y - vy1, r);
+        }
+        EXPECT_EQ(test::count_nonzero(cut), 0);
+    }
+}
+
 TEST(DeviceErase, RedrawingInBlackRemovesExactlyWhatWasDrawn) {
     std::mt19937 rng(5);
     for (Mode m : {Mode{640, 200}, Mode{640, 480}}) {

@@ -240,10 +240,10 @@ inline void plot4(Canvas& c, int cx, int cy, int x, int y, uint8_t color) {
     }
 }
 
-// Midpoint ellipse with semi-axes a, b > 0 (horizontal, vertical), centred on
-// (cx, cy).
-template <bool Checked>
-void midpoint_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
+// Midpoint ellipse with semi-axes a, b > 0 (horizontal, vertical): calls
+// visit(x, y) for each point of the outline's quarter with x, y >= 0, in order.
+template <typename Visit>
+void walk_ellipse(int a, int b, Visit&& visit) {
     const int64_t a2 = static_cast<int64_t>(a) * a;
     const int64_t b2 = static_cast<int64_t>(b) * b;
     int64_t x = 0;
@@ -253,7 +253,7 @@ void midpoint_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
     int64_t dy = 2 * a2 * y;
     int64_t d1 = 4 * b2 - 4 * a2 * b + a2;
     while (dx < dy) {
-        plot4<Checked>(c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
+        visit(static_cast<int>(x), static_cast<int>(y));
         ++x;
         dx += 2 * b2;
         if (d1 < 0) {
@@ -266,7 +266,7 @@ void midpoint_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
     }
     int64_t d2 = b2 * (2 * x + 1) * (2 * x + 1) + 4 * a2 * (y - 1) * (y - 1) - 4 * a2 * b2;
     while (y >= 0) {
-        plot4<Checked>(c, cx, cy, static_cast<int>(x), static_cast<int>(y), color);
+        visit(static_cast<int>(x), static_cast<int>(y));
         --y;
         dy -= 2 * a2;
         if (d2 > 0) {
@@ -277,6 +277,18 @@ void midpoint_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
             d2 += 4 * (dx - dy + a2);
         }
     }
+}
+
+// One quarter of the outline, mirrored by (sx, sy). The quarters share the
+// points on the axes; each axis point belongs to the first quarter that has
+// it, so every pixel is written once.
+template <bool Checked>
+void ellipse_quarter(Canvas& c, int cx, int cy, int a, int b, int sx, int sy, uint8_t color) {
+    const bool skip_x0 = sx < 0, skip_y0 = sy < 0;
+    walk_ellipse(a, b, [&c, cx, cy, sx, sy, skip_x0, skip_y0, color](int x, int y) {
+        if ((skip_x0 && x == 0) || (skip_y0 && y == 0)) return;
+        pixel<Checked>(c, cx + sx * x, cy + sy * y, color);
+    });
 }
 
 // An ellipse outline with semi-axes a (horizontal) and b (vertical), centred
@@ -291,10 +303,22 @@ void draw_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
         hline(c, cx - a, cx + a, cy, color);
         return;
     }
-    if (inside(c.clip, cx - a, cy - b, cx + a, cy + b))
-        midpoint_ellipse<false>(c, cx, cy, a, b, color);
-    else
-        midpoint_ellipse<true>(c, cx, cy, a, b, color);
+    if (inside(c.clip, cx - a, cy - b, cx + a, cy + b)) {
+        walk_ellipse(a, b,
+                     [&c, cx, cy, color](int x, int y) { plot4<false>(c, cx, cy, x, y, color); });
+        return;
+    }
+    // Partly visible: draw each quarter by itself, skipping those wholly
+    // outside and checking only those that cross the clip rectangle's edge.
+    for (const int sy : {1, -1})
+        for (const int sx : {1, -1}) {
+            const int x2 = cx + sx * a, y2 = cy + sy * b;
+            if (outside(c.clip, cx, cy, x2, y2)) continue;
+            if (inside(c.clip, cx, cy, x2, y2))
+                ellipse_quarter<false>(c, cx, cy, a, b, sx, sy, color);
+            else
+                ellipse_quarter<true>(c, cx, cy, a, b, sx, sy, color);
+        }
 }
 
 std::string mode_text(Mode m) {
