@@ -52,3 +52,57 @@ web:
 
 serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD_DIR)/web 8000
+
+# Robustness: the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (left out: the browser suite, which runs the WebAssembly build, and the
+# window suite, whose SDL, X11 and D-Bus libraries leak at exit), the
+# libFuzzer targets (clang) for FUZZ_SECONDS each, and the soak run.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+SOAK_DIR ?= build-soak
+FUZZ_SECONDS ?= 60
+SOAK_FRAMES ?= 10000000
+
+.PHONY: test-sanitize fuzz fuzz-build soak
+test-sanitize: test-deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^(browser|window)[._]'
+
+fuzz-build:
+	@scripts/deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target qv_fuzzers
+
+# Each target starts from its committed seeds and keeps what it finds in
+# $(FUZZ_DIR)/corpus/<target>; a crash leaves its input in $(FUZZ_DIR)/crashes.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_DIR)/crashes
+	@set -e; for t in $$(cd $(FUZZ_DIR)/fuzz && ls fuzz_* | grep -v '\.'); do \
+		mkdir -p $(FUZZ_DIR)/corpus/$$t; \
+		echo "== $$t for $(FUZZ_SECONDS) s"; \
+		$(FUZZ_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
+			-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crashes/$$t- \
+			$(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t; \
+	done
+
+soak: deps
+	cmake -S . -B $(SOAK_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZ=ON -DQV_BUILD_TESTS=OFF
+	cmake --build $(SOAK_DIR) -j $(JOBS) --target qv_soak
+	./$(SOAK_DIR)/fuzz/qv_soak $(SOAK_FRAMES)
+
+# Benchmarks (Release build in $(BENCH_DIR)): engine throughput, the drawing
+# primitives against SDL2_gfx, and start-up time headless and under Xvfb.
+BENCH_DIR ?= build-bench
+
+.PHONY: bench bench-build
+bench-build:
+	@scripts/deps.sh bench
+	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_draw qv_bench_startup
+
+bench: bench-build
+	$(BENCH_DIR)/bench/qv_bench_engine
+	$(BENCH_DIR)/bench/qv_bench_draw
+	$(BENCH_DIR)/bench/qv_bench_startup

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages a target needs, only those missing.
-# Usage: scripts/deps.sh build|test|bench|lint|web
+# Usage: scripts/deps.sh build|test|bench|lint|web|fuzz
 set -eu
 
 pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev"
@@ -8,13 +8,15 @@ pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-u
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format"
 pkgs_web="emscripten chromium"
+pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
 
 case "${1:-build}" in
 build) want="$pkgs_build" ;;
-test) want="$pkgs_test $pkgs_web" ;;
+test) want="$pkgs_test $pkgs_web $pkgs_fuzz" ;;
 bench) want="$pkgs_bench" ;;
 lint) want="$pkgs_build $pkgs_lint" ;;
 web) want="$pkgs_web" ;;
+fuzz) want="$pkgs_fuzz" ;;
 *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

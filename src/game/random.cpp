@@ -1,5 +1,7 @@
 #include "game/random.h"
 
+#include <limits>
+
 namespace qv {
 
 void seed_random(RandomSource& rs, uint32_t seed) {
@@ -23,7 +25,8 @@ uint16_t Random(RandomSource& rs, uint16_t n) {
         r = static_cast<uint16_t>(x % n);
     }
     if (rs.log_count < RANDOM_LOG_CAPACITY) rs.log[static_cast<size_t>(rs.log_count)] = {n, r};
-    ++rs.log_count;
+    // A log nobody clears stops counting rather than overflow.
+    if (rs.log_count < std::numeric_limits<int>::max()) ++rs.log_count;
     ++rs.total_draws;
     return r;
 }

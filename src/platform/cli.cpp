@@ -40,6 +40,10 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
     ParseResult res;
     Options& o = res.options;
     const auto fail = [&res](std::string msg) {
+        // The message quotes what was typed; control characters in it (a
+        // newline inside a quoted argument) would break it over lines.
+        for (char& c : msg)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         res.ok = false;
         res.error = std::move(msg);
         return res;
@@ -156,8 +160,9 @@ std::string usage_text() {
            "  --fullscreen         start in fullscreen (desktop)\n"
            "  --fps N              frames per second, 0 for back to back (default 60)\n"
            "  --no-pause           keep running when the window loses focus\n"
-           "  --record FILE        record a replay\n"
-           "  --replay FILE        play a replay back\n"
+           "  --record FILE        record the game as a replay file\n"
+           "  --replay FILE        play a replay back (in the window at its pace, or\n"
+           "                       with --headless as fast as possible, checking it)\n"
            "  --help, --version\n";
 }
 
