@@ -498,8 +498,8 @@ void play(Session& s, Window& w, const FrameObserver& observer) {
         if (s.replay_escape) return; // Escape while watching a replay ends it
         const GameEnd end = session_step(s);
         if (s.replay_exit_code != 0) return; // out of sync: the line is printed
-        if (s.trace) std::fflush(s.trace); // a live window's trace can be followed as it grows
-        if (end != GameEnd::none) return;  // Escape or game over
+        if (s.trace) std::fflush(s.trace);   // a live window's trace can be followed as it grows
+        if (end != GameEnd::none) return;    // Escape or game over
         present(w, s.game->dev.pixels, in.redraw);
         in.redraw = false;
         if (observer.frame_shown &&

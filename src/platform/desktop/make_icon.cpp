@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     icon.pixels.assign(static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height), 0);
     for (int y = 0; y < icon.height; ++y)
         for (int x = 0; x < icon.width; ++x)
-            icon.pixels[static_cast<size_t>(y * icon.width + x)] =
-                qv::pixel_at(screen, x / scale, y / scale);
+            icon.pixels[static_cast<size_t>(y) * static_cast<size_t>(icon.width) +
+                        static_cast<size_t>(x)] = qv::pixel_at(screen, x / scale, y / scale);
 
     std::string error;
     if (!qv::write_indexed_png(argv[1], icon, error)) {
