@@ -12,19 +12,9 @@
 namespace qv {
 namespace {
 
+using test::lines_of;
 using test::run_binary;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "qv_" + std::to_string(::getpid()) + "_" + name;
-}
+using test::temp_path;
 
 TEST(Headless, PrintsTheSummaryLine) {
     int status = 0;

@@ -17,7 +17,9 @@
 namespace qv {
 namespace {
 
+using test::lines_of;
 using test::run_binary;
+using test::temp_path;
 
 const std::string HEADER = "quilvarendos-replay 1\n"
                            "game 1.0.0\n"
@@ -37,22 +39,10 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "qv_replay_" + std::to_string(::getpid()) + "_" + name;
-}
-
 std::string write_temp(const std::string& name, const std::string& text) {
     const std::string path = temp_path(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 // ---- The parser and the writer ----

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 
 #include "game/game.h"
 #include "game/startup.h"
@@ -69,6 +74,20 @@ inline std::string run_binary(const std::string& args, int& status) {
     const int rc = pclose(p);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// A file name of this test process's own in the test's temporary folder.
+inline std::string temp_path(const std::string& name) {
+    return ::testing::TempDir() + "qv_" + std::to_string(::getpid()) + "_" + name;
 }
 
 constexpr Mode MODE_200 = {640, 200};
