@@ -360,7 +360,7 @@ TEST(Replay, ARecordingCutOffMidLinePlaysToItsLastCompleteLine) {
     int status = 0;
     const std::string out = run_binary("--headless --replay " + path + " 2>&1", status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out.rfind("end=none frames=240 ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("end=frame_limit frames=240 ", 0), 0u) << out;
     EXPECT_NE(out.find(" seed=1 replay=partial\n"), std::string::npos) << out;
     std::remove(path.c_str());
 }

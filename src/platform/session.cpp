@@ -372,9 +372,10 @@ bool session_close(Session& s) {
 
 std::string session_summary(const Session& s) {
     const Game& g = *s.game;
-    const char* end = g.end != GameEnd::none  ? game_end_name(g.end)
-                      : s.frame_limit_reached ? "frame_limit"
-                                              : "none";
+    // A replay that runs out of lines stopped at a frame count, as --frames does.
+    const char* end = g.end != GameEnd::none                       ? game_end_name(g.end)
+                      : s.frame_limit_reached || s.replay_finished ? "frame_limit"
+                                                                   : "none";
     return std::string("end=") + end + " frames=" + std::to_string(g.frame) +
            " score=" + std::to_string(g.w.SCORE) + " level=" + std::to_string(g.w.LEVEL) +
            " lives=" + std::to_string(g.w.LIVES_REST) +
