@@ -67,7 +67,7 @@ SOAK_FRAMES ?= 10000000
 test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^(browser|window)[._]'
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^browser[._]'
 
 fuzz-build:
 	@scripts/deps.sh fuzz

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "test_support.h"
@@ -23,9 +22,7 @@ TEST(Headless, PrintsTheSummaryLine) {
     EXPECT_EQ(out, "end=game_over frames=3913 score=3348 level=7 lives=6 enemies=5 seed=1\n");
     const std::string limited = run_binary("S --headless --seed 1 --frames 10", status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(std::regex_match(limited, std::regex("end=frame_limit frames=10 score=0 level=1 "
-                                                     "lives=3 enemies=1 seed=1\n")))
-        << limited;
+    EXPECT_EQ(limited, "end=frame_limit frames=10 score=0 level=1 lives=3 enemies=1 seed=1\n");
 }
 
 TEST(Headless, FramesZeroStopsRightAfterStartUp) {

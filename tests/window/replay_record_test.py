@@ -68,7 +68,7 @@ def check_recording(binary, workdir, how, reason):
     rc, out, err = replay_headless(binary, path)
     check(rc == 0, "%s: headless replay exited %d: %s" % (how, rc, err))
     check(out.endswith(" replay=ok\n"), "%s: headless replay said %r" % (how, out))
-    check(out.startswith("end=%s frames=%d " % ("escape" if reason == "escape" else "none",
+    check(out.startswith("end=%s frames=%d " % ("escape" if reason == "escape" else "frame_limit",
                                                  last["frame"])),
           "%s: headless replay said %r" % (how, out))
 
