@@ -370,6 +370,80 @@ def case_hidden_window_stops(binary):
             game.close()
 
 
+# --- fullscreen -----------------------------------------------------------------------------
+
+def start_window_manager(x):
+    """Fullscreen needs a window manager to honour it: a bare Xvfb has none."""
+    wm = subprocess.Popen(["openbox"], env=x.env(), stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=x.env(),
+                           capture_output=True, text=True)
+        if "window id" in r.stdout:
+            return wm
+        time.sleep(0.05)
+    wm.kill()
+    raise Failure("the window manager did not start")
+
+
+def wait_size(x, wid, size, what):
+    deadline = time.monotonic() + 5
+    got = None
+    while time.monotonic() < deadline:
+        got = geometry(x, wid)
+        if got == size:
+            return
+        time.sleep(0.05)
+    raise Failure("%s: the window is %s, not %s" % (what, got, size))
+
+
+def case_fullscreen_toggles(binary):
+    """F11 and Alt+Enter toggle fullscreen, once per press even when held;
+    --fullscreen starts in it; the game never sees those keys."""
+    screen, windowed = (1280, 1024), (640, 480)
+    with temp_dir() as d, Xvfb() as x:
+        wm = start_window_manager(x)
+        x.run("xset", "r", "rate", "200", "30")
+        # Stopped after 30 frames, so the picture holds still to be looked at.
+        game = Game(binary, x, ["--seed", "7", "--scale", "1", "--frames", "30"], d)
+        try:
+            wid = game.window()
+            game.wait_frame_limit()
+            wait_size(x, wid, windowed, "at start")
+            steps = [("F11", screen), ("F11", windowed), ("alt+Return", screen),
+                     ("alt+Return", windowed)]
+            for key, size in steps:
+                game.key(key)
+                wait_size(x, wid, size, "after " + key)
+            # Held for a second it repeats many times, yet toggles only once.
+            x.run("xdotool", "keydown", "F11")
+            time.sleep(1.0)
+            x.run("xdotool", "keyup", "F11")
+            time.sleep(0.5)
+            wait_size(x, wid, screen, "after holding F11")
+            # The whole 4:3 picture (with its white frame) shows between black
+            # bars above and below: 1280x960 in 1280x1024.
+            img = window_image(x, wid)
+            row = lambda y: img.rgb[y * img.width * 3:(y + 1) * img.width * 3]
+            check(not any(row(0)) and not any(row(31)), "no black bar above the picture")
+            check(any(row(32)), "the picture does not start below the bar")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+        game = Game(binary, x, ["--seed", "7", "--fullscreen"], d)
+        try:
+            wid = game.window()
+            wait_size(x, wid, screen, "with --fullscreen")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+            wm.kill()
+            wm.wait()
+
+
 # --- replays --------------------------------------------------------------------------------
 
 REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
