@@ -181,6 +181,75 @@ TEST(FrameLoopExplosion, AwardTextIsWhiteAfterEveryStepOfATargetExplosion) {
     EXPECT_TRUE(text_color(w.GARBAGGE_COLOR));
 }
 
+// A started 640x480 game whose target's next step ends 30 vertical pixels
+// straight above the pivot, inside the upright cannon's touch zone.
+std::unique_ptr<Game> target_about_to_touch() {
+    auto g = quiet_game(test::MODE_480);
+    World& w = g->w;
+    SETCOLOR(g->dev, w.BACKGROUND_COLOR);
+    PICTURE_TARGET(*g);
+    w.ANGLE_VAR1 = PI / 2;
+    w.ANGLE_VAR2 = std::acos(static_cast<double>(w.MAX_Y - 30 - w.MID_Y) / w.MID_Y);
+    w.TARGET_ANGLE = 0;
+    return g;
+}
+
+TEST(FrameLoopTouch, TheFramesCommandIsStillObeyed) {
+    struct Case {
+        const char* name;
+        bool extended;
+        uint8_t code;
+    } cases[] = {{"turn", true, RIGHT}, {"fire", false, SPACE}, {"escape", false, ESC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = target_about_to_touch();
+        World& w = g->w;
+        c.extended ? push_extended(g->kb, c.code) : push_key(g->kb, c.code);
+        const GameEnd end = step_game(*g);
+        ASSERT_EQ(w.TARGET_X, w.MID_X);
+        ASSERT_EQ(w.MAX_Y - w.TARGET_Y, 30);
+        EXPECT_EQ(w.FIRE_POINTS_NUMBER, 40);
+        EXPECT_FALSE(w.EXPLOSION_WIPING); // the cannon's explosion was started
+        EXPECT_NEAR(w.CANNON_ANGLE, c.code == RIGHT ? 0.02 * PI : 0.0, 1e-12);
+        EXPECT_EQ(w.BULLETS_NUMBER, c.code == SPACE ? 1 : 0);
+        if (c.code == ESC) {
+            EXPECT_EQ(end, GameEnd::escape);
+        } else {
+            EXPECT_EQ(end, GameEnd::none);
+            EXPECT_EQ(w.EXPLOSION_COUNTER, 1); // its first step came in the same frame
+        }
+    }
+}
+
+TEST(FrameLoopTouch, TheCannonExplosionDrawsNoAwardAndCostsALife) {
+    auto g = target_about_to_touch();
+    World& w = g->w;
+    w.MARK_X = 100;
+    w.MARK_Y = 100;
+    w.MARK_STRING.chars = {'8', '8', '8', 0, 0};
+    w.MARK_STRING.length = 3;
+    const auto award_pixels_white = [&] {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 24; ++x)
+                n += pixel_at(g->dev, w.MIN_X + 100 + x, w.MIN_Y + 100 + y) == w.MARK_COLOR;
+        return n;
+    };
+    for (int frame = 1; frame <= 40; ++frame) {
+        step_game(*g);
+        ASSERT_EQ(award_pixels_white(), 0) << frame;
+        if (frame < 40) {
+            ASSERT_EQ(w.FIRE_POINTS_NUMBER, 40) << frame;
+        }
+    }
+    // The 40th step ended it; the aftermath took a life and stood the cannon up.
+    EXPECT_EQ(w.FIRE_POINTS_NUMBER, 0);
+    EXPECT_EQ(w.LIVES_REST, 2);
+    EXPECT_EQ(w.ENEMIES_REST, 1);
+    EXPECT_EQ(w.CANNON_B, 25);
+    EXPECT_EQ(w.EXPLOSION_COUNTER, 0);
+}
+
 TEST(FrameLoopAutopilot, TheFirstKeyEndsItAndIsObeyed) {
     struct Case {
         const char* name;
