@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/cli.h"
 
-namespace {
-[[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "%s\n", what.c_str());
-    std::abort();
-}
-} // namespace
+using qv::fuzz::broken;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args(1);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "game/game.h"
 #include "game/rules.h"
 
@@ -71,9 +72,7 @@ QV_HARNESS std::vector<Span> guarded_spans(const Game& g) {
 }
 
 [[noreturn]] void broken(const Game& g, const std::string& what) {
-    std::fprintf(stderr, "frame %llu: %s\n", static_cast<unsigned long long>(g.frame),
-                 what.c_str());
-    std::abort();
+    fuzz::broken("frame " + std::to_string(g.frame) + ": " + what);
 }
 
 QV_HARNESS void check_screen(const Game& g, const std::vector<uint8_t>& start_picture,

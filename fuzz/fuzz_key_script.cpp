@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "platform/keyscript.h"
 
-namespace {
-[[noreturn]] void broken(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-} // namespace
+using qv::fuzz::broken;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -15,23 +15,15 @@ namespace {
 void finish_explosion(Game& g, bool target_kind) {
     World& w = g.w;
     if (target_kind) {
-        w.EXPLOSION_CENTER_X = w.TARGET_X;
-        w.EXPLOSION_CENTER_Y = w.TARGET_Y;
-        w.ALFA = 2.0;
-        w.EXPLOSION_BOUND = 20;
+        set_target_explosion(w, w.TARGET_X, w.TARGET_Y);
         w.MARK = 64;
         w.MARK_X = 100;
         w.MARK_Y = 50;
         w.MARK_STRING.chars = {'6', '4', 0, 0, 0};
         w.MARK_STRING.length = 2;
     } else {
-        w.EXPLOSION_CENTER_X = wrap16(w.MID_X + w.CANNON_A / 2);
-        w.EXPLOSION_CENTER_Y = wrap16(w.MAX_Y - w.CANNON_B / 2);
-        w.ALFA = 1.3;
-        w.EXPLOSION_BOUND = 40;
+        set_cannon_explosion(w);
     }
-    w.EXPLOSION_WIPING = target_kind;
-    w.INIT_CENTER_FIRE = target_kind;
     INIT_EXPLOSION(g);
     while (w.FIRE_POINTS_NUMBER != 0)
         CONTINUE_EXPLOSION(g);

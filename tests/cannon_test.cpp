@@ -8,6 +8,7 @@
 
 #include "engine_fixture.h"
 #include "objects/cannon.h"
+#include "objects/explosions.h"
 
 namespace qv {
 namespace {
@@ -184,12 +185,7 @@ TEST_P(CannonTouch, TouchStartsTheCannonExplosionAlongTheBarrel) {
     w.TARGET_X = static_cast<int16_t>(c.x);
     w.TARGET_Y = static_cast<int16_t>(c.y);
     // The settings of a past target explosion.
-    w.EXPLOSION_CENTER_X = 11;
-    w.EXPLOSION_CENTER_Y = 22;
-    w.ALFA = 2.0;
-    w.EXPLOSION_BOUND = 20;
-    w.EXPLOSION_WIPING = true;
-    w.INIT_CENTER_FIRE = true;
+    set_target_explosion(w, 11, 22);
     clear_random_log(g.rng);
     const uint64_t written = g.dev.pixels_written;
 

@@ -17,11 +17,13 @@
 #include "game/startup.h"
 #include "game/world.h"
 #include "gfx/device.h"
+#include "test_support.h"
 
 namespace qv::field_test {
 
-constexpr Mode CGA = {640, 200};
-constexpr Mode VGA = {640, 480};
+constexpr Mode CGA = test::MODE_200;
+constexpr Mode VGA = test::MODE_480;
+using test::count_color;
 
 // Opens the display, derives the geometry and clips drawing to the play
 // field. The screen stays blank: no frame, no target, no cannon.
@@ -51,10 +53,6 @@ inline Device blank_copy(const Device& d) {
 // Pixel at a play-field point.
 inline uint8_t field_pixel(const Device& d, int x, int y) {
     return pixel_at(d, x + d.vp_x1, y + d.vp_y1);
-}
-
-inline int count_color(const Device& d, uint8_t color) {
-    return static_cast<int>(std::count(d.pixels.begin(), d.pixels.end(), color));
 }
 
 // Two framebuffers show the same picture; on failure says where they differ.

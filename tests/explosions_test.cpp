@@ -17,22 +17,12 @@ using field_test::draws;
 class ExplosionTest : public field_test::CgaField {
   protected:
     void target_config(int cx, int cy) {
-        w.EXPLOSION_CENTER_X = static_cast<int16_t>(cx);
-        w.EXPLOSION_CENTER_Y = static_cast<int16_t>(cy);
-        w.ALFA = 2.0;
-        w.EXPLOSION_BOUND = 20;
-        w.EXPLOSION_WIPING = true;
-        w.INIT_CENTER_FIRE = true;
+        set_target_explosion(w, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
     }
     void cannon_config(int16_t a, int16_t b) {
         w.CANNON_A = a;
         w.CANNON_B = b;
-        w.EXPLOSION_CENTER_X = static_cast<int16_t>(w.MID_X + a / 2);
-        w.EXPLOSION_CENTER_Y = static_cast<int16_t>(w.MAX_Y - b / 2);
-        w.ALFA = 1.3;
-        w.EXPLOSION_BOUND = 40;
-        w.EXPLOSION_WIPING = false;
-        w.INIT_CENTER_FIRE = false;
+        set_cannon_explosion(w);
     }
     // Every pixel of the screen that is not black has this colour.
     ::testing::AssertionResult only_color(uint8_t color) const {
@@ -183,11 +173,7 @@ TEST_F(ExplosionTest, WipingPaintsTheOldPixelsGreyOtherwiseTrailsStayRed) {
         Game fresh;
         field_test::open_field(fresh, field_test::CGA, 5);
         World& fw = fresh.w;
-        fw.EXPLOSION_CENTER_X = 200;
-        fw.EXPLOSION_CENTER_Y = 100;
-        fw.ALFA = 2.0;
-        fw.EXPLOSION_BOUND = 20;
-        fw.INIT_CENTER_FIRE = true;
+        set_target_explosion(fw, 200, 100);
         fw.EXPLOSION_WIPING = wiping;
         INIT_EXPLOSION(fresh);
         const auto old = fw.FIRE_POINTS;
@@ -234,19 +220,9 @@ TEST_F(ExplosionTest, EndsInTheBoundthStepWhichStillMovesEveryParticle) {
         if (c.cannon) {
             fw.CANNON_A = 35;
             fw.CANNON_B = 20;
-            fw.EXPLOSION_CENTER_X = 265;
-            fw.EXPLOSION_CENTER_Y = 187;
-            fw.ALFA = 1.3;
-            fw.EXPLOSION_BOUND = 40;
-            fw.EXPLOSION_WIPING = false;
-            fw.INIT_CENTER_FIRE = false;
+            set_cannon_explosion(fw); // centre (265, 187)
         } else {
-            fw.EXPLOSION_CENTER_X = 200;
-            fw.EXPLOSION_CENTER_Y = 100;
-            fw.ALFA = 2.0;
-            fw.EXPLOSION_BOUND = 20;
-            fw.EXPLOSION_WIPING = true;
-            fw.INIT_CENTER_FIRE = true;
+            set_target_explosion(fw, 200, 100);
         }
         const int bound = fw.EXPLOSION_BOUND;
         INIT_EXPLOSION(fresh);

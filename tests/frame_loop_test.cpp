@@ -30,13 +30,7 @@ std::unique_ptr<Game> quiet_game(Mode m, bool autopilot = false) {
 }
 
 void start_target_explosion(Game& g) {
-    World& w = g.w;
-    w.EXPLOSION_CENTER_X = w.TARGET_X;
-    w.EXPLOSION_CENTER_Y = w.TARGET_Y;
-    w.ALFA = 2.0;
-    w.EXPLOSION_BOUND = 20;
-    w.EXPLOSION_WIPING = true;
-    w.INIT_CENTER_FIRE = true;
+    set_target_explosion(g.w, g.w.TARGET_X, g.w.TARGET_Y);
     INIT_EXPLOSION(g);
 }
 

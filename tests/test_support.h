@@ -33,17 +33,6 @@ inline std::unique_ptr<Game> started_game(Mode mode, uint32_t seed = 1, bool aut
     return g;
 }
 
-// A device opened at `mode` with the geometry derived and the play field as
-// the clipped viewport, but nothing drawn: for testing single operations.
-inline std::unique_ptr<Game> bare_game(Mode mode, uint32_t seed = 1) {
-    auto g = std::make_unique<Game>();
-    g->dev.display = mode;
-    seed_random(g->rng, seed);
-    START_INIT(*g);
-    SETVIEWPORT(g->dev, g->w.MIN_X, g->w.MIN_Y, g->w.MAX_X, g->w.MAX_Y, CLIPON);
-    return g;
-}
-
 inline int count_color(const Device& d, uint8_t color) {
     int n = 0;
     for (uint8_t p : d.pixels)

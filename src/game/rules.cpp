@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "objects/cannon.h"
 
 namespace qv {
 
@@ -55,8 +56,8 @@ std::string check_world_rules(const Game& g, const World* before) {
             return at(g, "the cannon turned by more than one step");
     }
     // 6. The barrel's tip belongs to the angle.
-    if (w.CANNON_A != round16(std::sin(w.CANNON_ANGLE) * 25 * w.X_Y_SCALE) ||
-        w.CANNON_B != round16(std::cos(w.CANNON_ANGLE) * 25) || w.CANNON_B < 0)
+    const CannonTip tip = cannon_tip(w, w.CANNON_ANGLE);
+    if (w.CANNON_A != tip.a || w.CANNON_B != tip.b || w.CANNON_B < 0)
         return at(g, "CANNON_A/CANNON_B do not belong to CANNON_ANGLE");
     // 8. The autopilot can only be switched off.
     if (before && w.SELF_GAMING && !before->SELF_GAMING) return at(g, "SELF_GAMING came back on");

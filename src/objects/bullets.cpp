@@ -48,12 +48,7 @@ void CHECK_BULLET_HIT(Game& g, int16_t& x, int16_t& y) {
         w.MARK, 0, w.MARK_STRING.chars.data(), static_cast<int>(w.MARK_STRING.chars.size())));
     SETCOLOR(g.dev, w.MARK_COLOR);
     OUTTEXTXY(g.dev, w.MARK_X, w.MARK_Y, {w.MARK_STRING.chars.data(), w.MARK_STRING.length});
-    w.EXPLOSION_CENTER_X = w.TARGET_X;
-    w.EXPLOSION_CENTER_Y = w.TARGET_Y;
-    w.ALFA = 2.0;
-    w.EXPLOSION_BOUND = 20;
-    w.EXPLOSION_WIPING = true;
-    w.INIT_CENTER_FIRE = true;
+    set_target_explosion(w, w.TARGET_X, w.TARGET_Y);
     INIT_EXPLOSION(g);
 }
 

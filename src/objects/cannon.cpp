@@ -7,10 +7,15 @@
 
 namespace qv {
 
+CannonTip cannon_tip(const World& w, double angle) {
+    return {round16(std::sin(angle) * 25 * w.X_Y_SCALE), round16(std::cos(angle) * 25)};
+}
+
 void PICTURE_CANNON(Game& g, double angle) {
     World& w = g.w;
-    w.CANNON_A = round16(std::sin(angle) * 25 * w.X_Y_SCALE);
-    w.CANNON_B = round16(std::cos(angle) * 25);
+    const CannonTip tip = cannon_tip(w, angle);
+    w.CANNON_A = tip.a;
+    w.CANNON_B = tip.b;
     const int16_t half_width_y = round16(std::sin(angle) * 9 / 2);
     const int16_t half_width_x = round16(std::cos(angle) * 9 * w.X_Y_SCALE / 2);
     const int16_t p1x = wrap16(w.MID_X + w.CANNON_A + half_width_x);
@@ -45,12 +50,7 @@ void CHECK_CANNON_TOUCH(Game& g) {
     const int16_t along_distance =
         trunc16(std::fabs(wrap16(h * w.CANNON_B) - (w.CANNON_A * u) / w.X_Y_SCALE) / 25);
     if (!(across_distance < 24 && along_distance < 45)) return;
-    w.EXPLOSION_CENTER_X = wrap16(w.MID_X + div16(w.CANNON_A, 2));
-    w.EXPLOSION_CENTER_Y = wrap16(w.MAX_Y - div16(w.CANNON_B, 2));
-    w.ALFA = 1.3;
-    w.EXPLOSION_BOUND = 40;
-    w.EXPLOSION_WIPING = false;
-    w.INIT_CENTER_FIRE = false;
+    set_cannon_explosion(w);
     INIT_EXPLOSION(g);
 }
 

@@ -23,6 +23,24 @@ void move_outward(World& w, FIRE_POINT& p) {
 }
 } // namespace
 
+void set_target_explosion(World& w, int16_t x, int16_t y) {
+    w.EXPLOSION_CENTER_X = x;
+    w.EXPLOSION_CENTER_Y = y;
+    w.ALFA = 2.0;
+    w.EXPLOSION_BOUND = 20;
+    w.EXPLOSION_WIPING = true;
+    w.INIT_CENTER_FIRE = true;
+}
+
+void set_cannon_explosion(World& w) {
+    w.EXPLOSION_CENTER_X = wrap16(w.MID_X + div16(w.CANNON_A, 2));
+    w.EXPLOSION_CENTER_Y = wrap16(w.MAX_Y - div16(w.CANNON_B, 2));
+    w.ALFA = 1.3;
+    w.EXPLOSION_BOUND = 40;
+    w.EXPLOSION_WIPING = false;
+    w.INIT_CENTER_FIRE = false;
+}
+
 void INIT_FIRE_POINT(Game& g, uint8_t index) {
     World& w = g.w;
     FIRE_POINT& p = w.FIRE_POINTS[index];

@@ -18,7 +18,6 @@ std::string message;              // last error text, for the page to show
 std::vector<uint32_t> rgba;       // the screen as R,G,B,A bytes (little-endian 0xAABBGGRR)
 uint32_t rgba_of[16];             // palette index -> RGBA word
 uint32_t keys_accepted = 0;       // keystrokes that went into the queue this game
-uint32_t keys_dropped = 0;        // keystrokes refused (queue full)
 bool running = false;             // started and not yet ended
 
 // A fresh Game for every start, so nothing of the last game carries over.
@@ -37,10 +36,7 @@ void build_palette() {
 }
 
 void note_key(bool accepted) {
-    if (accepted)
-        ++keys_accepted;
-    else
-        ++keys_dropped;
+    if (accepted) ++keys_accepted;
 }
 
 } // namespace
@@ -71,7 +67,7 @@ int qv_start(uint32_t seed, int autopilot) {
     qv::Game& g = new_game();
     g.dev.display = mode;
     g.dev.display_present = true;
-    keys_accepted = keys_dropped = 0;
+    keys_accepted = 0;
     qv::StartOptions opts;
     opts.seed = seed;
     opts.autopilot = autopilot != 0;
@@ -171,7 +167,7 @@ uint32_t qv_keys_accepted() {
     return keys_accepted;
 }
 uint32_t qv_keys_dropped() {
-    return keys_dropped;
+    return game ? static_cast<uint32_t>(game->kb.dropped) : 0;
 }
 int qv_keys_waiting() {
     return game ? game->kb.count : 0;
