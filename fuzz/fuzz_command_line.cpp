@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "fuzz_support.h"
-#include "platform/cli.h"
 
 using qv::fuzz::broken;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/keyscript.h"
 #include "fuzz_support.h"
-#include "platform/keyscript.h"
 
 using qv::fuzz::broken;
 

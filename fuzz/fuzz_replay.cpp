@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "driver/replay.h"
 #include "fuzz_support.h"
 #include "gfx/keyboard.h"
-#include "platform/replay.h"
 
 using qv::fuzz::broken;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cli.h"
+#include "driver/options.h"
 #include "test_support.h"
 
 namespace qv {

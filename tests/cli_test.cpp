@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/cli.h"
-#include "platform/keyscript.h"
+#include "driver/keyscript.h"
+#include "driver/options.h"
 
 namespace qv {
 namespace {
@@ -87,7 +87,7 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessage) {
 }
 
 TEST(KeyScript, QueuesKeysByFrameInScriptOrder) {
-    KeyScript s;
+    std::vector<TimedKey> s;
     std::string error;
     ASSERT_TRUE(parse_key_script("5:space 3:left,3:#97\n5:esc  1:enter 3:#0 3:#72 2:UP", s, error))
         << error;
@@ -97,14 +97,14 @@ TEST(KeyScript, QueuesKeysByFrameInScriptOrder) {
         uint8_t code;
     } want[] = {{1, false, 13}, {2, true, 72},  {3, true, 75}, {3, false, 97},
                 {3, true, 72},  {5, false, 32}, {5, false, 27}};
-    ASSERT_EQ(s.keys.size(), std::size(want));
-    for (size_t i = 0; i < s.keys.size(); ++i) {
-        EXPECT_EQ(s.keys[i].frame, want[i].frame) << i;
-        EXPECT_EQ(s.keys[i].extended, want[i].extended) << i;
-        EXPECT_EQ(s.keys[i].code, want[i].code) << i;
+    ASSERT_EQ(s.size(), std::size(want));
+    for (size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s[i].frame, want[i].frame) << i;
+        EXPECT_EQ(s[i].key.extended, want[i].extended) << i;
+        EXPECT_EQ(s[i].key.code, want[i].code) << i;
     }
     EXPECT_TRUE(parse_key_script("", s, error));
-    EXPECT_TRUE(s.keys.empty());
+    EXPECT_TRUE(s.empty());
 }
 
 TEST(KeyScript, RefusesWhatItCannotRead) {
@@ -117,7 +117,7 @@ TEST(KeyScript, RefusesWhatItCannotRead) {
                          "3::space",    "99999999999999999999:esc",
                          "3:#1x"};
     for (const char* text : bad) {
-        KeyScript s;
+        std::vector<TimedKey> s;
         std::string error;
         EXPECT_FALSE(parse_key_script(text, s, error)) << text;
         EXPECT_FALSE(error.empty()) << text;

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay.h"
-#include "platform/session.h"
+#include "driver/driver.h"
+#include "driver/replay.h"
+#include "platform/run.h"
 #include "test_support.h"
 
 namespace qv {
@@ -71,13 +72,13 @@ TEST(ReplayFormat, WrittenLinesReadBackAsTheSameGame) {
     EXPECT_EQ(r.header.fps, 0);
     ASSERT_EQ(r.keys.size(), 4u);
     EXPECT_EQ(r.keys[0].frame, 1u);
-    EXPECT_FALSE(r.keys[0].extended);
-    EXPECT_EQ(r.keys[0].code, 255);
-    EXPECT_TRUE(r.keys[1].extended);
-    EXPECT_EQ(r.keys[1].code, 0);
+    EXPECT_FALSE(r.keys[0].key.extended);
+    EXPECT_EQ(r.keys[0].key.code, 255);
+    EXPECT_TRUE(r.keys[1].key.extended);
+    EXPECT_EQ(r.keys[1].key.code, 0);
     EXPECT_EQ(r.keys[2].frame, 60u);
-    EXPECT_TRUE(r.keys[2].extended);
-    EXPECT_EQ(r.keys[2].code, 75);
+    EXPECT_TRUE(r.keys[2].key.extended);
+    EXPECT_EQ(r.keys[2].key.code, 75);
     EXPECT_EQ(r.keys[3].frame, 61u);
     ASSERT_EQ(r.checks.size(), 1u);
     EXPECT_EQ(r.checks[0].crc, 0x0000abcdu);
@@ -474,60 +475,57 @@ TEST(Replay, OptionsTheFileFixesAreRefusedBesideIt) {
     EXPECT_FALSE(std::filesystem::exists(temp_path("never.qvr")));
 }
 
-// ---- The session, as the window drives it ----
+// ---- Watching a replay, as the window drives it ----
 
 struct WatchingReplay : ::testing::Test {
-    Session s;
-    std::string path;
+    NativeRun r;
+    Driver& d = r.driver;
     void SetUp() override {
-        path = replays_dir() + "human_640x480.qvr";
         Options o;
-        o.replay_path = path;
-        ASSERT_EQ(session_open(s, o), 0);
-        ASSERT_TRUE(session_start(s));
+        o.replay_path = replays_dir() + "human_640x480.qvr";
+        Outcome out;
+        ASSERT_TRUE(prepare_run(r, o, out));
+        ASSERT_TRUE(start_run(r, DisplayFacts{}, out));
     }
-    void TearDown() override { session_close(s); }
 };
 
 TEST_F(WatchingReplay, TheFileSetsModeSeedAutopilotAndPace) {
-    EXPECT_EQ(s.opts.mode.width, 640);
-    EXPECT_EQ(s.opts.mode.height, 480);
-    EXPECT_EQ(s.seed, 5u);
-    EXPECT_FALSE(s.opts.autopilot);
-    EXPECT_EQ(s.opts.fps, 60);
+    EXPECT_EQ(r.setup.mode.width, 640);
+    EXPECT_EQ(r.setup.mode.height, 480);
+    EXPECT_EQ(r.setup.seed, 5u);
+    EXPECT_FALSE(r.setup.autopilot);
+    EXPECT_EQ(r.setup.fps, 60);
 }
 
 TEST_F(WatchingReplay, LiveKeysAreIgnoredAndEscapeEndsIt) {
     // The first recorded key is for frame 10; these would turn and fire.
     for (int i = 0; i < 9; ++i) {
-        EXPECT_FALSE(session_queue_key(s, false, ' '));
-        EXPECT_FALSE(session_queue_key(s, true, 77));
-        EXPECT_EQ(s.game->kb.count, 0);
-        session_step(s);
+        EXPECT_FALSE(driver_key(d, plain_key(' ')));
+        EXPECT_FALSE(driver_key(d, extended_key(77)));
+        EXPECT_EQ(d.game->kb.count, 0);
+        driver_step(d);
     }
-    while (s.game->frame < 200 && !session_done(s)) {
-        EXPECT_FALSE(session_queue_key(s, false, 'x'));
-        session_step(s);
+    while (d.game->frame < 200 && !driver_done(d)) {
+        EXPECT_FALSE(driver_key(d, plain_key('x')));
+        driver_step(d);
     }
-    EXPECT_EQ(s.game->frame, 200u);
-    EXPECT_EQ(s.replay_exit_code, 0) << s.replay_error; // still in sync at 120 and 180
-    EXPECT_FALSE(session_done(s));
-    EXPECT_FALSE(session_queue_key(s, false, 27));
-    EXPECT_TRUE(s.replay_escape);
-    EXPECT_TRUE(session_done(s));
-    EXPECT_EQ(s.game->end, GameEnd::none);
-    session_step(s); // nothing more runs
-    EXPECT_EQ(s.game->frame, 200u);
+    EXPECT_EQ(d.game->frame, 200u);
+    EXPECT_FALSE(driver_done(d)) << d.out_of_sync; // still in sync at 120 and 180
+    EXPECT_FALSE(driver_key(d, plain_key(27)));
+    EXPECT_EQ(d.end, RunEnd::escape);
+    EXPECT_EQ(d.game->end, GameEnd::none);
+    driver_step(d); // nothing more runs
+    EXPECT_EQ(d.game->frame, 200u);
+    EXPECT_EQ(run_exit_code(d), 0);
 }
 
 TEST_F(WatchingReplay, PlaysToItsEndLineInSync) {
-    while (!session_done(s))
-        session_step(s);
-    EXPECT_EQ(s.replay_exit_code, 0) << s.replay_error;
-    EXPECT_TRUE(s.replay_finished);
-    EXPECT_EQ(s.game->end, GameEnd::escape);
-    EXPECT_EQ(s.game->frame, 400u);
-    const std::string summary = session_summary(s);
+    while (!driver_done(d))
+        driver_step(d);
+    EXPECT_EQ(d.end, RunEnd::escape) << d.out_of_sync;
+    EXPECT_EQ(d.game->end, GameEnd::escape);
+    EXPECT_EQ(d.game->frame, 400u);
+    const std::string summary = run_summary(d);
     EXPECT_EQ(summary.substr(summary.size() - 10), " replay=ok");
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cli.h"
+#include "driver/options.h"
 #include "platform/desktop/desktop.h"
 
 namespace {

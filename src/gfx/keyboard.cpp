@@ -31,6 +31,10 @@ bool push_extended(Keyboard& kb, uint8_t scan) {
     return push(kb, 0, true, scan);
 }
 
+bool push_keystroke(Keyboard& kb, Keystroke k) {
+    return k.extended ? push_extended(kb, k.code) : push_key(kb, k.code);
+}
+
 bool KEYPRESSED(const Keyboard& kb) {
     return kb.count > 0;
 }

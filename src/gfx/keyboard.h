@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/keys.h"
+
 namespace qv {
 
 constexpr int KEY_QUEUE_KEYSTROKES = 16;
@@ -28,6 +30,8 @@ struct Keyboard {
 bool push_key(Keyboard& kb, uint8_t c);
 // Queue an extended key: 0 followed by its scan code. Returns false if dropped.
 bool push_extended(Keyboard& kb, uint8_t scan);
+// Either of the two, as the keystroke says.
+bool push_keystroke(Keyboard& kb, Keystroke k);
 
 bool KEYPRESSED(const Keyboard& kb);
 // Returns the next waiting character. The game only calls it when a character

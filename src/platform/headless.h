@@ -1,8 +1,10 @@
-// The headless front end: runs a Session on the in-memory device with no
-// window and no pacing, then prints the summary line.
+// The headless front end: no window and no pacing, frames back to back.
 #pragma once
 
+#include "platform/run.h"
+
 namespace qv {
-struct Options;
-int run_headless(const Options& opts);
+
+Outcome run_headless(const Options& opts);
+
 } // namespace qv

@@ -1,28 +1,36 @@
-// quilvarendos: parses the command line and hands over to a front end.
-#include <cstdio>
+// quilvarendos: parses the command line, hands over to a front end, and
+// prints what came of it. The only place that decides the exit code.
 #include <string>
 #include <vector>
 
-#include "platform/cli.h"
+#include "driver/options.h"
+#include "platform/console.h"
 #include "platform/desktop/desktop.h"
 #include "platform/headless.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    qv::ensure_standard_descriptors();
+    const std::vector<std::string> args(argv + 1, argv + argc);
     const qv::ParseResult parsed = qv::parse_command_line(args);
     if (!parsed.ok) {
-        std::fprintf(stderr, "quilvarendos: %s (try --help)\n", parsed.error.c_str());
-        return 2;
+        qv::print_error(parsed.error + " (try --help)");
+        return qv::EXIT_USAGE;
     }
     const qv::Options& opts = parsed.options;
-    if (opts.help) {
-        std::fputs(qv::usage_text().c_str(), stdout);
-        return 0;
+    if (opts.help || opts.version) {
+        const std::string text = opts.help ? qv::usage_text() : qv::version_text();
+        return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
-    if (opts.version) {
-        std::fputs(qv::version_text().c_str(), stdout);
-        return 0;
+    qv::install_stop_signals();
+    const qv::Outcome out = opts.headless ? qv::run_headless(opts) : qv::run_desktop(opts);
+    if (!out.graphics_error.empty()) qv::print_line(out.graphics_error, true);
+    for (const std::string& e : out.errors)
+        qv::print_error(e);
+    int code = out.exit_code;
+    if (!out.summary.empty() && !qv::print_line(out.summary, out.summary_on_stderr)) {
+        qv::print_error("cannot write the summary line");
+        if (code == qv::EXIT_OK) code = qv::EXIT_FAILED;
     }
-    if (opts.headless) return qv::run_headless(opts);
-    return qv::run_desktop(opts);
+    return code;
 }

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "driver/pacing.h"
+#include "driver/view.h"
 #include "platform/desktop/keymap.h"
-#include "platform/desktop/pacing.h"
 #include "platform/desktop/snapshot.h"
-#include "platform/desktop/view.h"
 
 namespace qv {
 namespace {
 
 // --- keys ------------------------------------------------------------------------------------
+
+enum class KeyKind { none, plain, extended };
 
 struct KeyCase {
     SDL_Keycode key;
@@ -69,10 +71,11 @@ TEST(DesktopKeys, KeyPressesBecomeTheCharacterStream) {
         {SDLK_LSHIFT, KMOD_LSHIFT, KeyKind::none, 0},
     };
     for (const KeyCase& c : cases) {
-        const GameKey k = game_key_for_keydown(c.key, c.mods);
-        EXPECT_EQ(k.kind, c.kind) << "key " << c.key << " mods " << c.mods;
-        if (c.kind != KeyKind::none) {
-            EXPECT_EQ(k.code, c.code) << "key " << c.key;
+        const std::optional<Keystroke> k = game_key_for_keydown(c.key, c.mods);
+        const KeyKind kind = !k ? KeyKind::none : k->extended ? KeyKind::extended : KeyKind::plain;
+        EXPECT_EQ(kind, c.kind) << "key " << c.key << " mods " << c.mods;
+        if (k && c.kind != KeyKind::none) {
+            EXPECT_EQ(k->code, c.code) << "key " << c.key;
         }
     }
 }

@@ -2,6 +2,7 @@
 presses through xdotool, screenshots through ImageMagick."""
 
 import ctypes
+import glob
 import json
 import os
 import signal
@@ -101,9 +102,19 @@ class Game:
     def frames(self):
         """Trace lines as JSON (header first); a torn last line is skipped."""
         out = []
-        if not os.path.exists(self.trace_path):
-            return out
-        with open(self.trace_path) as f:
+        path = self.trace_path
+        if not os.path.exists(path):
+            # While the game runs, its trace grows beside the final name and
+            # is moved into place when the game ends.
+            live = glob.glob(glob.escape(path) + "-*.part")
+            if not live:
+                return out
+            path = live[0]
+        try:
+            f = open(path)
+        except FileNotFoundError:  # moved into place just now
+            return self.frames()
+        with f:
             for line in f:
                 if line.endswith("\n"):
                     out.append(json.loads(line))

@@ -4,9 +4,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(qv_desktop STATIC
     src/platform/desktop/desktop.cpp
     src/platform/desktop/keymap.cpp
-    src/platform/desktop/pacing.cpp
     src/platform/desktop/snapshot.cpp
-    src/platform/desktop/view.cpp
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2)
 

@@ -1,4 +1,4 @@
-// The desktop front end: an SDL2 window around a Session. Only this file and
+// The desktop front end: an SDL2 window around the run driver. Only this file and
 // keymap.h see SDL.
 #include "platform/desktop/desktop.h"
 
@@ -19,12 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "driver/pacing.h"
+#include "driver/view.h"
+#include "platform/console.h"
 #include "platform/desktop/keymap.h"
-#include "platform/desktop/pacing.h"
 #include "platform/desktop/snapshot.h"
-#include "platform/desktop/view.h"
 #include "platform/png_writer.h"
-#include "platform/session.h"
+#include "platform/run.h"
+#include "platform/signals.h"
 
 namespace qv {
 
@@ -173,7 +175,7 @@ int refresh_rate_of(SDL_Window* window) {
     return mode.refresh_rate;
 }
 
-bool open_window(Window& w, const Options& opts, Size screen, std::string& reason) {
+bool open_window(Window& w, const Options& opts, Size screen, int fps, std::string& reason) {
     int scale = 1;
     if (opts.scale) {
         scale = *opts.scale;
@@ -192,7 +194,7 @@ bool open_window(Window& w, const Options& opts, Size screen, std::string& reaso
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, MIN_WINDOW.w, MIN_WINDOW.h);
-    w.renderer = create_renderer(w.window, want_vsync(refresh_rate_of(w.window), opts.fps));
+    w.renderer = create_renderer(w.window, want_vsync(refresh_rate_of(w.window), fps));
     if (!w.renderer) {
         reason = std::string("cannot draw in a window: ") + SDL_GetError();
         return false;
@@ -306,8 +308,7 @@ void save_snapshot(const Device& dev) {
         std::FILE* f = std::fopen(name.c_str(), "wbx"); // never overwrite
         if (!f) {
             if (errno == EEXIST) continue;
-            std::fprintf(stderr, "quilvarendos: cannot save screenshot %s: %s\n", name.c_str(),
-                         std::strerror(errno));
+            print_error("cannot save screenshot " + name + ": " + std::strerror(errno));
             return;
         }
         std::string error;
@@ -315,20 +316,18 @@ void save_snapshot(const Device& dev) {
         const bool closed = std::fclose(f) == 0;
         if (!ok || !closed) {
             std::remove(name.c_str());
-            std::fprintf(stderr, "quilvarendos: cannot save screenshot %s: %s\n", name.c_str(),
-                         ok ? "write failed" : error.c_str());
+            print_error("cannot save screenshot " + name + ": " + (ok ? "write failed" : error));
             return;
         }
-        std::printf("%s\n", name.c_str());
-        std::fflush(stdout);
+        print_line(name);
         return;
     }
-    std::fprintf(stderr, "quilvarendos: cannot save screenshot: no free file name\n");
+    print_error("cannot save screenshot: no free file name");
 }
 
 // What the player's keyboard and the window did since the last frame.
 struct Input {
-    std::vector<GameKey> keys;                  // for the next frame, in order
+    std::vector<Keystroke> keys;                // for the next frame, in order
     std::array<bool, SDL_NUM_SCANCODES> held{}; // pressed while we had focus
     bool drop_text = false; // the text of the key press just seen is not for the game
     bool quit = false;
@@ -373,7 +372,7 @@ void on_window_event(Input& in, const SDL_WindowEvent& e, bool no_pause) {
     }
 }
 
-void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Session& s) {
+void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver& d) {
     const SDL_Scancode sc = e.keysym.scancode;
     const bool tracked = sc >= 0 && sc < SDL_NUM_SCANCODES;
     in.drop_text = true;
@@ -391,40 +390,39 @@ void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Session
         }
         return;
     case WindowAction::save_screenshot:
-        if (!e.repeat) save_snapshot(s.game->dev);
+        if (!e.repeat) save_snapshot(d.game->dev);
         return;
     case WindowAction::none:
         break;
     }
-    if (session_done(s)) {
+    if (driver_done(d)) {
         // The last picture of --frames stays up until Escape.
         if (e.keysym.sym == SDLK_ESCAPE) in.quit = true;
         return;
     }
     if (in.paused) return;
     in.drop_text = false;
-    const GameKey k = game_key_for_keydown(e.keysym.sym, e.keysym.mod);
-    if (k.kind != KeyKind::none) in.keys.push_back(k);
+    if (const auto k = game_key_for_keydown(e.keysym.sym, e.keysym.mod)) in.keys.push_back(*k);
 }
 
-void on_text(Input& in, const SDL_TextInputEvent& e, const Session& s) {
-    if (in.drop_text || in.paused || session_done(s)) return;
+void on_text(Input& in, const SDL_TextInputEvent& e, const Driver& d) {
+    if (in.drop_text || in.paused || driver_done(d)) return;
     std::array<uint8_t, sizeof e.text> chars{};
     const int n = game_chars_for_text(e.text, chars.data(), static_cast<int>(chars.size()));
     for (int i = 0; i < n; ++i)
-        in.keys.push_back({KeyKind::plain, chars[static_cast<size_t>(i)]});
+        in.keys.push_back(plain_key(chars[static_cast<size_t>(i)]));
 }
 
-void on_event(Input& in, const SDL_Event& e, Window& w, const Session& s) {
+void on_event(Input& in, const SDL_Event& e, Window& w, const NativeRun& r) {
     switch (e.type) {
     case SDL_QUIT:
         in.quit = true;
         break;
     case SDL_WINDOWEVENT:
-        on_window_event(in, e.window, s.opts.no_pause);
+        on_window_event(in, e.window, r.opts.no_pause);
         break;
     case SDL_KEYDOWN:
-        on_key_down(in, e.key, w, s);
+        on_key_down(in, e.key, w, r.driver);
         break;
     case SDL_KEYUP: {
         const SDL_Scancode sc = e.key.keysym.scancode;
@@ -432,7 +430,7 @@ void on_event(Input& in, const SDL_Event& e, Window& w, const Session& s) {
         break;
     }
     case SDL_TEXTINPUT:
-        on_text(in, e.text, s);
+        on_text(in, e.text, r.driver);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -445,10 +443,10 @@ void on_event(Input& in, const SDL_Event& e, Window& w, const Session& s) {
     }
 }
 
-void drain_events(Input& in, Window& w, const Session& s) {
+void drain_events(Input& in, Window& w, const NativeRun& r) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        on_event(in, e, w, s);
+        on_event(in, e, w, r);
 }
 
 bool hidden(SDL_Window* window) {
@@ -460,13 +458,20 @@ void sleep_ticks(uint64_t ticks, uint64_t ticks_per_second) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
 }
 
+// Ends that close the window at once; the others (a frame limit, a replay
+// played to its end) keep the last picture up until Escape.
+bool closes_window(RunEnd e) {
+    return e == RunEnd::escape || e == RunEnd::game_over || e == RunEnd::replay_out_of_sync;
+}
+
 // Runs the game in an open window until it ends or the player leaves.
-void play(Session& s, Window& w, const FrameObserver& observer) {
+void play(NativeRun& r, Window& w, const FrameObserver& observer) {
+    Driver& d = r.driver;
     Input in;
     const uint64_t tps = SDL_GetPerformanceFrequency();
-    FrameClock clock = make_frame_clock(tps, s.opts.fps, SDL_GetPerformanceCounter());
+    FrameClock clock = make_frame_clock(tps, r.setup.fps, SDL_GetPerformanceCounter());
     bool was_hidden = false;
-    while (!in.quit) {
+    while (!in.quit && stop_signal() == 0) {
         const bool now_hidden = hidden(w.window);
         if (was_hidden && !now_hidden) in.resumed = true;
         was_hidden = now_hidden;
@@ -474,33 +479,32 @@ void play(Session& s, Window& w, const FrameObserver& observer) {
             reset_frame_clock(clock, SDL_GetPerformanceCounter());
             in.resumed = false;
         }
-        if (session_done(s) || in.paused || now_hidden) {
+        if (driver_done(d) || in.paused || now_hidden) {
             if (in.redraw && !now_hidden) {
-                present(w, s.game->dev.pixels, true);
+                present(w, d.game->dev.pixels, true);
                 in.redraw = false;
             }
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) on_event(in, e, w, s);
-            drain_events(in, w, s);
+            if (SDL_WaitEventTimeout(&e, IDLE_WAIT_MS)) on_event(in, e, w, r);
+            drain_events(in, w, r);
             continue;
         }
-        const FrameDecision d = frame_decision(clock, SDL_GetPerformanceCounter());
-        if (!d.run) {
-            sleep_ticks(d.wait_ticks, tps);
+        const FrameDecision fd = frame_decision(clock, SDL_GetPerformanceCounter());
+        if (!fd.run) {
+            sleep_ticks(fd.wait_ticks, tps);
             continue;
         }
         // Keys typed up to now go into this frame; then its steps; then the picture.
-        drain_events(in, w, s);
+        drain_events(in, w, r);
         if (in.quit || in.paused) continue;
-        for (const GameKey& k : in.keys)
-            session_queue_key(s, k.kind == KeyKind::extended, k.code);
+        for (const Keystroke k : in.keys)
+            driver_key(d, k);
         in.keys.clear();
-        if (s.replay_escape) return; // Escape while watching a replay ends it
-        const GameEnd end = session_step(s);
-        if (s.replay_exit_code != 0) return; // out of sync: the line is printed
-        if (s.trace) std::fflush(s.trace);   // a live window's trace can be followed as it grows
-        if (end != GameEnd::none) return;    // Escape or game over
-        present(w, s.game->dev.pixels, in.redraw);
+        if (closes_window(d.end)) return; // Escape while watching a replay
+        const RunEnd end = driver_step(d);
+        flush_outputs(r); // a live window's trace can be followed as it grows
+        if (closes_window(end)) return;
+        present(w, d.game->dev.pixels, in.redraw);
         in.redraw = false;
         if (observer.frame_shown &&
             !observer.frame_shown(observer.user, SDL_GetPerformanceCounter(), tps))
@@ -510,41 +514,31 @@ void play(Session& s, Window& w, const FrameObserver& observer) {
 
 } // namespace
 
-int run_desktop(const Options& opts) {
-    return run_desktop(opts, FrameObserver{});
-}
-
-int run_desktop(const Options& opts, const FrameObserver& observer) {
-    Session s;
-    if (const int rc = session_open(s, opts); rc != 0) return rc;
+Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
+    Outcome out;
+    NativeRun r;
+    if (!prepare_run(r, opts, out)) return out;
 
     SdlLifetime sdl;
     Window w;
-    std::string reason;
-    bool display = false;
+    DisplayFacts display;
     {
-        // A replay fixes the mode and the pace: read them from the session.
+        // A replay fixes the mode and the pace: read them from the setup.
         QuietStderr quiet;
-        display = start_video(reason) &&
-                  open_window(w, s.opts, {s.opts.mode.width, s.opts.mode.height}, reason);
+        display.present = start_video(display.absent_reason) &&
+                          open_window(w, opts, {r.setup.mode.width, r.setup.mode.height},
+                                      r.setup.fps, display.absent_reason);
     }
-    if (!session_start(s, reason, display)) {
-        std::fprintf(stderr, "%s\n", session_start_error(s).c_str());
-        session_close(s);
-        return 1;
-    }
-    if (!display) { // the device opened although no window could: never expected
-        session_close(s);
-        return 1;
-    }
-    if (s.trace) std::fflush(s.trace);
+    if (!start_run(r, display, out)) return out;
+    // The signals SDL turned into quit events stop the run as the others do.
+    install_stop_signals();
     SDL_ShowWindow(w.window);
     SDL_StartTextInput();
-    play(s, w, observer);
+    play(r, w, observer);
     SDL_HideWindow(w.window);
-    const bool closed = session_close(s);
-    if (s.replay_exit_code != 0) return s.replay_exit_code;
-    return closed ? 0 : 1;
+    finish_run(r, out);
+    out.summary.clear(); // the window prints no summary
+    return out;
 }
 
 } // namespace qv

@@ -1,10 +1,11 @@
-// The desktop front end: an SDL2 window around a Session.
+// The desktop front end: an SDL2 window around the run driver.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/run.h"
+
 namespace qv {
-struct Options;
 
 // Told about each frame right after it is presented, with the performance
 // counter's reading then; returning false ends the game as the close button
@@ -14,7 +15,6 @@ struct FrameObserver {
     void* user = nullptr;
 };
 
-// Runs the game in a window; returns the process exit code.
-int run_desktop(const Options& opts);
-int run_desktop(const Options& opts, const FrameObserver& observer);
+// Runs the game in a window; returns how the program ends.
+Outcome run_desktop(const Options& opts, const FrameObserver& observer = {});
 } // namespace qv

@@ -4,28 +4,17 @@ namespace qv {
 
 namespace {
 
-constexpr GameKey plain(uint8_t c) {
-    return {KeyKind::plain, c};
-}
-constexpr GameKey extended(uint8_t scan) {
-    return {KeyKind::extended, scan};
-}
+using namespace pc;
 
-// PC scan codes of the extended keys.
-constexpr uint8_t SCAN_HOME = 71;
-constexpr uint8_t SCAN_UP = 72;
-constexpr uint8_t SCAN_PGUP = 73;
-constexpr uint8_t SCAN_LEFT = 75;
-constexpr uint8_t SCAN_RIGHT = 77;
-constexpr uint8_t SCAN_END = 79;
-constexpr uint8_t SCAN_DOWN = 80;
-constexpr uint8_t SCAN_PGDN = 81;
-constexpr uint8_t SCAN_INSERT = 82;
-constexpr uint8_t SCAN_DELETE = 83;
-constexpr uint8_t SCAN_F1 = 59;
+constexpr Keystroke plain(uint8_t c) {
+    return plain_key(c);
+}
+constexpr Keystroke extended(uint8_t scan) {
+    return extended_key(scan);
+}
 
 // The keypad's navigation keys, which it sends while Num Lock is off.
-GameKey keypad_navigation(SDL_Keycode key) {
+std::optional<Keystroke> keypad_navigation(SDL_Keycode key) {
     switch (key) {
     case SDLK_KP_7:
         return extended(SCAN_HOME);
@@ -48,7 +37,7 @@ GameKey keypad_navigation(SDL_Keycode key) {
     case SDLK_KP_PERIOD:
         return extended(SCAN_DELETE);
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -62,19 +51,19 @@ WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods) {
     return WindowAction::none;
 }
 
-GameKey game_key_for_keydown(SDL_Keycode key, uint16_t mods) {
+std::optional<Keystroke> game_key_for_keydown(SDL_Keycode key, uint16_t mods) {
     switch (key) {
     case SDLK_ESCAPE:
-        return plain(27);
+        return plain(ESCAPE);
     case SDLK_SPACE:
-        return plain(32);
+        return plain(SPACE);
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return plain(13);
+        return plain(ENTER);
     case SDLK_BACKSPACE:
-        return plain(8);
+        return plain(BACKSPACE);
     case SDLK_TAB:
-        return plain(9);
+        return plain(TAB);
     case SDLK_UP:
         return extended(SCAN_UP);
     case SDLK_LEFT:
@@ -101,7 +90,7 @@ GameKey game_key_for_keydown(SDL_Keycode key, uint16_t mods) {
     if (key >= SDLK_F1 && key <= SDLK_F10)
         return extended(static_cast<uint8_t>(SCAN_F1 + (key - SDLK_F1)));
     if ((mods & KMOD_NUM) == 0) return keypad_navigation(key);
-    return {};
+    return std::nullopt;
 }
 
 int game_chars_for_text(std::string_view utf8, uint8_t* out, int capacity) {

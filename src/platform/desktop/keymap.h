@@ -5,20 +5,12 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "gfx/keys.h"
+
 namespace qv {
-
-enum class KeyKind : uint8_t {
-    none,     // the game does not see this key
-    plain,    // one character
-    extended, // 0 followed by a scan code
-};
-
-struct GameKey {
-    KeyKind kind = KeyKind::none;
-    uint8_t code = 0; // the character, or the scan code of an extended key
-};
 
 // Keys the window handles itself; they never reach the game.
 enum class WindowAction : uint8_t {
@@ -33,7 +25,7 @@ WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods);
 // the extended keys (arrows, Home/End, PgUp/PgDn, Insert/Delete, F1..F10,
 // and the keypad's own arrows while Num Lock is off). Other printable keys
 // come from text input, so the keyboard layout and Shift are honoured.
-GameKey game_key_for_keydown(SDL_Keycode key, uint16_t mods);
+std::optional<Keystroke> game_key_for_keydown(SDL_Keycode key, uint16_t mods);
 
 // Characters of a text input event: printable ASCII except space (which
 // comes from its key press), and Hebrew letters as code page 862

@@ -1,10 +1,11 @@
-// The command line. Pure parsing: no files are read here (a `--keys @FILE`
-// is returned as the file name; the caller reads it).
+// The command line and the page's parameters. Pure parsing: no files are read here (a `--keys
+// @FILE` is returned as the file name; the caller reads it).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/device.h"
@@ -41,8 +42,14 @@ struct ParseResult {
     Options options;
 };
 
-// args excludes the program name.
+// args excludes the program name. An option given twice: the last one counts
+// (each is checked). Arguments that are not options are ignored.
 ParseResult parse_command_line(const std::vector<std::string>& args);
+
+// The page's URL query ("?S&mode=640x200&seed=5"): S or autopilot=0|1, mode,
+// seed, fps and frames, read and checked as the command line reads them, with
+// the same rule for repeats. Other parameters are ignored.
+ParseResult parse_page_query(std::string_view query);
 
 std::string usage_text();
 std::string version_text();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "gfx/keys.h"
 
 namespace qv {
 
@@ -49,14 +50,6 @@ struct ReplayHeader {
     int fps = 60; // the pace it was played at
 };
 
-// One keystroke queued before `frame`'s step: an ordinary character, or an
-// extended key (0 followed by `code`).
-struct ReplayKey {
-    uint64_t frame = 0;
-    bool extended = false;
-    uint8_t code = 0;
-};
-
 // The state a check line pins down, after a frame's steps.
 struct ReplayCheck {
     uint64_t frame = 0;
@@ -68,7 +61,7 @@ struct ReplayCheck {
 
 struct Replay {
     ReplayHeader header;
-    std::vector<ReplayKey> keys;     // in frame order
+    std::vector<TimedKey> keys;      // in frame order
     std::vector<ReplayCheck> checks; // one every 60 frames, in order
     bool has_end = false;
     ReplayCheck end; // when has_end

@@ -1,4 +1,4 @@
-#include "platform/desktop/pacing.h"
+#include "driver/pacing.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "platform/trace.h"
+#include "driver/trace.h"
 
 #include <charconv>
 #include <cstdio>
@@ -184,6 +184,30 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
         out += "null";
     }
     out += '}';
+}
+
+void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
+    trace_header(line_, facts.game, setup.autopilot);
+    line_ += '\n';
+    out_.write(line_);
+    frame_line(facts);
+}
+
+void TraceWriter::frame(const FrameFacts& facts) {
+    frame_line(facts);
+}
+
+void TraceWriter::frame_line(const FrameFacts& f) {
+    // The keys as the characters they put into the queue.
+    uint8_t chars[2 * KEY_QUEUE_KEYSTROKES];
+    int n = 0;
+    for (int i = 0; i < f.key_count && n + 2 <= static_cast<int>(sizeof chars); ++i) {
+        if (f.keys[i].extended) chars[n++] = 0;
+        chars[n++] = f.keys[i].code;
+    }
+    trace_frame(line_, f.game, chars, n, f.end == RunEnd::none ? nullptr : run_end_word(f.end));
+    line_ += '\n';
+    out_.write(line_);
 }
 
 } // namespace qv

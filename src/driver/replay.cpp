@@ -1,9 +1,10 @@
-#include "platform/replay.h"
+#include "driver/replay.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "driver/numbers.h"
 #include "gfx/keyboard.h"
 
 namespace qv {
@@ -34,16 +35,11 @@ bool split(std::string_view line, Tokens& out) {
 }
 
 bool parse_u64(std::string_view t, uint64_t& out) {
-    if (t.empty() || t.size() > 19) return false;
-    if (t.size() > 1 && t[0] == '0') return false;
-    for (char c : t)
-        if (c < '0' || c > '9') return false;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-    return r.ec == std::errc() && r.ptr == t.data() + t.size();
+    return parse_decimal(t, UINT64_MAX, out);
 }
 
 bool parse_bounded(std::string_view t, uint64_t max, uint64_t& out) {
-    return parse_u64(t, out) && out <= max;
+    return parse_decimal(t, max, out);
 }
 
 bool parse_int32(std::string_view t, int32_t& out) {
@@ -190,7 +186,7 @@ struct Parser {
         if (tk.t[0] == "key") {
             if (tk.n != 3 && tk.n != 4)
                 return fail("expected 'key FRAME CODE' or 'key FRAME 0 CODE'");
-            ReplayKey k;
+            TimedKey k;
             if (!frame_of(tk.t[1], k.frame)) return false;
             uint64_t code = 0;
             if (tk.n == 3) {
@@ -199,9 +195,9 @@ struct Parser {
             } else {
                 if (tk.t[2] != "0" || !parse_bounded(tk.t[3], 255, code))
                     return fail("bad extended key (expected 0 and a code from 0 to 255)");
-                k.extended = true;
+                k.key.extended = true;
             }
-            k.code = static_cast<uint8_t>(code);
+            k.key.code = static_cast<uint8_t>(code);
             if (k.frame == 0) return fail("a key for frame 0 (keys go before frames 1 and up)");
             if (k.frame < key_frame || k.frame <= last_check)
                 return fail("keys out of order: frame " + std::to_string(k.frame) + " after " +

@@ -1,4 +1,4 @@
-#include "platform/desktop/view.h"
+#include "driver/view.h"
 
 #include <algorithm>
 

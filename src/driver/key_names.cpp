@@ -1,0 +1,82 @@
+#include "driver/key_names.h"
+
+#include <array>
+#include <cctype>
+
+namespace qv {
+
+namespace {
+
+struct Named {
+    std::string_view name;
+    Keystroke key;
+};
+
+constexpr std::array<Named, 8> SCRIPT_KEYS = {{
+    {"left", extended_key(pc::SCAN_LEFT)},
+    {"right", extended_key(pc::SCAN_RIGHT)},
+    {"up", extended_key(pc::SCAN_UP)},
+    {"down", extended_key(pc::SCAN_DOWN)},
+    {"space", plain_key(pc::SPACE)},
+    {"esc", plain_key(pc::ESCAPE)},
+    {"escape", plain_key(pc::ESCAPE)},
+    {"enter", plain_key(pc::ENTER)},
+}};
+
+constexpr std::array<Named, 17> PAGE_KEYS = {{
+    {"ArrowLeft", extended_key(pc::SCAN_LEFT)},
+    {"ArrowRight", extended_key(pc::SCAN_RIGHT)},
+    {"ArrowUp", extended_key(pc::SCAN_UP)},
+    {"ArrowDown", extended_key(pc::SCAN_DOWN)},
+    {"Home", extended_key(pc::SCAN_HOME)},
+    {"End", extended_key(pc::SCAN_END)},
+    {"PageUp", extended_key(pc::SCAN_PGUP)},
+    {"PageDown", extended_key(pc::SCAN_PGDN)},
+    {"Insert", extended_key(pc::SCAN_INSERT)},
+    {"Delete", extended_key(pc::SCAN_DELETE)},
+    {" ", plain_key(pc::SPACE)},
+    {"Spacebar", plain_key(pc::SPACE)},
+    {"Escape", plain_key(pc::ESCAPE)},
+    {"Esc", plain_key(pc::ESCAPE)},
+    {"Enter", plain_key(pc::ENTER)},
+    {"Backspace", plain_key(pc::BACKSPACE)},
+    {"Tab", plain_key(pc::TAB)},
+}};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<Keystroke> script_key_named(std::string_view name) {
+    for (const Named& n : SCRIPT_KEYS)
+        if (same_ignoring_case(name, n.name)) return n.key;
+    return std::nullopt;
+}
+
+std::optional<Keystroke> keystroke_for_page_key(std::string_view key) {
+    for (const Named& n : PAGE_KEYS)
+        if (key == n.name) return n.key;
+    // F1..F10 are extended keys; F11 and F12 are the browser's.
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+        int n = 0;
+        for (size_t i = 1; i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9') return std::nullopt;
+            n = n * 10 + (key[i] - '0');
+        }
+        if (n >= 1 && n <= pc::SCAN_F10 - pc::SCAN_F1 + 1 && key[1] != '0')
+            return extended_key(static_cast<uint8_t>(pc::SCAN_F1 + n - 1));
+        return std::nullopt;
+    }
+    if (key.size() == 1) {
+        const auto c = static_cast<unsigned char>(key[0]);
+        if (c > pc::SPACE && c < 127) return plain_key(c);
+    }
+    return std::nullopt;
+}
+
+} // namespace qv

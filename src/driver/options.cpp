@@ -1,0 +1,235 @@
+#include "driver/options.h"
+
+#include <string_view>
+
+#include "driver/numbers.h"
+#include "driver/version.h"
+
+namespace qv {
+
+namespace {
+
+bool is_option(std::string_view a, std::string_view name, std::string_view& inline_value,
+               bool& has_inline) {
+    if (a == name) {
+        has_inline = false;
+        return true;
+    }
+    if (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=') {
+        inline_value = a.substr(name.size() + 1);
+        has_inline = true;
+        return true;
+    }
+    return false;
+}
+
+// Control characters in a message (a newline inside a quoted argument)
+// would break it over lines.
+std::string one_line(std::string msg) {
+    for (char& c : msg)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return msg;
+}
+
+// Sets option `name` (with its dashes) to `v`; returns "" or what is wrong.
+std::string set_value(Options& o, std::string_view name, std::string_view v) {
+    const std::string n(name);
+    if (v.empty()) return "option " + n + " needs a value, got an empty one";
+    if (name == "--mode") {
+        std::string error;
+        if (!parse_mode(v, o.mode, error)) return error;
+        o.mode_given = true;
+    } else if (name == "--seed") {
+        uint32_t seed = 0;
+        if (!parse_decimal_as(v, UINT32_MAX, seed))
+            return "bad seed '" + std::string(v) +
+                   "': expected a whole number from 0 to 4294967295";
+        o.seed = seed;
+    } else if (name == "--frames") {
+        uint64_t frames = 0;
+        if (!parse_decimal(v, UINT64_MAX, frames))
+            return "bad frame count '" + std::string(v) + "': expected a whole number from 0 up";
+        o.frames = frames;
+    } else if (name == "--keys") {
+        if (v[0] == '@') {
+            if (v.size() == 1) return "option --keys @FILE needs a file name";
+            o.keys_file = std::string(v.substr(1));
+            o.keys_script.reset();
+        } else {
+            o.keys_script = std::string(v);
+            o.keys_file.reset();
+        }
+    } else if (name == "--trace") {
+        o.trace_path = std::string(v);
+    } else if (name == "--screenshot") {
+        o.screenshot_path = std::string(v);
+    } else if (name == "--scale") {
+        int scale = 0;
+        if (!parse_decimal_as(v, 16, scale) || scale < 1)
+            return "bad scale '" + std::string(v) + "': expected a whole number from 1 to 16";
+        o.scale = scale;
+    } else if (name == "--fps") {
+        int fps = 0;
+        if (!parse_decimal_as(v, 1000, fps))
+            return "bad frame rate '" + std::string(v) +
+                   "': expected a whole number from 0 (no pacing) to 1000";
+        o.fps = fps;
+    } else if (name == "--record") {
+        o.record_path = std::string(v);
+    } else if (name == "--replay") {
+        o.replay_path = std::string(v);
+    }
+    return {};
+}
+
+constexpr std::string_view VALUE_OPTIONS[] = {"--mode",   "--seed",       "--frames", "--keys",
+                                              "--trace",  "--screenshot", "--scale",  "--fps",
+                                              "--record", "--replay"};
+constexpr std::string_view FLAG_OPTIONS[] = {
+    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--help", "-h", "--version"};
+
+void set_flag(Options& o, std::string_view name) {
+    if (name == "--headless") o.headless = true;
+    if (name == "--autopilot") o.autopilot = true;
+    if (name == "--fullscreen") o.fullscreen = true;
+    if (name == "--no-pause") o.no_pause = true;
+    if (name == "--help" || name == "-h") o.help = true;
+    if (name == "--version") o.version = true;
+}
+
+ParseResult failed(std::string msg) {
+    ParseResult res;
+    res.ok = false;
+    res.error = one_line(std::move(msg));
+    return res;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// application/x-www-form-urlencoded: '+' is a space, %XX a byte; a '%'
+// without two hex digits stays as it is.
+std::string url_decode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
+                   hex_digit(s[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ParseResult parse_command_line(const std::vector<std::string>& args) {
+    ParseResult res;
+    Options& o = res.options;
+    // The autopilot: the first argument exactly "S", nothing before or after it.
+    if (!args.empty() && args[0] == "S") o.autopilot = true;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        bool matched = false;
+        for (std::string_view name : FLAG_OPTIONS) {
+            std::string_view v;
+            bool has_inline = false;
+            if (!is_option(a, name, v, has_inline)) continue;
+            if (has_inline) return failed("option " + std::string(name) + " takes no value");
+            matched = true;
+            set_flag(o, name);
+        }
+        if (matched) continue;
+        for (std::string_view name : VALUE_OPTIONS) {
+            std::string_view v;
+            bool has_inline = false;
+            if (!is_option(a, name, v, has_inline)) continue;
+            if (!has_inline) {
+                if (i + 1 >= args.size())
+                    return failed("option " + std::string(name) + " needs a value");
+                v = args[++i];
+            }
+            if (std::string error = set_value(o, name, v); !error.empty())
+                return failed(std::move(error));
+            break;
+        }
+        // Anything else is not ours and is ignored.
+    }
+    return res;
+}
+
+ParseResult parse_page_query(std::string_view query) {
+    ParseResult res;
+    Options& o = res.options;
+    if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
+        if (pair.empty()) continue;
+        const size_t eq = pair.find('=');
+        const std::string name = url_decode(pair.substr(0, eq));
+        const std::string value =
+            eq == std::string_view::npos ? std::string() : url_decode(pair.substr(eq + 1));
+        if (name == "S") {
+            if (!value.empty() && value != "1")
+                return failed("bad value for S: '" + value + "': write just ?S");
+            o.autopilot = true;
+        } else if (name == "autopilot") {
+            if (value != "0" && value != "1")
+                return failed("bad autopilot '" + value + "': expected 1 (on) or 0 (off)");
+            o.autopilot = value == "1";
+        } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames") {
+            if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
+                // The page names its parameters without dashes.
+                if (error.rfind("option --", 0) == 0) error.erase(0, 9);
+                return failed(std::move(error));
+            }
+        }
+        // Other parameters are not ours and are ignored.
+    }
+    return res;
+}
+
+std::string usage_text() {
+    return "Usage: quilvarendos [S] [options]\n"
+           "\n"
+           "A cannon, a flying ring-shaped target, six levels. Arrow keys turn the\n"
+           "cannon, the space bar fires, Escape quits. With S as the first argument the\n"
+           "game plays itself until you press a key.\n"
+           "\n"
+           "Options:\n"
+           "  --autopilot          play itself (same as S first)\n"
+           "  --mode WxH           screen mode: 640x200, 640x350, 640x480 (default),\n"
+           "                       720x348, 800x600, 1024x768\n"
+           "  --seed N             random seed (default: from the time of day)\n"
+           "  --headless           no window, no pacing; print a summary line at the end\n"
+           "  --frames N           stop after N frames (0: right after start-up)\n"
+           "  --keys SCRIPT|@FILE  scheduled keys, e.g. \"3:left 3:space 90:esc\"\n"
+           "  --trace FILE         write a JSON Lines trace of every frame (- for stdout)\n"
+           "  --screenshot F.png   save the final screen as an indexed PNG\n"
+           "  --scale N            window size as N times 640x480 (desktop)\n"
+           "  --fullscreen         start in fullscreen (desktop)\n"
+           "  --fps N              frames per second, 0 for back to back (default 60)\n"
+           "  --no-pause           keep running when the window loses focus\n"
+           "  --record FILE        record the game as a replay file\n"
+           "  --replay FILE        play a replay back (in the window at its pace, or\n"
+           "                       with --headless as fast as possible, checking it)\n"
+           "  --help, --version\n";
+}
+
+std::string version_text() {
+    return std::string("quilvarendos ") + GAME_VERSION + "\n";
+}
+
+} // namespace qv

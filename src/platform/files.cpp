@@ -1,0 +1,187 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace qv {
+
+bool read_bounded_file(const std::string& path, size_t max_bytes, const char* what,
+                       std::string& out, std::string& error) {
+    const auto cannot = [&](int err) {
+        error = std::string("cannot read ") + what + " " + path + ": " + std::strerror(err);
+        return false;
+    };
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return cannot(errno);
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return cannot(EISDIR);
+    }
+    out.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        out.append(buf, n);
+        if (out.size() > max_bytes) {
+            std::fclose(f);
+            error = std::string(what) + " " + path + " is too large (more than " +
+                    std::to_string(max_bytes) + " bytes)";
+            return false;
+        }
+    }
+    const int err = errno;
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) return cannot(err);
+    return true;
+}
+
+std::unique_ptr<FileOutput> FileOutput::create(const std::string& path, std::string& error) {
+    std::unique_ptr<FileOutput> out(new FileOutput());
+    out->path_ = path;
+    if (path == "-") {
+        out->file_ = stdout;
+        return out;
+    }
+    std::string name = path + "-XXXXXX.part";
+    const int fd = mkstemps(name.data(), 5);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    // The new file gets the old one's permissions, or what a new file gets.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    out->file_ = fdopen(fd, "wb");
+    if (!out->file_) {
+        error = std::strerror(errno);
+        close(fd);
+        unlink(name.c_str());
+        return nullptr;
+    }
+    out->temp_ = std::move(name);
+    return out;
+}
+
+FileOutput::~FileOutput() {
+    // Not committed: a run that ended without finishing its files (it
+    // failed, or was cut short) leaves the temporary file for inspection only
+    // when it holds a recording; see run.cpp.
+    if (file_ && file_ != stdout) std::fclose(file_);
+}
+
+void FileOutput::mark_failed(int err) {
+    if (!failed_) error_ = err;
+    failed_ = true;
+}
+
+void FileOutput::write(std::string_view text) {
+    if (failed_ || done_) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) mark_failed(errno);
+}
+
+void FileOutput::flush() {
+    if (!failed_ && !done_ && std::fflush(file_) != 0) mark_failed(errno);
+}
+
+bool FileOutput::commit(std::string& error) {
+    if (done_) return !failed_;
+    done_ = true;
+    if (std::fflush(file_) != 0) mark_failed(errno);
+    if (std::ferror(file_) != 0) mark_failed(errno ? errno : EIO);
+    if (temp_.empty()) {
+        file_ = nullptr;
+    } else {
+        if (!failed_ && fsync(fileno(file_)) != 0 && errno != EINVAL) mark_failed(errno);
+        if (std::fclose(file_) != 0) mark_failed(errno);
+        file_ = nullptr;
+        if (!failed_ && std::rename(temp_.c_str(), path_.c_str()) != 0) mark_failed(errno);
+        if (failed_) unlink(temp_.c_str());
+    }
+    if (failed_) error = std::strerror(error_ ? error_ : EIO);
+    return !failed_;
+}
+
+void FileOutput::discard() {
+    if (done_) return;
+    done_ = true;
+    if (temp_.empty()) {
+        file_ = nullptr;
+        return;
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    unlink(temp_.c_str());
+}
+
+namespace {
+
+struct Identity {
+    bool is_stdout = false;
+    bool has_inode = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string resolved; // the path with its directory resolved
+};
+
+Identity identity_of(const std::string& path) {
+    Identity id;
+    if (path == "-") {
+        id.is_stdout = true;
+        return id;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        id.has_inode = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+    }
+    char buf[PATH_MAX];
+    if (realpath(path.c_str(), buf)) {
+        id.resolved = buf;
+        return id;
+    }
+    // Not there yet: resolve the directory it would be made in.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    id.resolved = realpath(dir.c_str(), buf) ? std::string(buf) + "/" + base : path;
+    return id;
+}
+
+bool same(const Identity& a, const Identity& b) {
+    if (a.is_stdout || b.is_stdout) return a.is_stdout && b.is_stdout;
+    if (a.has_inode && b.has_inode) return a.dev == b.dev && a.ino == b.ino;
+    return a.resolved == b.resolved;
+}
+
+} // namespace
+
+std::string same_file_conflict(const NamedPath* paths, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!paths[i].path) continue;
+        const Identity a = identity_of(*paths[i].path);
+        for (size_t j = i + 1; j < count; ++j) {
+            if (!paths[j].path) continue;
+            if (same(a, identity_of(*paths[j].path)))
+                return std::string(paths[i].option) + " and " + paths[j].option +
+                       " name the same file (" + *paths[j].path + ")";
+        }
+    }
+    return {};
+}
+
+} // namespace qv

@@ -1,0 +1,66 @@
+// The file work of the native front ends: reading inputs with a bound, and
+// outputs that only ever replace an existing file with a complete new one.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/output.h"
+
+namespace qv {
+
+// Reads a whole file of at most `max_bytes`; `what` names it in messages.
+bool read_bounded_file(const std::string& path, size_t max_bytes, const char* what,
+                       std::string& out, std::string& error);
+
+// An output file. "-" is standard output. Anything else is written to a
+// temporary file beside it ("NAME-XXXXXX.part") and moved into place by
+// commit() once complete; until then an existing NAME is left as it was. A
+// run killed before commit leaves the .part file behind (for a recording, a
+// playable partial replay).
+class FileOutput final : public TextOutput {
+  public:
+    // Returns null with the reason in `error`.
+    static std::unique_ptr<FileOutput> create(const std::string& path, std::string& error);
+    ~FileOutput() override;
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    void write(std::string_view text) override;
+    // Pushes what was written so far to the file (a live trace can be followed).
+    void flush();
+    std::FILE* file() { return file_; }
+    bool is_stdout() const { return temp_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& temp_path() const { return temp_; }
+    bool failed() const { return failed_; }
+    void mark_failed(int err);
+
+    // Finishes the file and moves it into place. Returns false with the
+    // reason (and removes the temporary file) if any write failed.
+    bool commit(std::string& error);
+    // Removes the temporary file: the run did not start.
+    void discard();
+
+  private:
+    FileOutput() = default;
+    std::string path_;
+    std::string temp_; // empty for standard output
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    int error_ = 0; // errno of the first failure
+    bool done_ = false;
+};
+
+// "" when no two of the given paths name the same file (the same path once
+// resolved, through symbolic links, or the same device and inode), else a
+// message naming the two options. "-" (standard output) counts as one file.
+struct NamedPath {
+    const char* option;
+    const std::string* path; // null: not given
+};
+std::string same_file_conflict(const NamedPath* paths, size_t count);
+
+} // namespace qv

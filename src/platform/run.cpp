@@ -1,0 +1,171 @@
+#include "platform/run.h"
+
+#include <chrono>
+#include <initializer_list>
+
+#include "driver/keyscript.h"
+#include "driver/replay.h"
+#include "platform/png_writer.h"
+
+namespace qv {
+
+namespace {
+
+bool problem(Outcome& out, int code, std::string message) {
+    out.exit_code = code;
+    out.errors.push_back(std::move(message));
+    return false;
+}
+
+uint32_t seed_from_time_of_day() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    const auto v = static_cast<uint64_t>(us);
+    return static_cast<uint32_t>(v ^ (v >> 32));
+}
+
+// Options the replay file fixes cannot be given beside --replay.
+const char* option_fixed_by_replay(const Options& o) {
+    if (o.mode_given) return "--mode";
+    if (o.seed) return "--seed";
+    if (o.autopilot) return "S or --autopilot";
+    if (o.keys_script || o.keys_file) return "--keys";
+    if (o.record_path) return "--record";
+    return nullptr;
+}
+
+bool open_output(std::unique_ptr<FileOutput>& f, const std::optional<std::string>& path,
+                 const char* what, Outcome& out) {
+    if (!path) return true;
+    std::string error;
+    f = FileOutput::create(*path, error);
+    if (!f)
+        return problem(out, EXIT_USAGE,
+                       std::string("cannot write ") + what + " " + *path + ": " + error);
+    return true;
+}
+
+void discard_outputs(NativeRun& r) {
+    for (auto* f : {&r.trace_file, &r.record_file, &r.screenshot_file})
+        if (*f) (*f)->discard();
+}
+
+} // namespace
+
+bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
+    r.opts = opts;
+    RunSetup& s = r.setup;
+    s.frame_limit = opts.frames;
+    std::string error;
+    if (opts.replay_path) {
+        if (const char* fixed = option_fixed_by_replay(opts))
+            return problem(out, EXIT_USAGE,
+                           std::string(fixed) +
+                               " cannot be given with --replay: the replay file fixes the "
+                               "mode, seed, autopilot and keys");
+    }
+    const NamedPath paths[] = {
+        {"--replay", opts.replay_path ? &*opts.replay_path : nullptr},
+        {"--keys", opts.keys_file ? &*opts.keys_file : nullptr},
+        {"--trace", opts.trace_path ? &*opts.trace_path : nullptr},
+        {"--record", opts.record_path ? &*opts.record_path : nullptr},
+        {"--screenshot", opts.screenshot_path ? &*opts.screenshot_path : nullptr},
+    };
+    if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
+        return problem(out, EXIT_USAGE, clash);
+    if (opts.replay_path) {
+        const ReplayLimits limits;
+        std::string text;
+        if (!read_bounded_file(*opts.replay_path, limits.max_bytes, "replay file", text, error))
+            return problem(out, EXIT_USAGE, error);
+        auto replay = std::make_shared<Replay>();
+        if (!parse_replay(text, *replay, error, limits))
+            return problem(out, EXIT_USAGE, "bad replay file " + *opts.replay_path + ": " + error);
+        s.mode = replay->header.mode;
+        s.seed = replay->header.seed;
+        s.autopilot = replay->header.autopilot;
+        s.fps = replay->header.fps;
+        s.replay = std::move(replay);
+        return true;
+    }
+    s.mode = opts.mode;
+    s.seed = opts.seed ? *opts.seed : seed_from_time_of_day();
+    s.autopilot = opts.autopilot;
+    s.fps = opts.fps;
+    if (opts.keys_file) {
+        std::string text;
+        if (!read_bounded_file(*opts.keys_file, MAX_KEY_SCRIPT_BYTES, "key file", text, error))
+            return problem(out, EXIT_USAGE, error);
+        if (!parse_key_script(text, s.script, error)) return problem(out, EXIT_USAGE, error);
+    } else if (opts.keys_script) {
+        if (!parse_key_script(*opts.keys_script, s.script, error))
+            return problem(out, EXIT_USAGE, error);
+    }
+    return true;
+}
+
+bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
+    const Options& o = r.opts;
+    if (!open_output(r.trace_file, o.trace_path, "trace file", out) ||
+        !open_output(r.record_file, o.record_path, "replay file", out) ||
+        !open_output(r.screenshot_file, o.screenshot_path, "screenshot", out)) {
+        discard_outputs(r);
+        return false;
+    }
+    std::vector<FrameSink*> sinks;
+    if (r.trace_file) {
+        r.trace = std::make_unique<TraceWriter>(*r.trace_file);
+        sinks.push_back(r.trace.get());
+    }
+    if (r.record_file) {
+        r.recorder = std::make_unique<ReplayRecorder>(*r.record_file);
+        sinks.push_back(r.recorder.get());
+    }
+    out.summary_on_stderr = (r.trace_file && r.trace_file->is_stdout()) ||
+                            (r.record_file && r.record_file->is_stdout()) ||
+                            (r.screenshot_file && r.screenshot_file->is_stdout());
+    const std::string error = driver_start(r.driver, r.setup, display, std::move(sinks));
+    if (!error.empty()) {
+        discard_outputs(r);
+        out.exit_code = EXIT_FAILED;
+        out.graphics_error = error;
+        return false;
+    }
+    // A recording is flushed line by line, so a run cut short leaves a
+    // playable partial replay in its .part file.
+    flush_outputs(r);
+    return true;
+}
+
+void flush_outputs(NativeRun& r) {
+    if (r.trace_file) r.trace_file->flush();
+    if (r.record_file) r.record_file->flush();
+}
+
+void finish_run(NativeRun& r, Outcome& out) {
+    Driver& d = r.driver;
+    if (!driver_done(d)) driver_stop(d);
+    out.exit_code = run_exit_code(d);
+    if (d.end == RunEnd::replay_out_of_sync) out.errors.push_back(d.out_of_sync);
+    std::string error;
+    const auto failed = [&](const std::string& what) {
+        out.errors.push_back(what);
+        out.exit_code = EXIT_FAILED;
+    };
+    if (r.screenshot_file) {
+        if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error)) {
+            r.screenshot_file->mark_failed(0);
+            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
+            r.screenshot_file->discard();
+        } else if (!r.screenshot_file->commit(error)) {
+            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
+        }
+    }
+    if (r.record_file && !r.record_file->commit(error))
+        failed("cannot write replay file " + r.opts.record_path.value() + ": " + error);
+    if (r.trace_file && !r.trace_file->commit(error))
+        failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
+    if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
+}
+
+} // namespace qv
