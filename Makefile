@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test deps test-deps configure lint format clean install bench
+.PHONY: all build run test deps test-deps configure lint format clean install bench pace-table
 
 all: build
 
@@ -28,6 +28,12 @@ run: build
 test: test-deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The simulated player's games at every pace and mode (README "Pace");
+# PACE_ARGS passes options, e.g. PACE_ARGS="--seeds 20 --fps 12,60".
+pace-table: test-deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target qv_pace_table
+	./$(BUILD_DIR)/tests/qv_pace_table $(PACE_ARGS)
 
 lint: build
 	@scripts/deps.sh lint
