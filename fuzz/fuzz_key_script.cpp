@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/keyscript.h"
 #include "fuzz_support.h"
@@ -14,7 +15,7 @@ using qv::fuzz::broken;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    qv::KeyScript script;
+    std::vector<qv::TimedKey> script;
     std::string error;
     if (!qv::parse_key_script(text, script, error)) {
         if (error.empty()) broken("refused without a message");
@@ -22,20 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!error.empty()) broken("accepted with a message");
     uint64_t last = 1;
-    for (const qv::ScriptedKey& k : script.keys) {
+    for (const qv::TimedKey& k : script) {
         if (k.frame < last) broken("keys out of frame order");
         if (k.frame == 0) broken("a key for frame 0");
-        if (!k.extended && k.code == 0) broken("a lone 0, which the queue would refuse");
+        if (!k.key.extended && k.key.code == 0) broken("a lone 0, which the queue would refuse");
         last = k.frame;
     }
-    qv::KeyScript again;
+    std::vector<qv::TimedKey> again;
     std::string error2;
-    if (!qv::parse_key_script(text, again, error2) || again.keys.size() != script.keys.size())
+    if (!qv::parse_key_script(text, again, error2) || again.size() != script.size())
         broken("a second parse disagrees");
-    for (size_t i = 0; i < again.keys.size(); ++i)
-        if (again.keys[i].frame != script.keys[i].frame ||
-            again.keys[i].extended != script.keys[i].extended ||
-            again.keys[i].code != script.keys[i].code)
+    for (size_t i = 0; i < again.size(); ++i)
+        if (again[i].frame != script[i].frame || !(again[i].key == script[i].key))
             broken("a second parse disagrees");
     return 0;
 }

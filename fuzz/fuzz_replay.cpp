@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!qv::is_supported_mode(r.header.mode)) broken("an unsupported mode");
     uint64_t last = 1;
     int in_frame = 0;
-    for (const qv::ReplayKey& k : r.keys) {
+    for (const qv::TimedKey& k : r.keys) {
         if (k.frame < last || k.frame == 0 || k.frame > r.last_frame)
             broken("a key out of frame order");
         in_frame = k.frame == last ? in_frame + 1 : 1;
         if (in_frame > qv::KEY_QUEUE_KEYSTROKES)
             broken("more keys in a frame than the queue holds");
-        if (!k.extended && k.code == 0) broken("a lone 0");
+        if (!k.key.extended && k.key.code == 0) broken("a lone 0");
         last = k.frame;
     }
     uint64_t due = qv::REPLAY_CHECK_INTERVAL;
