@@ -148,7 +148,7 @@ TEST(ReplayFormat, BadFilesAreRefusedWithAMessageNamingTheFault) {
         {"cut-off header", "quilvarendos-replay 1\ngame 1.0.0\nmode 64",
          "the header is cut off after 2 of 6 lines"},
         {"cut-off first line", "quilvarendos-replay 1", "the header is cut off after 0 of 6"},
-        {"wrong version", "quilvarendos-replay 2\ngame 1.0.0\n", "format version '2'"},
+        {"wrong version", "quilvarendos-replay 3\ngame 1.0.0\n", "format version '3'"},
         {"version not a number", "quilvarendos-replay one\n", "format version 'one'"},
         {"bad mode", "quilvarendos-replay 1\ngame 1\nmode 641x480\nseed 1\nautopilot 0\nfps 60\n",
          "line 3: "},
@@ -167,7 +167,10 @@ TEST(ReplayFormat, BadFilesAreRefusedWithAMessageNamingTheFault) {
         {"unknown line", HEADER + "hello world\n", "line 7: unknown line 'hello'"},
         {"doubled space", HEADER + "key  5 32\n", "line 7: malformed line"},
         {"trailing space", HEADER + "key 5 32 \n", "line 7: malformed line"},
-        {"carriage return", HEADER + "key 5 32\r\n", "line 7: unexpected character"},
+        {"carriage return", HEADER + "key 5 32\r\n", "line 7: the lines end in CR LF"},
+        {"carriage return everywhere", "quilvarendos-replay 2\r\ngame 1\r\n",
+         "line 1: the lines end in CR LF"},
+        {"carriage return alone", HEADER + "key 5\r32\n", "line 7: unexpected character"},
         {"binary in the body", HEADER + std::string("key 5 \0\n", 8), "unexpected character"},
         {"line too long", HEADER + "key " + std::string(100, '1') + "\n", "line 7: line too long"},
         {"frame overflows", HEADER + "key 99999999999999999999 32\n", "bad frame number"},
@@ -218,20 +221,18 @@ TEST(ReplayFormat, KeysOfOneFrameAreBoundedByTheKeyboardQueue) {
     EXPECT_NE(error.find("more than 16 keys for frame 9"), std::string::npos) << error;
 }
 
-TEST(ReplayFormat, LimitsAreEnforcedBeforeAnythingIsStored) {
+TEST(ReplayFormat, LimitsAreEnforcedLineByLine) {
     const std::string text = HEADER + "key 3 32\nkey 4 32\ncheck 60 00000000 0 1 3\n";
     struct LimitCase {
         const char* name;
         ReplayLimits limits;
         const char* message;
     };
-    ReplayLimits bytes, lines, frame, width;
-    bytes.max_bytes = text.size() - 1;
+    ReplayLimits lines, frame, width;
     lines.max_lines = 8;
     frame.max_frame = 59;
     width.max_line_bytes = 22; // the header fits, the check line does not
     const LimitCase cases[] = {
-        {"bytes", bytes, "larger than"},
         {"lines", lines, "line 9: too many lines (at most 8)"},
         {"frame", frame, "line 9: bad frame number '60' (expected 0 to 59)"},
         {"line width", width, "line 9: line too long (at most 22 characters)"},
@@ -241,12 +242,10 @@ TEST(ReplayFormat, LimitsAreEnforcedBeforeAnythingIsStored) {
         std::string error;
         EXPECT_FALSE(parse_replay(text, r, error, c.limits)) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
-        EXPECT_TRUE(r.keys.empty() || std::string(c.name) != "bytes") << c.name;
     }
     Replay r;
     std::string error;
     ReplayLimits exact;
-    exact.max_bytes = text.size();
     exact.max_lines = 9;
     exact.max_frame = 60;
     EXPECT_TRUE(parse_replay(text, r, error, exact)) << error;
@@ -360,7 +359,7 @@ TEST(Replay, ARecordingCutOffMidLinePlaysToItsLastCompleteLine) {
     const std::string path = write_temp("cut.qvr", text.substr(0, check_300 + 14));
     int status = 0;
     const std::string out = run_binary("--headless --replay " + path + " 2>&1", status);
-    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(status, EXIT_REPLAY_PARTIAL) << out;
     EXPECT_EQ(out.rfind("end=frame_limit frames=240 ", 0), 0u) << out;
     EXPECT_NE(out.find(" seed=1 replay=partial\n"), std::string::npos) << out;
     std::remove(path.c_str());
@@ -397,7 +396,7 @@ TEST(Replay, AFrameLimitRecordingEndsOnItsLimit) {
     ASSERT_EQ(status, 0);
     const std::vector<std::string> lines = lines_of(read_file(path));
     ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], "quilvarendos-replay 1");
+    EXPECT_EQ(lines[0], "quilvarendos-replay 2");
     EXPECT_EQ(lines[2], "mode 640x480");
     EXPECT_EQ(lines[3], "seed 4");
     EXPECT_EQ(lines[4], "autopilot 0");
@@ -425,12 +424,12 @@ TEST(Replay, BadFilesGiveOneMessageAndExitCodeTwo) {
         {"garbage", std::string(3000, '\xff'), "not a replay file"},
         {"absurd frame", HEADER + "check 99999999999999 00000000 0 1 3\n", "bad frame number"},
         {"keys out of order", HEADER + "key 9 32\nkey 8 32\n", "keys out of order"},
-        {"huge", "", "is too large"},
+        {"huge line", "", "line 7: line too long"},
     };
     for (const BadFileCase& c : cases) {
         const std::string name = std::string("bad_") + std::to_string(&c - cases) + ".qvr";
         std::string path = temp_path(name);
-        if (std::string(c.name) == "huge") {
+        if (std::string(c.name) == "huge line") {
             path = write_temp(name, HEADER);
             std::filesystem::resize_file(path, 17u * 1024u * 1024u);
         } else if (std::string(c.name) != "missing") {

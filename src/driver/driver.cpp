@@ -28,10 +28,8 @@ void queue_scripted_keys(Driver& d, uint64_t frame) {
 // Queues the recorded keys of `frame`; a key the queue refuses now was
 // accepted while recording, so the playback has already drifted.
 bool queue_replayed_keys(Driver& d, uint64_t frame) {
-    ReplayChecker& c = d.checker;
-    const std::vector<TimedKey>& keys = c.replay->keys;
-    while (c.key_pos < keys.size() && keys[c.key_pos].frame == frame) {
-        if (!accept_key(d, keys[c.key_pos++].key)) {
+    while (const std::optional<Keystroke> k = next_replay_key(d.checker, frame)) {
+        if (!accept_key(d, *k)) {
             d.end = RunEnd::replay_out_of_sync;
             d.out_of_sync = "replay out of sync at frame " + std::to_string(frame) +
                             ": the keyboard queue refused a recorded key";
@@ -63,8 +61,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
     d.game = std::make_unique<Game>();
     d.frame_keys.clear();
     d.frame_keys.reserve(KEY_QUEUE_KEYSTROKES);
-    d.checker = ReplayChecker{};
-    d.checker.replay = d.setup.replay.get();
+    start_replay_checker(d.checker, d.setup.replay.get());
     d.script_pos = 0;
     d.out_of_sync.clear();
     d.log_draws = false;
@@ -86,7 +83,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
     d.started = true;
     d.end = RunEnd::none;
     if (d.setup.frame_limit && *d.setup.frame_limit == 0) d.end = RunEnd::frame_limit;
-    if (d.checker.replay) apply_verdict(d, check_replay_frame(d.checker, g, GameEnd::none));
+    if (d.checker.playback) apply_verdict(d, check_replay_frame(d.checker, g, GameEnd::none));
     const FrameFacts facts = facts_of(d);
     for (FrameSink* s : d.sinks)
         s->started(d.setup, facts);
@@ -96,7 +93,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
 
 bool driver_key(Driver& d, Keystroke k) {
     if (!d.started || driver_done(d)) return false;
-    if (d.checker.replay) {
+    if (d.checker.playback) {
         if (k == plain_key(pc::ESCAPE)) driver_stop(d, RunEnd::escape);
         return false;
     }
@@ -107,13 +104,13 @@ RunEnd driver_step(Driver& d) {
     if (!d.started || driver_done(d)) return d.end;
     Game& g = *d.game;
     const uint64_t next = g.frame + 1;
-    if (d.checker.replay) {
+    if (d.checker.playback) {
         if (!queue_replayed_keys(d, next)) return d.end;
     } else {
         queue_scripted_keys(d, next);
     }
     const GameEnd game_end = step_game(g);
-    if (d.checker.replay) {
+    if (d.checker.playback) {
         apply_verdict(d, check_replay_frame(d.checker, g, game_end));
     } else if (game_end != GameEnd::none) {
         d.end = game_end == GameEnd::escape ? RunEnd::escape : RunEnd::game_over;
@@ -141,12 +138,19 @@ std::string run_summary(const Driver& d) {
         " score=" + std::to_string(g.w.SCORE) + " level=" + std::to_string(g.w.LEVEL) +
         " lives=" + std::to_string(g.w.LIVES_REST) +
         " enemies=" + std::to_string(g.w.ENEMIES_REST) + " seed=" + std::to_string(d.setup.seed);
-    if (d.checker.replay) out += d.checker.reached_end_line ? " replay=ok" : " replay=partial";
+    if (!d.checker.playback) return out;
+    out += d.checker.reached_end_line ? " replay=ok" : " replay=partial";
+    // An old replay without running hashes was compared every 60th frame only.
+    if (d.checker.playback->header.version < 2) out += " check=sampled";
     return out;
 }
 
 int run_exit_code(const Driver& d) {
-    return d.end == RunEnd::replay_out_of_sync ? EXIT_OUT_OF_SYNC : EXIT_OK;
+    if (d.end == RunEnd::replay_out_of_sync) return EXIT_OUT_OF_SYNC;
+    // Played in sync to its last line, but the file has no end line: a
+    // recording cut short, not the whole game.
+    if (d.end == RunEnd::replay_finished && !d.checker.reached_end_line) return EXIT_REPLAY_PARTIAL;
+    return EXIT_OK;
 }
 
 } // namespace qv

@@ -25,10 +25,10 @@ struct RunSetup {
     Mode mode = DEFAULT_MODE;
     uint32_t seed = 0;
     bool autopilot = false;
-    int fps = 60;                         // the pace the front end plays it at (0: no pacing)
-    std::optional<uint64_t> frame_limit;  // stop after this many frames
-    std::vector<TimedKey> script;         // keys scheduled for their frames, in frame order
-    std::shared_ptr<const Replay> replay; // playing a recording back: its keys and checks
+    int fps = 60;                           // the pace the front end plays it at (0: no pacing)
+    std::optional<uint64_t> frame_limit;    // stop after this many frames
+    std::vector<TimedKey> script;           // keys scheduled for their frames, in frame order
+    std::shared_ptr<ReplayPlayback> replay; // playing a recording back: its keys and checks
 };
 
 // What one frame did, for the sinks. Frame 0 is start-up (no keys).

@@ -17,9 +17,12 @@ class ReplayRecorder final : public FrameSink {
     void stopped(const Game& g, RunEnd why) override;
 
   private:
-    void end_line(const Game& g, RunEnd why);
+    void end_line(RunEnd why);
+    void hash_frame(const Game& g);
     TextOutput& out_;
     bool ended_ = false;
+    uint32_t hash_ = 0; // the running hash of every frame so far
+    ReplayCheck state_; // the last frame's, with the hash
 };
 
 } // namespace qv

@@ -27,7 +27,69 @@ ReplayVerdict out_of_sync(std::string what) {
     return {RunEnd::replay_out_of_sync, std::move(what)};
 }
 
+// Reads ahead to the next record; false when there is none.
+bool peek(ReplayChecker& c) {
+    if (c.next) return true;
+    std::string line;
+    bool complete = false;
+    while (!c.exhausted) {
+        std::string error;
+        if (!c.playback->lines->next_line(line, complete, error)) {
+            c.exhausted = true;
+            if (!error.empty()) c.problem = error;
+            break;
+        }
+        const ReplayReader::Step step = c.reader.feed(line, complete);
+        if (step == ReplayReader::Step::error) {
+            // The file changed since it was first read.
+            c.exhausted = true;
+            c.problem = "the replay file changed while playing: " + c.reader.error();
+        } else if (step == ReplayReader::Step::record) {
+            c.next = c.reader.record();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool next_is(ReplayChecker& c, ReplayRecord::Kind kind, uint64_t frame) {
+    return peek(c) && c.next->kind == kind && c.next->frame == frame;
+}
+
 } // namespace
+
+bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines, ReplayPlayback& out,
+                    std::string& error) {
+    Replay outline;
+    ReplayReader reader;
+    std::string line;
+    bool complete = false;
+    std::string read_error;
+    while (first_pass.next_line(line, complete, read_error)) {
+        if (reader.feed(line, complete) == ReplayReader::Step::error) {
+            error = reader.error();
+            return false;
+        }
+    }
+    if (!read_error.empty()) {
+        error = read_error;
+        return false;
+    }
+    if (!reader.finish()) {
+        error = reader.error();
+        return false;
+    }
+    out.header = reader.header();
+    out.has_end = reader.has_end();
+    out.last_frame = reader.last_frame();
+    out.lines = std::move(lines);
+    return true;
+}
+
+void start_replay_checker(ReplayChecker& c, ReplayPlayback* playback) {
+    c = ReplayChecker{};
+    c.playback = playback;
+}
 
 ReplayCheck replay_state_of(const Game& g) {
     ReplayCheck c;
@@ -39,30 +101,55 @@ ReplayCheck replay_state_of(const Game& g) {
     return c;
 }
 
+std::optional<Keystroke> next_replay_key(ReplayChecker& c, uint64_t frame) {
+    if (!next_is(c, ReplayRecord::Kind::key, frame)) return std::nullopt;
+    const Keystroke k = c.next->key;
+    c.next.reset();
+    return k;
+}
+
 ReplayVerdict check_replay_frame(ReplayChecker& c, const Game& g, GameEnd game_end) {
-    const Replay& r = *c.replay;
-    if (c.check_pos < r.checks.size() && r.checks[c.check_pos].frame == g.frame) {
-        const std::string diff = replay_difference(r.checks[c.check_pos++], replay_state_of(g));
+    const ReplayPlayback& p = *c.playback;
+    const bool hashed = p.header.version >= 2;
+    ReplayCheck now;
+    if (hashed) {
+        now = replay_state_of(g);
+        c.hash = replay_hash_frame(c.hash, now, g.w.ENEMIES_REST);
+        now.hash = c.hash;
+    }
+    const auto state = [&]() {
+        if (!hashed) now = replay_state_of(g);
+        return now;
+    };
+    if (next_is(c, ReplayRecord::Kind::check, g.frame)) {
+        const ReplayCheck recorded = c.next->state;
+        c.next.reset();
+        const std::string diff = replay_difference(recorded, state(), hashed);
         if (!diff.empty()) return out_of_sync(diff);
     }
     const bool ended = game_end != GameEnd::none;
-    if (r.has_end && g.frame == r.end.frame) {
-        const std::string diff = replay_difference(r.end, replay_state_of(g));
+    if (next_is(c, ReplayRecord::Kind::end, g.frame)) {
+        const ReplayRecord end = *c.next;
+        c.next.reset();
+        ReplayCheck actual = state();
+        if (hashed) actual.hash = replay_hash_end(c.hash, end.reason);
+        const std::string diff = replay_difference(end.state, actual, hashed);
         if (!diff.empty()) return out_of_sync(diff);
-        const RunEnd recorded = run_end_of_recording(r.end_reason);
+        const RunEnd recorded = run_end_of_recording(end.reason);
         const bool recorded_ended = recorded == RunEnd::escape || recorded == RunEnd::game_over;
         if (ended != recorded_ended || (ended && run_end_of_game(game_end) != recorded))
             return out_of_sync(std::string("the game ended with ") +
                                (ended ? game_end_name(game_end) : "none") + " (recorded " +
-                               replay_end_name(r.end_reason) + ")");
+                               replay_end_name(end.reason) + ")");
         c.reached_end_line = true;
         return {recorded, {}};
     }
-    if (ended && g.frame < r.last_frame)
+    if (!c.problem.empty()) return out_of_sync(c.problem);
+    if (ended && g.frame < p.last_frame)
         return out_of_sync(std::string("the game ended with ") + game_end_name(game_end) +
-                           " but the replay goes on to frame " + std::to_string(r.last_frame));
+                           " but the replay goes on to frame " + std::to_string(p.last_frame));
     if (ended) return {run_end_of_game(game_end), {}};
-    if (!r.has_end && g.frame >= r.last_frame) return {RunEnd::replay_finished, {}};
+    if (!p.has_end && g.frame >= p.last_frame) return {RunEnd::replay_finished, {}};
     return {};
 }
 

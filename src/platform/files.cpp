@@ -43,6 +43,50 @@ bool read_bounded_file(const std::string& path, size_t max_bytes, const char* wh
     return true;
 }
 
+std::unique_ptr<FileLineSource> FileLineSource::open(const std::string& path, size_t max_line_bytes,
+                                                     std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        error = std::strerror(EISDIR);
+        return nullptr;
+    }
+    std::unique_ptr<FileLineSource> src(new FileLineSource());
+    src->file_ = f;
+    src->max_line_bytes_ = max_line_bytes;
+    return src;
+}
+
+FileLineSource::~FileLineSource() {
+    if (file_) std::fclose(file_);
+}
+
+bool FileLineSource::next_line(std::string& line, bool& complete, std::string& error) {
+    line.clear();
+    complete = false;
+    int c;
+    bool any = false;
+    while ((c = std::getc(file_)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            complete = true;
+            return true;
+        }
+        // Past the bound the rest of the line is skipped: the reader refuses it.
+        if (line.size() <= max_line_bytes_) line += static_cast<char>(c);
+    }
+    if (std::ferror(file_)) {
+        error = std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return any;
+}
+
 std::unique_ptr<FileOutput> FileOutput::create(const std::string& path, std::string& error) {
     std::unique_ptr<FileOutput> out(new FileOutput());
     out->path_ = path;

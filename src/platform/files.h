@@ -8,12 +8,30 @@
 #include <string_view>
 
 #include "driver/output.h"
+#include "driver/replay.h"
 
 namespace qv {
 
 // Reads a whole file of at most `max_bytes`; `what` names it in messages.
 bool read_bounded_file(const std::string& path, size_t max_bytes, const char* what,
                        std::string& out, std::string& error);
+
+// A replay file's lines, read as a stream with a bound per line.
+class FileLineSource final : public LineSource {
+  public:
+    // Returns null with the reason in `error` (a directory is refused).
+    static std::unique_ptr<FileLineSource> open(const std::string& path, size_t max_line_bytes,
+                                                std::string& error);
+    ~FileLineSource() override;
+    FileLineSource(const FileLineSource&) = delete;
+    FileLineSource& operator=(const FileLineSource&) = delete;
+    bool next_line(std::string& line, bool& complete, std::string& error) override;
+
+  private:
+    FileLineSource() = default;
+    std::FILE* file_ = nullptr;
+    size_t max_line_bytes_ = 0;
+};
 
 // An output file. "-" is standard output. Anything else is written to a
 // temporary file beside it ("NAME-XXXXXX.part") and moved into place by

@@ -5,6 +5,7 @@
 
 #include "driver/keyscript.h"
 #include "driver/replay.h"
+#include "driver/replay_check.h"
 #include "platform/png_writer.h"
 
 namespace qv {
@@ -74,13 +75,17 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
     if (opts.replay_path) {
+        // Read once to refuse a bad file before anything starts, then again
+        // as the game plays.
+        const std::string& path = *opts.replay_path;
         const ReplayLimits limits;
-        std::string text;
-        if (!read_bounded_file(*opts.replay_path, limits.max_bytes, "replay file", text, error))
-            return problem(out, EXIT_USAGE, error);
-        auto replay = std::make_shared<Replay>();
-        if (!parse_replay(text, *replay, error, limits))
-            return problem(out, EXIT_USAGE, "bad replay file " + *opts.replay_path + ": " + error);
+        auto first = FileLineSource::open(path, limits.max_line_bytes, error);
+        auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
+        if (!first || !again)
+            return problem(out, EXIT_USAGE, "cannot read replay file " + path + ": " + error);
+        auto replay = std::make_shared<ReplayPlayback>();
+        if (!prepare_replay(*first, std::move(again), *replay, error))
+            return problem(out, EXIT_USAGE, "bad replay file " + path + ": " + error);
         s.mode = replay->header.mode;
         s.seed = replay->header.seed;
         s.autopilot = replay->header.autopilot;

@@ -52,7 +52,7 @@ def record(binary, workdir, how):
 
 def check_recording(binary, workdir, how, reason):
     path, lines, frames = record(binary, workdir, how)
-    check(lines[0] == "quilvarendos-replay 1", "%s: header %r" % (how, lines[:1]))
+    check(lines[0] == "quilvarendos-replay 2", "%s: header %r" % (how, lines[:1]))
     check("mode 640x350" in lines and "seed 21" in lines, "%s: header %r" % (how, lines[:6]))
     keys = [l for l in lines if l.startswith("key ")]
     check(len(keys) >= 10, "%s: only %d keys were recorded" % (how, len(keys)))
