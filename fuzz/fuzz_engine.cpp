@@ -17,7 +17,7 @@
 
 #include "fuzz_support.h"
 #include "game/game.h"
-#include "game/rules.h"
+#include "checks/rules.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/rules.h"
+#include "checks/rules.h"
 
 namespace {
 
