@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "game/game.h"
 #include "checks/rules.h"
+#include "game/game.h"
 
 namespace {
 

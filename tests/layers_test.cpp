@@ -24,44 +24,20 @@ enum class Layer {
     none,     // not in any layer
 };
 
-const char* layer_name(Layer l) {
-    switch (l) {
-    case Layer::device:
-        return "device";
-    case Layer::state:
-        return "state";
-    case Layer::objects:
-        return "objects";
-    case Layer::driver:
-        return "driver";
-    case Layer::checks:
-        return "checks";
-    case Layer::platform:
-        return "platform";
-    case Layer::none:
-        break;
-    }
-    return "none";
-}
+// Each layer's name and height: lower ranks lie below higher ones; checks
+// and platform stand side by side.
+struct LayerInfo {
+    const char* name;
+    int rank;
+};
+constexpr LayerInfo LAYERS[] = {{"device", 0}, {"state", 1},    {"objects", 2}, {"driver", 3},
+                                {"checks", 4}, {"platform", 4}, {"none", 99}};
 
-// Lower ranks lie below higher ones; checks and platform stand side by side.
+const char* layer_name(Layer l) {
+    return LAYERS[static_cast<int>(l)].name;
+}
 int rank(Layer l) {
-    switch (l) {
-    case Layer::device:
-        return 0;
-    case Layer::state:
-        return 1;
-    case Layer::objects:
-        return 2;
-    case Layer::driver:
-        return 3;
-    case Layer::checks:
-    case Layer::platform:
-        return 4;
-    case Layer::none:
-        break;
-    }
-    return 99;
+    return LAYERS[static_cast<int>(l)].rank;
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {

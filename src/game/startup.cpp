@@ -20,7 +20,7 @@ bool START_INIT(Game& g) {
     // The geometry follows from the screen's size: on a picture 4 wide and 3
     // high a vertical pixel is as long as X_Y_SCALE horizontal ones; the left
     // margin and the particles' box are as long as their vertical
-    // counterparts; the pivot and the field's centre sit halfway across.
+    // counterparts; MID_X and MID_Y are half the field's width and height.
     w.X_Y_SCALE = static_cast<double>(wrap16(3 * w.HARD_MAX_X)) /
                   static_cast<double>(wrap16(4 * w.HARD_MAX_Y));
     w.MAX_Y = wrap16(w.HARD_MAX_Y - w.MIN_Y);
