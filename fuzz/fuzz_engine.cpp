@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "checks/rules.h"
 #include "fuzz_support.h"
 #include "game/game.h"
-#include "game/rules.h"
+#include "panel/panel.h"
 
 namespace {
 
@@ -33,19 +34,12 @@ struct Span {
     size_t length;
 };
 
-// The screen rectangles RENEW repaints: score, enemies, lives, level.
-struct Box {
-    int x1, y1, x2, y2;
-};
-constexpr Box PANEL_COUNTERS[] = {
-    {532, 71, 588, 79}, {551, 177, 567, 185}, {556, 147, 564, 155}, {608, 105, 617, 113}};
-
 // The harness's own loops are left out of the coverage the fuzzer steers by.
 #define QV_HARNESS __attribute__((no_sanitize("coverage")))
 
 QV_HARNESS bool guarded(const World& w, int x, int y) {
     if (x >= w.MIN_X && x <= w.MAX_X && y >= w.MIN_Y && y <= w.MAX_Y) return false;
-    for (const Box& b : PANEL_COUNTERS)
+    for (const PanelBox& b : PANEL_VALUE_BOXES) // RENEW repaints these
         if (x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2) return false;
     return true;
 }

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
+#include "checks/rules.h"
 #include "game/game.h"
-#include "game/rules.h"
 
 namespace {
 

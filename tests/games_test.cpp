@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "game/rules.h"
+#include "checks/rules.h"
 #include "test_support.h"
 
 namespace qv {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/rules.h"
+#include "checks/rules.h"
 #include "test_support.h"
 
 namespace qv {

@@ -30,10 +30,10 @@ void EXPLOSION_AFTERMATH(Game& g) {
     }
     if (w.ENEMIES_REST == 0) {
         w.LEVEL = wrapu8(w.LEVEL + 1);
-        w.ENEMIES_REST = wrapu8(12 - w.LEVEL);
-        w.LIVES_REST = wrapu8(w.LEVEL / 2 + 3);
+        w.ENEMIES_REST = wrapu8(level_targets(w.LEVEL));
+        w.LIVES_REST = wrapu8(level_lives(w.LEVEL));
     }
-    if (w.LIVES_REST == 0 || w.LEVEL == 7) {
+    if (w.LIVES_REST == 0 || w.LEVEL == LAST_LEVEL + 1) {
         FINISH_PROGRAM(g);
         return;
     }

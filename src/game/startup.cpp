@@ -17,6 +17,10 @@ bool START_INIT(Game& g) {
     if (w.GR_ERROR != GROK) return false;
     w.HARD_MAX_X = GETMAXX(g.dev);
     w.HARD_MAX_Y = GETMAXY(g.dev);
+    // The geometry follows from the screen's size: on a picture 4 wide and 3
+    // high a vertical pixel is as long as X_Y_SCALE horizontal ones; the left
+    // margin and the particles' box are as long as their vertical
+    // counterparts; MID_X and MID_Y are half the field's width and height.
     w.X_Y_SCALE = static_cast<double>(wrap16(3 * w.HARD_MAX_X)) /
                   static_cast<double>(wrap16(4 * w.HARD_MAX_Y));
     w.MAX_Y = wrap16(w.HARD_MAX_Y - w.MIN_Y);
@@ -36,6 +40,7 @@ StartResult start_game(Game& g, const StartOptions& opts) {
     World& w = g.w;
     g.end = GameEnd::none;
     g.frame = 0;
+    // Level 1: a single target and three lives.
     w.LEVEL = 1;
     w.ENEMIES_REST = 1;
     w.LIVES_REST = 3;

@@ -7,8 +7,11 @@
 
 namespace qv {
 
+// The barrel's direction (sin, cos) times its length; the horizontal part
+// scaled to horizontal pixels.
 CannonTip cannon_tip(const World& w, double angle) {
-    return {round16(std::sin(angle) * 25 * w.X_Y_SCALE), round16(std::cos(angle) * 25)};
+    return {round16(std::sin(angle) * CANNON_LENGTH * w.X_Y_SCALE),
+            round16(std::cos(angle) * CANNON_LENGTH)};
 }
 
 void PICTURE_CANNON(Game& g, double angle) {
@@ -16,8 +19,12 @@ void PICTURE_CANNON(Game& g, double angle) {
     const CannonTip tip = cannon_tip(w, angle);
     w.CANNON_A = tip.a;
     w.CANNON_B = tip.b;
-    const int16_t half_width_y = round16(std::sin(angle) * 9 / 2);
-    const int16_t half_width_x = round16(std::cos(angle) * 9 * w.X_Y_SCALE / 2);
+    // Half the barrel's width as a vector across the barrel: the direction
+    // turned a quarter, (cos, sin) times half the width, x scaled, y downwards.
+    const int16_t half_width_y = round16(std::sin(angle) * CANNON_WIDTH / 2);
+    const int16_t half_width_x = round16(std::cos(angle) * CANNON_WIDTH * w.X_Y_SCALE / 2);
+    // The outline's corners: P1 and P2 at the tip, one half width to each
+    // side; P3 and P4 the same end mirrored through the pivot.
     const int16_t p1x = wrap16(w.MID_X + w.CANNON_A + half_width_x);
     const int16_t p1y = wrap16(w.MAX_Y - w.CANNON_B + half_width_y);
     const int16_t p2x = wrap16(w.MID_X + w.CANNON_A - half_width_x);
@@ -43,13 +50,19 @@ void MOVE_CANNON(Game& g) {
 
 void CHECK_CANNON_TOUCH(Game& g) {
     World& w = g.w;
+    // The target's centre from the pivot, in vertical pixels: u to the left
+    // (a real: horizontal pixels divided by X_Y_SCALE), h upwards.
     const double u = wrap16(w.MID_X - w.TARGET_X) / w.X_Y_SCALE;
     const int16_t h = wrap16(w.MAX_Y - w.TARGET_Y);
+    // Its distance from the barrel's axis, and along the axis from the
+    // pivot: the cross and dot products with the tip's offset, divided by
+    // the barrel's length to make the offset a unit vector, truncated.
     const int16_t across_distance =
-        trunc16(std::fabs(wrap16(h * w.CANNON_A) / w.X_Y_SCALE + w.CANNON_B * u) / 25);
+        trunc16(std::fabs(wrap16(h * w.CANNON_A) / w.X_Y_SCALE + w.CANNON_B * u) / CANNON_LENGTH);
     const int16_t along_distance =
-        trunc16(std::fabs(wrap16(h * w.CANNON_B) - (w.CANNON_A * u) / w.X_Y_SCALE) / 25);
-    if (!(across_distance < 24 && along_distance < 45)) return;
+        trunc16(std::fabs(wrap16(h * w.CANNON_B) - (w.CANNON_A * u) / w.X_Y_SCALE) / CANNON_LENGTH);
+    // The touch zone: the barrel widened on every side by the target's radius.
+    if (!(across_distance < CANNON_REACH_ACROSS && along_distance < CANNON_REACH)) return;
     set_cannon_explosion(w);
     INIT_EXPLOSION(g);
 }

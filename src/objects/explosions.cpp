@@ -4,39 +4,59 @@
 
 namespace qv {
 
+// The world's first explosion settings are the target explosion's.
+static_assert(World{}.ALFA == TARGET_EXPLOSION_ALFA &&
+              World{}.EXPLOSION_BOUND == TARGET_EXPLOSION_STEPS && World{}.EXPLOSION_WIPING &&
+              World{}.INIT_CENTER_FIRE);
+// The pass counters are 8 bits wide and compared with the bound for equality.
+static_assert(TARGET_EXPLOSION_STEPS <= 255 && CANNON_EXPLOSION_STEPS <= 255);
+
 namespace {
-// Places particle `index` on the barrel, index/40 of the way from the pivot
-// to the tip, in a MOVE_STEP_X by MOVE_STEP_Y box around that point.
-void place_on_barrel(Game& g, uint8_t index) {
-    World& w = g.w;
-    const int16_t ox = wrap16(w.MID_X + div16(wrap16(index * w.CANNON_A), 40));
-    const int16_t oy = wrap16(w.MAX_Y - div16(wrap16(index * w.CANNON_B), 40));
-    FIRE_POINT& p = w.FIRE_POINTS[index];
+// A random point of a MOVE_STEP_X by MOVE_STEP_Y box around (ox, oy); the x
+// is drawn first.
+void place_around(Game& g, FIRE_POINT& p, int16_t ox, int16_t oy) {
+    const World& w = g.w;
     p.X = wrap16(ox - div16(w.MOVE_STEP_X, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_X)));
     p.Y = wrap16(oy - div16(w.MOVE_STEP_Y, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_Y)));
 }
 
-// Moves a particle away from the explosion centre by ALFA.
+// Places particle `index` on the barrel, index/40 of the way from the pivot
+// to the tip, in a MOVE_STEP_X by MOVE_STEP_Y box around that point.
+void place_on_barrel(Game& g, uint8_t index) {
+    World& w = g.w;
+    const int16_t ox = wrap16(w.MID_X + div16(wrap16(index * w.CANNON_A), MAX_FIRE_POINTS));
+    const int16_t oy = wrap16(w.MAX_Y - div16(wrap16(index * w.CANNON_B), MAX_FIRE_POINTS));
+    place_around(g, w.FIRE_POINTS[index], ox, oy);
+}
+
+// Moves a particle away from the explosion centre: its offset from the
+// centre times ALFA, rounded.
 void move_outward(World& w, FIRE_POINT& p) {
     p.X = wrap16(w.EXPLOSION_CENTER_X + round16(wrap16(p.X - w.EXPLOSION_CENTER_X) * w.ALFA));
     p.Y = wrap16(w.EXPLOSION_CENTER_Y + round16(wrap16(p.Y - w.EXPLOSION_CENTER_Y) * w.ALFA));
+}
+
+// Draws whether a particle is placed anew in this step.
+bool restarts(Game& g) {
+    return Random(g.rng, 100) < FIRE_POINT_RESTART_PERCENT;
 }
 } // namespace
 
 void set_target_explosion(World& w, int16_t x, int16_t y) {
     w.EXPLOSION_CENTER_X = x;
     w.EXPLOSION_CENTER_Y = y;
-    w.ALFA = 2.0;
-    w.EXPLOSION_BOUND = 20;
+    w.ALFA = TARGET_EXPLOSION_ALFA;
+    w.EXPLOSION_BOUND = TARGET_EXPLOSION_STEPS;
     w.EXPLOSION_WIPING = true;
     w.INIT_CENTER_FIRE = true;
 }
 
 void set_cannon_explosion(World& w) {
+    // The centre is the barrel's midpoint, halfway from the pivot to the tip.
     w.EXPLOSION_CENTER_X = wrap16(w.MID_X + div16(w.CANNON_A, 2));
     w.EXPLOSION_CENTER_Y = wrap16(w.MAX_Y - div16(w.CANNON_B, 2));
-    w.ALFA = 1.3;
-    w.EXPLOSION_BOUND = 40;
+    w.ALFA = CANNON_EXPLOSION_ALFA;
+    w.EXPLOSION_BOUND = CANNON_EXPLOSION_STEPS;
     w.EXPLOSION_WIPING = false;
     w.INIT_CENTER_FIRE = false;
 }
@@ -44,14 +64,10 @@ void set_cannon_explosion(World& w) {
 void INIT_FIRE_POINT(Game& g, uint8_t index) {
     World& w = g.w;
     FIRE_POINT& p = w.FIRE_POINTS[index];
-    if (w.INIT_CENTER_FIRE) {
-        const int16_t ox = w.EXPLOSION_CENTER_X;
-        const int16_t oy = w.EXPLOSION_CENTER_Y;
-        p.X = wrap16(ox - div16(w.MOVE_STEP_X, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_X)));
-        p.Y = wrap16(oy - div16(w.MOVE_STEP_Y, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_Y)));
-    } else {
+    if (w.INIT_CENTER_FIRE)
+        place_around(g, p, w.EXPLOSION_CENTER_X, w.EXPLOSION_CENTER_Y);
+    else
         place_on_barrel(g, index);
-    }
     PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
 }
 
@@ -66,13 +82,14 @@ void CONTINUE_EXPLOSION(Game& g) {
     for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
         if (w.EXPLOSION_WIPING) PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
-        if (Random(g.rng, 100) < 30) {
+        if (restarts(g)) {
             INIT_FIRE_POINT(g, i);
             continue;
         }
         move_outward(w, p);
         PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
     }
+    // The step is counted; the last one ends the explosion.
     w.EXPLOSION_COUNTER = wrapu8(w.EXPLOSION_COUNTER + 1);
     if (w.EXPLOSION_COUNTER == w.EXPLOSION_BOUND) w.FIRE_POINTS_NUMBER = 0;
 }
@@ -89,7 +106,7 @@ void GRAYEXPLOSION(Game& g) {
     do {
         for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
             FIRE_POINT& p = w.FIRE_POINTS[i];
-            if (Random(g.rng, 100) < 30)
+            if (restarts(g))
                 place_on_barrel(g, i);
             else
                 move_outward(w, p);

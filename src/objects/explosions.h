@@ -7,6 +7,17 @@ namespace qv {
 struct Game;
 struct World;
 
+// The two kinds of explosion: how much a moving particle's distance from the
+// centre grows per step, and how many steps (frames) the explosion lasts.
+constexpr double TARGET_EXPLOSION_ALFA = 2.0;
+constexpr uint16_t TARGET_EXPLOSION_STEPS = 20;
+constexpr double CANNON_EXPLOSION_ALFA = 1.3;
+constexpr uint16_t CANNON_EXPLOSION_STEPS = 40;
+
+// In every step a particle is placed anew with this chance, in percent;
+// otherwise it moves outward.
+constexpr uint16_t FIRE_POINT_RESTART_PERCENT = 30;
+
 // The six explosion settings of the game's two kinds of explosion, written
 // together just before INIT_EXPLOSION: a target explosion around (x, y), or a
 // cannon explosion around the barrel's midpoint as CANNON_A/CANNON_B give it.

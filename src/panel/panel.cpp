@@ -41,6 +41,15 @@ void FRAME_INIT(Game& g) {
     RENEW(g);
 }
 
+namespace {
+// Clears a value's box and writes the value in `color`.
+void write_value(Device& d, uint8_t color, const PanelBox& box, std::string_view text) {
+    SETCOLOR(d, color);
+    BAR(d, box.x1, box.y1, box.x2, box.y2);
+    OUTTEXTXY(d, box.x1, box.y1, text);
+}
+} // namespace
+
 void RENEW(Game& g) {
     World& w = g.w;
     Device& d = g.dev;
@@ -53,19 +62,12 @@ void RENEW(Game& g) {
         return std::string_view(s, static_cast<size_t>(len));
     };
     SETVIEWPORT(d, 0, 0, w.HARD_MAX_X, w.HARD_MAX_Y, CLIPOFF);
-    SETCOLOR(d, w.SCORE_STRING_COLOR);
-    BAR(d, 532, 71, 588, 79);
-    OUTTEXTXY(d, 532, 71, text(score, score_len));
-    SETCOLOR(d, w.ENEMIES_STRING_COLOR);
-    BAR(d, 551, 177, 567, 185);
-    OUTTEXTXY(d, 551, 177, text(enemies, enemies_len));
-    SETCOLOR(d, w.LIVES_STRING_COLOR);
-    BAR(d, 556, 147, 564, 155);
-    OUTTEXTXY(d, 556, 147, text(lives, lives_len));
-    SETCOLOR(d, w.LEVEL_STRING_COLOR);
-    BAR(d, 608, 105, 617, 113);
-    OUTTEXTXY(d, 608, 105, text(level, level_len));
-    OUTTEXTXY(d, 609, 105, text(level, level_len));
+    write_value(d, w.SCORE_STRING_COLOR, SCORE_BOX, text(score, score_len));
+    write_value(d, w.ENEMIES_STRING_COLOR, ENEMIES_BOX, text(enemies, enemies_len));
+    write_value(d, w.LIVES_STRING_COLOR, LIVES_BOX, text(lives, lives_len));
+    write_value(d, w.LEVEL_STRING_COLOR, LEVEL_BOX, text(level, level_len));
+    // The level again one pixel to the right: a bold digit.
+    OUTTEXTXY(d, LEVEL_BOX.x1 + 1, LEVEL_BOX.y1, text(level, level_len));
     SETVIEWPORT(d, w.MIN_X, w.MIN_Y, w.MAX_X, w.MAX_Y, CLIPON);
 }
 

@@ -1,13 +1,15 @@
 // Draws the game's target figure (three rings and a cross) with the game's own
-// screen device and saves it as the application icon: the figure cropped
+// PICTURE_TARGET and saves it as the application icon: the figure cropped
 // square, each pixel enlarged `scale` times.
 //   usage: make_icon OUT.png SCALE
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "game/world.h"
+#include "game/game.h"
+#include "game/startup.h"
 #include "gfx/device.h"
+#include "objects/target.h"
 #include "platform/png_writer.h"
 
 namespace {
@@ -27,21 +29,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    qv::Device screen;
-    int16_t driver = qv::DETECT, mode = 0;
-    qv::INITGRAPH(screen, driver, mode, "");
-    if (qv::GRAPHRESULT(screen) != qv::GROK) {
+    // The target as the game draws it on a 640x480 screen, whose pixels are
+    // square enough that the figure is round, centred in the icon.
+    qv::Game game;
+    game.dev.display = {640, 480};
+    if (!qv::START_INIT(game)) {
         std::fprintf(stderr, "make_icon: %s\n",
-                     qv::GRAPHERRORMSG(screen, qv::GRAPHRESULT(screen)).c_str());
+                     qv::GRAPHERRORMSG(game.dev, game.w.GR_ERROR).c_str());
         return 1;
     }
-    // The target as the game draws it on a 640x480 screen (square pixels).
-    const int cx = ICON_PIXELS / 2, cy = ICON_PIXELS / 2;
-    qv::SETCOLOR(screen, qv::World{}.TARGET_COLOR);
-    for (int k = 2; k <= 4; ++k)
-        qv::CIRCLE(screen, cx, cy, static_cast<uint16_t>(5 * k));
-    qv::LINE(screen, cx - 20, cy, cx + 20, cy);
-    qv::LINE(screen, cx, cy - 20, cx, cy + 20);
+    game.w.TARGET_X = ICON_PIXELS / 2;
+    game.w.TARGET_Y = ICON_PIXELS / 2;
+    qv::SETCOLOR(game.dev, game.w.TARGET_COLOR);
+    qv::PICTURE_TARGET(game);
+    const qv::Device& screen = game.dev;
 
     qv::Device icon;
     icon.open = true;

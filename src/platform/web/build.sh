@@ -22,9 +22,14 @@ if [ -d /usr/share/nodejs ]; then
     export NODE_PATH
 fi
 
-# Same arithmetic as the native build: no fused multiply-add, no fast-math,
-# so every pixel comes out the same.
-CXXFLAGS="-std=c++20 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -I$root/src"
+# Same arithmetic as the native build: the determinism flags from the file
+# CMake reads, so every pixel comes out the same.
+flags_file="$root/cmake/determinism.flags"
+if [ ! -f "$flags_file" ]; then
+    echo "build.sh: $flags_file not found" >&2
+    exit 1
+fi
+CXXFLAGS="-std=c++20 -O2 $(grep '^-' "$flags_file" | tr '\n' ' ')-Wall -Wextra -I$root/src"
 
 mkdir -p "$out" "$obj"
 
@@ -39,7 +44,7 @@ for src in $sources; do
     o="$obj/$(echo "$src" | tr / _ | sed 's/\.cpp$/.o/')"
     objects="$objects $o"
     if [ ! -f "$o" ] || [ "$root/$src" -nt "$o" ] || [ "$root/$newest_header" -nt "$o" ] ||
-        [ "$0" -nt "$o" ]; then
+        [ "$0" -nt "$o" ] || [ "$flags_file" -nt "$o" ]; then
         stale="$stale $src:$o"
     fi
 done
