@@ -19,8 +19,11 @@ namespace qv {
 namespace {
 
 using test::lines_of;
+using test::read_file;
+using test::replays_dir;
 using test::run_binary;
 using test::temp_path;
+using test::write_temp;
 
 const std::string HEADER = "quilvarendos-replay 1\n"
                            "game 1.0.0\n"
@@ -28,23 +31,6 @@ const std::string HEADER = "quilvarendos-replay 1\n"
                            "seed 42\n"
                            "autopilot 1\n"
                            "fps 30\n";
-
-std::string replays_dir() {
-    return std::string(QV_SOURCE_DIR) + "/tests/replays/";
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string write_temp(const std::string& name, const std::string& text) {
-    const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 // ---- The parser and the writer ----
 

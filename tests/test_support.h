@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -77,6 +78,24 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // A file name of this test process's own in the test's temporary folder.
 inline std::string temp_path(const std::string& name) {
     return ::testing::TempDir() + "qv_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// The replay fixtures and the key scripts that made them.
+inline std::string replays_dir() {
+    return std::string(QV_SOURCE_DIR) + "/tests/replays/";
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string write_temp(const std::string& name, const std::string& text) {
+    const std::string path = temp_path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }
 
 constexpr Mode MODE_200 = {640, 200};

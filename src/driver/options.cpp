@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 #include "driver/numbers.h"
@@ -97,6 +99,49 @@ void set_flag(Options& o, std::string_view name) {
     if (name == "--version") o.version = true;
 }
 
+// Edits (insert, delete, change a character) from a to b.
+size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+void note_ignored(ParseResult& res, std::string_view a, size_t index) {
+    if (a == "S" && index > 0) {
+        res.warnings.push_back("ignored S: the autopilot starts only with S as the first "
+                               "argument (or with --autopilot anywhere)");
+        return;
+    }
+    if (a.size() < 3 || a.substr(0, 2) != "--") return;
+    const std::string_view name = a.substr(0, a.find('='));
+    std::string_view best;
+    size_t best_distance = SIZE_MAX;
+    const auto consider = [&](std::string_view known) {
+        const size_t d = edit_distance(name, known);
+        if (d < best_distance) {
+            best_distance = d;
+            best = known;
+        }
+    };
+    for (std::string_view known : VALUE_OPTIONS)
+        consider(known);
+    for (std::string_view known : FLAG_OPTIONS)
+        consider(known);
+    std::string w = "ignored " + std::string(name);
+    if (best_distance <= 3) w += ": did you mean " + std::string(best) + "?";
+    res.warnings.push_back(one_line(std::move(w)));
+}
+
 ParseResult failed(std::string msg) {
     ParseResult res;
     res.ok = false;
@@ -140,6 +185,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
+        if (a == "--") break;
         bool matched = false;
         for (std::string_view name : FLAG_OPTIONS) {
             std::string_view v;
@@ -154,6 +200,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             std::string_view v;
             bool has_inline = false;
             if (!is_option(a, name, v, has_inline)) continue;
+            matched = true;
             if (!has_inline) {
                 if (i + 1 >= args.size())
                     return failed("option " + std::string(name) + " needs a value");
@@ -163,7 +210,9 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
                 return failed(std::move(error));
             break;
         }
-        // Anything else is not ours and is ignored.
+        // Anything else is not ours and is ignored, with a word for what looks
+        // like a slip of ours.
+        if (!matched) note_ignored(res, a, i);
     }
     return res;
 }

@@ -40,10 +40,14 @@ struct ParseResult {
     bool ok = true;
     std::string error; // one line, without "quilvarendos: " prefix
     Options options;
+    // Arguments that look like a slip ("--mod", an "S" not in the first
+    // place): the game still runs, and main says what it ignored.
+    std::vector<std::string> warnings;
 };
 
 // args excludes the program name. An option given twice: the last one counts
-// (each is checked). Arguments that are not options are ignored.
+// (each is checked). Arguments that are not options are ignored; "--" ends
+// the options (what follows is ignored too).
 ParseResult parse_command_line(const std::vector<std::string>& args);
 
 // The page's URL query ("?S&mode=640x200&seed=5"): S or autopilot=0|1, mode,

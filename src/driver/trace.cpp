@@ -193,6 +193,12 @@ void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
     frame_line(facts);
 }
 
+void TraceWriter::stopped(const Game& g, RunEnd why) {
+    line_ =
+        "{\"frame\": " + std::to_string(g.frame) + ", \"end\": \"" + run_end_word(why) + "\"}\n";
+    out_.write(line_);
+}
+
 void TraceWriter::frame(const FrameFacts& facts) {
     frame_line(facts);
 }

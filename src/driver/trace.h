@@ -23,7 +23,9 @@ class TraceWriter final : public FrameSink {
     explicit TraceWriter(TextOutput& out) : out_(out) {}
     void started(const RunSetup& setup, const FrameFacts& facts) override;
     void frame(const FrameFacts& facts) override;
-    void stopped(const Game&, RunEnd) override {}
+    // A run stopped between frames ends with {"frame": N, "end": "stopped"},
+    // N the last frame run.
+    void stopped(const Game& g, RunEnd why) override;
     bool wants_random_draws() const override { return true; }
 
   private:

@@ -94,6 +94,22 @@ std::unique_ptr<FileOutput> FileOutput::create(const std::string& path, std::str
         out->file_ = stdout;
         return out;
     }
+    // A device or a pipe (/dev/null, a FIFO) is written as it is: only a
+    // regular file is replaced.
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) {
+            error = std::strerror(EISDIR);
+            return nullptr;
+        }
+        out->file_ = std::fopen(path.c_str(), "wb");
+        if (!out->file_) {
+            error = std::strerror(errno);
+            return nullptr;
+        }
+        out->direct_ = true;
+        return out;
+    }
     std::string name = path + "-XXXXXX.part";
     const int fd = mkstemps(name.data(), 5);
     if (fd < 0) {
@@ -135,6 +151,7 @@ void FileOutput::mark_failed(int err) {
 void FileOutput::write(std::string_view text) {
     if (failed_ || done_) return;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) mark_failed(errno);
+    if (flush_each_write_) flush();
 }
 
 void FileOutput::flush() {
@@ -146,7 +163,10 @@ bool FileOutput::commit(std::string& error) {
     done_ = true;
     if (std::fflush(file_) != 0) mark_failed(errno);
     if (std::ferror(file_) != 0) mark_failed(errno ? errno : EIO);
-    if (temp_.empty()) {
+    if (direct_) {
+        if (std::fclose(file_) != 0) mark_failed(errno);
+        file_ = nullptr;
+    } else if (temp_.empty()) {
         file_ = nullptr;
     } else {
         if (!failed_ && fsync(fileno(file_)) != 0 && errno != EINVAL) mark_failed(errno);
@@ -163,6 +183,7 @@ void FileOutput::discard() {
     if (done_) return;
     done_ = true;
     if (temp_.empty()) {
+        if (direct_) std::fclose(file_);
         file_ = nullptr;
         return;
     }

@@ -35,7 +35,8 @@ class FileLineSource final : public LineSource {
 
 // An output file. "-" is standard output. Anything else is written to a
 // temporary file beside it ("NAME-XXXXXX.part") and moved into place by
-// commit() once complete; until then an existing NAME is left as it was. A
+// commit() once complete; until then an existing NAME is left as it was
+// (a device or a pipe, such as /dev/null, is written directly). A
 // run killed before commit leaves the .part file behind (for a recording, a
 // playable partial replay).
 class FileOutput final : public TextOutput {
@@ -47,10 +48,13 @@ class FileOutput final : public TextOutput {
     FileOutput& operator=(const FileOutput&) = delete;
 
     void write(std::string_view text) override;
+    // Pushes every write to the file at once (a recording cut short by a
+    // crash or a kill still plays up to its last line).
+    void flush_each_write() { flush_each_write_ = true; }
     // Pushes what was written so far to the file (a live trace can be followed).
     void flush();
     std::FILE* file() { return file_; }
-    bool is_stdout() const { return temp_.empty(); }
+    bool is_stdout() const { return temp_.empty() && !direct_; }
     const std::string& path() const { return path_; }
     const std::string& temp_path() const { return temp_; }
     bool failed() const { return failed_; }
@@ -65,7 +69,9 @@ class FileOutput final : public TextOutput {
   private:
     FileOutput() = default;
     std::string path_;
-    std::string temp_; // empty for standard output
+    std::string temp_;    // empty for standard output and devices
+    bool direct_ = false; // a device or a pipe, written as it is
+    bool flush_each_write_ = false;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     int error_ = 0; // errno of the first failure

@@ -8,7 +8,8 @@ Outcome run_headless(const Options& opts) {
     Outcome out;
     NativeRun r;
     if (!prepare_run(r, opts, out) || !start_run(r, DisplayFacts{}, out)) return out;
-    while (!driver_done(r.driver) && stop_signal() == 0)
+    // No point running on once an output cannot be written (a full disk).
+    while (!driver_done(r.driver) && stop_signal() == 0 && !output_failed(r))
         driver_step(r.driver);
     finish_run(r, out);
     return out;

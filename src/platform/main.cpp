@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         qv::print_error(parsed.error + " (try --help)");
         return qv::EXIT_USAGE;
     }
+    for (const std::string& w : parsed.warnings)
+        qv::print_error(w);
     const qv::Options& opts = parsed.options;
     if (opts.help || opts.version) {
         const std::string text = opts.help ? qv::usage_text() : qv::version_text();

@@ -123,6 +123,7 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         sinks.push_back(r.trace.get());
     }
     if (r.record_file) {
+        r.record_file->flush_each_write();
         r.recorder = std::make_unique<ReplayRecorder>(*r.record_file);
         sinks.push_back(r.recorder.get());
     }
@@ -145,6 +146,10 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
 void flush_outputs(NativeRun& r) {
     if (r.trace_file) r.trace_file->flush();
     if (r.record_file) r.record_file->flush();
+}
+
+bool output_failed(const NativeRun& r) {
+    return (r.trace_file && r.trace_file->failed()) || (r.record_file && r.record_file->failed());
 }
 
 void finish_run(NativeRun& r, Outcome& out) {

@@ -55,4 +55,7 @@ void finish_run(NativeRun& r, Outcome& out);
 // Pushes the live outputs (trace and recording) to their files.
 void flush_outputs(NativeRun& r);
 
+// Whether a write to the trace or the recording has failed.
+bool output_failed(const NativeRun& r);
+
 } // namespace qv
