@@ -60,7 +60,8 @@ def check_recording(binary, workdir, how, reason):
     check(len(checks) >= 2, "%s: %d check lines" % (how, len(checks)))
     end = lines[-1].split()
     check(end[0] == "end" and end[-1] == reason, "%s: last line %r" % (how, lines[-1]))
-    last = frames[-1]
+    # A stopped run's trace ends with the stop's own line after the last frame.
+    last = frames[-2] if "fb" not in frames[-1] else frames[-1]
     check(int(end[1]) == last["frame"], "%s: end line at frame %s, the trace ends at %s"
           % (how, end[1], last["frame"]))
     check(int(end[2], 16) == last["fb"], "%s: end line CRC differs from the trace" % how)

@@ -261,7 +261,9 @@ def case_ends(binary):
                 check(rc == 0, "%s: exit code %d" % (how, rc))
                 check(game.stderr() == "", "%s: stderr %r" % (how, game.stderr()))
                 frames = game.frames()
-                check(len(frames) > 10 and frames[-1]["frame"] == len(frames) - 2,
+                # Frames 0..N after the header, then the stop's own end line.
+                check(len(frames) > 10 and frames[-2]["frame"] == len(frames) - 3 and
+                      frames[-1] == {"frame": frames[-2]["frame"], "end": "stopped"},
                       how + ": the trace was not finished")
             finally:
                 game.close()
