@@ -91,7 +91,8 @@ struct ReplayLimits {
 // against the ones before it.
 class ReplayReader {
   public:
-    explicit ReplayReader(ReplayLimits limits = {}) : limits_(limits) {}
+    ReplayReader() = default;
+    explicit ReplayReader(ReplayLimits limits) : limits_(limits) {}
     enum class Step : uint8_t {
         none,   // a header line (or the half-written last line of a cut-off file)
         record, // a body line: see record()

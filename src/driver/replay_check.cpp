@@ -60,7 +60,6 @@ bool next_is(ReplayChecker& c, ReplayRecord::Kind kind, uint64_t frame) {
 
 bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines, ReplayPlayback& out,
                     std::string& error) {
-    Replay outline;
     ReplayReader reader;
     std::string line;
     bool complete = false;
@@ -126,6 +125,7 @@ ReplayVerdict check_replay_frame(ReplayChecker& c, const Game& g, GameEnd game_e
         c.next.reset();
         const std::string diff = replay_difference(recorded, state(), hashed);
         if (!diff.empty()) return out_of_sync(diff);
+        c.verified_through = g.frame;
     }
     const bool ended = game_end != GameEnd::none;
     if (next_is(c, ReplayRecord::Kind::end, g.frame)) {
@@ -142,6 +142,7 @@ ReplayVerdict check_replay_frame(ReplayChecker& c, const Game& g, GameEnd game_e
                                (ended ? game_end_name(game_end) : "none") + " (recorded " +
                                replay_end_name(end.reason) + ")");
         c.reached_end_line = true;
+        c.verified_through = g.frame;
         return {recorded, {}};
     }
     if (!c.problem.empty()) return out_of_sync(c.problem);

@@ -38,6 +38,7 @@ struct ReplayChecker {
     std::string problem;              // reading failed during the playback
     uint32_t hash = 0;                // running hash of the frames played (format 2)
     bool reached_end_line = false;    // played to its end line in sync
+    uint64_t verified_through = 0;    // frames up to here passed a check line
 };
 
 void start_replay_checker(ReplayChecker& c, ReplayPlayback* playback);
