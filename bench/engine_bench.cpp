@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/session.h"
+#include "platform/run.h"
 
 namespace {
 
@@ -22,15 +22,16 @@ uint64_t play_game(qv::Mode mode, uint32_t seed, bool trace) {
     opts.mode_given = true;
     opts.seed = seed;
     if (trace) opts.trace_path = "/dev/null";
-    qv::Session s;
-    if (qv::session_open(s, opts) != 0 || !qv::session_start(s)) {
+    qv::NativeRun r;
+    qv::Outcome out;
+    if (!qv::prepare_run(r, opts, out) || !qv::start_run(r, qv::DisplayFacts{}, out)) {
         std::fprintf(stderr, "engine_bench: the game did not start\n");
         std::exit(1);
     }
-    while (!qv::session_done(s))
-        qv::session_step(s);
-    const uint64_t frames = s.game->frame;
-    qv::session_close(s);
+    while (!qv::driver_done(r.driver))
+        qv::driver_step(r.driver);
+    const uint64_t frames = r.driver.game->frame;
+    qv::finish_run(r, out);
     return frames;
 }
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     qv::FrameObserver observer;
     observer.frame_shown = on_frame;
     observer.user = &run;
-    const int rc = qv::run_desktop(parsed.options, observer);
+    const int rc = qv::run_desktop(parsed.options, observer).exit_code;
     if (rc != 0 || run.counters.size() < 3) {
         std::fprintf(stderr, "window_bench: the game ended early (exit code %d, %zu frames)\n", rc,
                      run.counters.size());
