@@ -35,14 +35,27 @@ pace-table: test-deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target qv_pace_table
 	./$(BUILD_DIR)/tests/qv_pace_table $(PACE_ARGS)
 
+LINT_SOURCES = $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+
 lint: build
 	@scripts/deps.sh lint
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) $(LINT_SOURCES) > $(BUILD_DIR)/clang-tidy.log 2>&1 \
+		|| { grep -E 'error:|warning:' $(BUILD_DIR)/clang-tidy.log | sort -u; exit 1; }
 	cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
-		--inline-suppr --std=c++20 -I src $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+		--inline-suppr --std=c++20 -j $(JOBS) -I src $(LINT_SOURCES)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# The checks CI runs besides the tests: formatting and the shell scripts.
+.PHONY: format-check shellcheck
+format-check:
+	@scripts/deps.sh lint
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+shellcheck:
+	@scripts/deps.sh lint
+	shellcheck -S warning $$(git ls-files '*.sh') .ci/run
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -6,7 +6,7 @@ set -eu
 pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb valgrind"
-pkgs_lint="clang-tidy cppcheck clang-format"
+pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
 

@@ -39,7 +39,7 @@ bool queue_replayed_keys(Driver& d, uint64_t frame) {
     return true;
 }
 
-void apply_verdict(Driver& d, ReplayVerdict v) {
+void apply_verdict(Driver& d, const ReplayVerdict& v) {
     if (v.end == RunEnd::none) return;
     d.end = v.end;
     if (v.end == RunEnd::replay_out_of_sync)

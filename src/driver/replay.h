@@ -92,7 +92,7 @@ struct ReplayLimits {
 class ReplayReader {
   public:
     ReplayReader() = default;
-    explicit ReplayReader(ReplayLimits limits) : limits_(limits) {}
+    explicit ReplayReader(const ReplayLimits& limits) : limits_(limits) {}
     enum class Step : uint8_t {
         none,   // a header line (or the half-written last line of a cut-off file)
         record, // a body line: see record()
