@@ -95,6 +95,7 @@ void set_flag(Options& o, std::string_view name) {
     if (name == "--autopilot") o.autopilot = true;
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
+    if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;
 }
@@ -273,7 +274,9 @@ std::string usage_text() {
            "  --no-pause           keep running when the window loses focus\n"
            "  --record FILE        record the game as a replay file\n"
            "  --replay FILE        play a replay back (in the window at its pace, or\n"
-           "                       with --headless as fast as possible, checking it)\n"
+           "                       with --headless as fast as possible, checking it);\n"
+           "                       FILE may be a number or a name from --scores\n"
+           "  --scores             list the best games kept, each checked by replaying it\n"
            "  --help, --version\n";
 }
 

@@ -32,6 +32,7 @@ struct Options {
     std::optional<std::string> record_path;
     std::optional<std::string> replay_path;
 
+    bool scores = false; // --scores: list the best games kept
     bool help = false;
     bool version = false;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "platform/best_store.h"
 #include "platform/console.h"
 #include "platform/desktop/desktop.h"
 #include "platform/headless.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     const qv::Options& opts = parsed.options;
     if (opts.help || opts.version) {
         const std::string text = opts.help ? qv::usage_text() : qv::version_text();
+        return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
+    }
+    if (opts.scores) {
+        const std::string dir = qv::best_games_dir();
+        const std::string text = qv::format_best_games(qv::read_best_games(dir));
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
     qv::install_stop_signals();

@@ -1,11 +1,14 @@
 #include "platform/run.h"
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <initializer_list>
 
 #include "driver/keyscript.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
+#include "platform/best_store.h"
 #include "platform/png_writer.h"
 
 namespace qv {
@@ -75,9 +78,13 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
     if (opts.replay_path) {
+        // A number or a name from --scores names a kept game.
+        std::string found;
+        if (!std::filesystem::exists(*opts.replay_path))
+            found = find_best_game(best_games_dir(), *opts.replay_path);
+        const std::string& path = found.empty() ? *opts.replay_path : found;
         // Read once to refuse a bad file before anything starts, then again
         // as the game plays.
-        const std::string& path = *opts.replay_path;
         const ReplayLimits limits;
         auto first = FileLineSource::open(path, limits.max_line_bytes, error);
         auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
@@ -121,6 +128,10 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
     if (r.trace_file) {
         r.trace = std::make_unique<TraceWriter>(*r.trace_file);
         sinks.push_back(r.trace.get());
+    }
+    if (r.keep_best && !r.setup.replay) {
+        r.best_recorder = std::make_unique<ReplayRecorder>(r.best_text);
+        sinks.push_back(r.best_recorder.get());
     }
     if (r.record_file) {
         r.record_file->flush_each_write();
@@ -176,6 +187,15 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.trace_file && !r.trace_file->commit(error))
         failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
     if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
+    if (r.best_recorder && (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::string kept;
+        if (const std::string dir = best_games_dir();
+            !dir.empty() && !keep_if_best(dir, r.best_text.text(), local, kept, error))
+            failed("cannot keep the game among the best: " + error);
+    }
 }
 
 } // namespace qv

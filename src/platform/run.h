@@ -35,6 +35,11 @@ struct NativeRun {
     std::unique_ptr<FileOutput> screenshot_file;
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<ReplayRecorder> recorder;
+    // A game played in the window is recorded in memory too, and kept among
+    // the best games if it is one (see best_store.h).
+    bool keep_best = false;
+    StringOutput best_text;
+    std::unique_ptr<ReplayRecorder> best_recorder;
     Driver driver;
 };
 

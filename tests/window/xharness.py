@@ -5,6 +5,7 @@ import ctypes
 import glob
 import json
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -41,12 +42,15 @@ class Xvfb:
                 number += chunk
         check(number.strip(), "Xvfb did not start")
         self.display = ":" + number.decode().strip()
+        self.data_home = tempfile.mkdtemp(prefix="qv-data-")
 
     def env(self, **extra):
         env = dict(os.environ)
         for k in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"):
             env.pop(k, None)
         env["DISPLAY"] = self.display
+        # Games the tests play are kept among the best games: not the user's.
+        env["XDG_DATA_HOME"] = self.data_home
         env.update(extra)
         return env
 
@@ -57,6 +61,7 @@ class Xvfb:
     def close(self):
         self.proc.terminate()
         self.proc.wait(timeout=10)
+        shutil.rmtree(self.data_home, ignore_errors=True)
 
     def __enter__(self):
         return self

@@ -517,6 +517,7 @@ void play(NativeRun& r, Window& w, const FrameObserver& observer) {
 Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     Outcome out;
     NativeRun r;
+    r.keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(r, opts, out)) return out;
 
     SdlLifetime sdl;

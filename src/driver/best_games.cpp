@@ -1,0 +1,75 @@
+#include "driver/best_games.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "driver/driver.h"
+#include "driver/replay_check.h"
+
+namespace qv {
+
+const char* game_kind_name(GameKind k) {
+    return k == GameKind::autopilot ? "autopilot" : "player";
+}
+
+ProvenGame prove_game(const std::string& replay_text) {
+    ProvenGame p;
+    auto playback = std::make_shared<ReplayPlayback>();
+    StringLineSource first(replay_text);
+    std::string error;
+    if (!prepare_replay(first, std::make_unique<StringLineSource>(replay_text), *playback, error)) {
+        p.problem = "not a replay: " + error;
+        return p;
+    }
+    if (!playback->has_end) {
+        p.problem = "the replay has no end line";
+        return p;
+    }
+    RunSetup setup;
+    setup.mode = playback->header.mode;
+    setup.seed = playback->header.seed;
+    setup.autopilot = playback->header.autopilot;
+    setup.fps = playback->header.fps;
+    setup.replay = playback;
+    Driver d;
+    if (const std::string e = driver_start(d, setup, DisplayFacts{}); !e.empty()) {
+        p.problem = e;
+        return p;
+    }
+    p.mode = setup.mode;
+    bool self_gaming = d.game->w.SELF_GAMING;
+    int32_t autopilot_score = 0;
+    while (!driver_done(d)) {
+        const int32_t before = d.game->w.SCORE;
+        driver_step(d);
+        // The first key the player presses ends the autopilot for good.
+        if (self_gaming && !d.game->w.SELF_GAMING) {
+            self_gaming = false;
+            p.takeover_frame = d.game->frame;
+            autopilot_score = before;
+        }
+    }
+    if (d.end == RunEnd::replay_out_of_sync) {
+        p.problem = d.out_of_sync;
+        return p;
+    }
+    if (!d.checker.reached_end_line) {
+        p.problem = "the replay stops short of its end";
+        return p;
+    }
+    const bool autopilot_all_along = setup.autopilot && p.takeover_frame == 0;
+    p.kind = autopilot_all_along ? GameKind::autopilot : GameKind::player;
+    p.final_score = d.game->w.SCORE;
+    p.score = p.final_score - autopilot_score;
+    p.level = d.game->w.LEVEL;
+    p.frames = d.game->frame;
+    p.verified = true;
+    return p;
+}
+
+bool enters_best(int32_t score, const std::vector<int32_t>& scores) {
+    if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) return true;
+    return score > *std::min_element(scores.begin(), scores.end());
+}
+
+} // namespace qv

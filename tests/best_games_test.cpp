@@ -1,0 +1,160 @@
+// The best games kept with their replays: each entry proves itself by being
+// played again, a tampered one never counts, ten count per mode and kind, and
+// a game killed while keeping a game leaves the list whole.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/best_store.h"
+#include "test_support.h"
+
+namespace qv {
+namespace {
+
+using test::read_file;
+using test::replays_dir;
+using test::run_binary;
+using test::temp_path;
+
+namespace fs = std::filesystem;
+
+std::string fresh_dir(const std::string& name) {
+    const std::string dir = temp_path(name);
+    fs::remove_all(dir);
+    return dir;
+}
+
+// A recorded autopilot game of 640x200, cut off by its frame limit.
+std::string autopilot_game(uint32_t seed, int frames = 700) {
+    const std::string path = temp_path("game_" + std::to_string(seed) + ".qvr");
+    int status = 0;
+    run_binary("S --headless --mode 640x200 --seed " + std::to_string(seed) + " --frames " +
+                   std::to_string(frames) + " --record " + path,
+               status);
+    EXPECT_EQ(status, 0);
+    return read_file(path);
+}
+
+std::tm at(int second) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 24;
+    t.tm_hour = 10;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(BestGames, AReplayProvesItsScoreAndWhoPlayedIt) {
+    // The fixture is an autopilot game that the player takes over with a key.
+    const ProvenGame taken = prove_game(read_file(replays_dir() + "autopilot_640x200.qvr"));
+    ASSERT_TRUE(taken.verified) << taken.problem;
+    EXPECT_EQ(taken.kind, GameKind::player);
+    EXPECT_GT(taken.takeover_frame, 0u);
+    EXPECT_EQ(taken.final_score, 981);
+    EXPECT_LT(taken.score, taken.final_score); // the autopilot's points before do not count
+    EXPECT_EQ(taken.frames, 900u);
+
+    const ProvenGame own = prove_game(autopilot_game(3));
+    ASSERT_TRUE(own.verified) << own.problem;
+    EXPECT_EQ(own.kind, GameKind::autopilot);
+    EXPECT_EQ(own.takeover_frame, 0u);
+    EXPECT_EQ(own.score, own.final_score);
+
+    std::string cut = autopilot_game(3);
+    cut.resize(cut.rfind("\nend ") + 1);
+    EXPECT_FALSE(prove_game(cut).verified);
+}
+
+TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
+    const std::string dir = fresh_dir("best_tamper");
+    std::string kept, error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(2), at(1), kept, error)) << error;
+    std::vector<StoredGame> games = read_best_games(dir);
+    ASSERT_EQ(games.size(), 2u);
+    for (const StoredGame& g : games)
+        EXPECT_TRUE(g.counts) << g.name << ": " << g.proof.problem;
+
+    // One entry's keys edited, the other renamed to claim more points.
+    const std::string edited = dir + "/" + games[0].name;
+    std::string text = read_file(edited);
+    text.insert(text.find("\ncheck 60 ") + 1, "key 60 32\n");
+    std::FILE* f = std::fopen(edited.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    std::string claim = games[1].name;
+    claim.replace(claim.rfind('-') + 1, std::string::npos, "99999.qvr");
+    fs::rename(dir + "/" + games[1].name, dir + "/" + claim);
+
+    games = read_best_games(dir);
+    ASSERT_EQ(games.size(), 2u);
+    for (const StoredGame& g : games) {
+        EXPECT_FALSE(g.counts) << g.name;
+        EXPECT_FALSE(g.proof.verified) << g.name;
+    }
+    const std::string list = format_best_games(games);
+    EXPECT_NE(list.find("not verified: replay out of sync"), std::string::npos) << list;
+    EXPECT_NE(list.find("not verified: the entry says 640x200 autopilot 99999"), std::string::npos)
+        << list;
+}
+
+TEST(BestGames, TenCountPerModeAndTheEleventhPushesTheWorstOut) {
+    const std::string dir = fresh_dir("best_ten");
+    std::vector<int32_t> scores;
+    std::string kept, error;
+    for (uint32_t seed = 1; seed <= 11; ++seed) {
+        const std::string game = autopilot_game(seed);
+        scores.push_back(prove_game(game).score);
+        ASSERT_TRUE(keep_if_best(dir, game, at(static_cast<int>(seed)), kept, error)) << error;
+    }
+    std::sort(scores.begin(), scores.end());
+    const std::vector<StoredGame> games = read_best_games(dir);
+    ASSERT_EQ(games.size(), 10u); // the worst was removed
+    for (size_t i = 0; i < games.size(); ++i) {
+        EXPECT_TRUE(games[i].counts);
+        EXPECT_EQ(games[i].proof.score, scores[scores.size() - 1 - i]) << i; // best first
+    }
+    // A game worse than all ten is not kept; the list is found by number and by name.
+    const std::string worse = autopilot_game(1, 200);
+    ASSERT_LT(prove_game(worse).score, scores[1]);
+    ASSERT_TRUE(keep_if_best(dir, worse, at(30), kept, error));
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(find_best_game(dir, "1"), dir + "/" + games[0].name);
+    EXPECT_EQ(find_best_game(dir, games[3].name), dir + "/" + games[3].name);
+    EXPECT_EQ(find_best_game(dir, "11"), "");
+}
+
+TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
+    const std::string dir = fresh_dir("best_killed");
+    std::string kept, error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
+    const std::vector<std::string> games = {autopilot_game(4), autopilot_game(5),
+                                            autopilot_game(6)};
+    // A child keeps games over and over; it is killed at some point in it.
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                std::string k, e;
+                keep_if_best(dir, games[static_cast<size_t>(i) % games.size()], at(60 + i), k, e);
+            }
+        }
+        usleep(20000 * (round + 1));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (const StoredGame& g : read_best_games(dir))
+            EXPECT_TRUE(g.proof.verified) << g.name << ": " << g.proof.problem;
+    }
+}
+
+} // namespace
+} // namespace qv
