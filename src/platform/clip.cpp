@@ -1,6 +1,7 @@
 #include "platform/clip.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace qv {
 
@@ -51,8 +52,7 @@ bool parse_clip_size(std::string_view text, ClipSize& out, std::string& error) {
 }
 
 std::string clip_options_error(Mode screen, const ClipOptions& opts) {
-    if (screen.width <= 0 || screen.height <= 0 || screen.width > 65535 ||
-        screen.height > 65535)
+    if (screen.width <= 0 || screen.height <= 0 || screen.width > 65535 || screen.height > 65535)
         return "there is no screen to clip";
     const ClipSize s = opts.size;
     if (!is_four_by_three(s.width, s.height) || s.width < MIN_CLIP_SIZE.width ||
@@ -94,15 +94,34 @@ std::string clip_recorder_open(ClipRecorder& r, const std::string& path, Mode sc
     r.clock = ClipClock{};
     r.clock.game_fps = opts.game_fps;
     r.clock.clip_fps = opts.clip_fps;
+    const size_t bytes = static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height);
+    r.held.assign(bytes, 0);
+    r.newest.assign(bytes, 0);
+    r.has_held = false;
+    r.newest_is_later = false;
     return clip_writer_open(r.writer, path, screen, opts.size);
 }
 
 void clip_recorder_push(ClipRecorder& r, const uint8_t* pixels) {
+    if (r.held.empty()) return;
     uint64_t start_cs = 0;
-    if (clip_clock_step(r.clock, start_cs)) clip_writer_frame(r.writer, pixels, start_cs);
+    if (!clip_clock_step(r.clock, start_cs)) {
+        std::memcpy(r.newest.data(), pixels, r.newest.size());
+        r.newest_is_later = true;
+        return;
+    }
+    if (r.has_held) clip_writer_frame(r.writer, r.held.data(), r.held_start_cs);
+    std::memcpy(r.held.data(), pixels, r.held.size());
+    r.held_start_cs = start_cs;
+    r.has_held = true;
+    r.newest_is_later = false;
 }
 
 ClipResult clip_recorder_close(ClipRecorder& r) {
+    if (r.has_held)
+        clip_writer_frame(r.writer, r.newest_is_later ? r.newest.data() : r.held.data(),
+                          r.held_start_cs);
+    r.has_held = false;
     return clip_writer_close(r.writer, clip_clock_end_cs(r.clock));
 }
 

@@ -20,15 +20,22 @@
 // k starts at floor(100 k / clip_fps) hundredths: at 30 fps the delays run 3,
 // 3, 4, 3, 3, 4 ... and never drift. The last frame lasts until the end of
 // the last game frame (at least 2 hundredths), so the delays add up to the
-// game time to within one hundredth. A tick that shows the same picture as
-// the one before is not stored; the frame before simply lasts longer.
+// game time to within one hundredth (at game speeds up to 100 frames a
+// second). The last tick shows the last screen handed in, so a clip ends on
+// the game's final picture. A tick that shows the same picture as the one
+// before is not stored; the frame before simply lasts longer.
 //
 // Storage. The first frame is the whole picture; each later one only the
-// rectangle that changed, left in place ("do not dispose"). The clip loops.
+// rectangle that changed, drawn over what is there ("do not dispose"), with
+// its unchanged pixels mostly transparent (a colour the changed ones do not
+// use), which the compressor turns into long runs. Five minutes of a
+// 640x480 game take 7 to 9 MB. The clip loops for ever.
 //
-// Files. A clip is written to a temporary file beside the path and renamed
-// over it once complete, so an existing file is only ever replaced by a whole
-// new clip. Nothing is printed: errors come back as values.
+// Files. A clip is written to a temporary file beside the path (PATH.part-PID)
+// and renamed over it once complete, so an existing file is only ever
+// replaced by a whole new clip; a clip given up (its writer destroyed before
+// close) removes its temporary file. Nothing is printed: errors come back as
+// values.
 #pragma once
 
 #include <cstdint>
@@ -121,6 +128,7 @@ struct ClipWriter {
     bool pending = false;
     uint64_t pending_start_cs = 0;
     int pending_x = 0, pending_y = 0, pending_w = 0, pending_h = 0;
+    int pending_transparent = -1;        // its transparent colour, or -1
     std::vector<uint8_t> pending_pixels; // pending_w * pending_h
     uint64_t first_start_cs = 0;
     uint64_t last_end_cs = 0;
@@ -135,10 +143,19 @@ void clip_writer_frame(ClipWriter& w, const uint8_t* pixels, uint64_t start_cs);
 // the path.
 ClipResult clip_writer_close(ClipWriter& w, uint64_t end_cs);
 
-// A whole game as a clip (`--clip`): hand it every game frame's screen.
+// A whole game as a clip (`--clip`): open it, hand it every game frame's
+// screen (the start-up screen, then one per step), close it. Errors while
+// pushing are kept and returned by close.
 struct ClipRecorder {
     ClipWriter writer;
     ClipClock clock;
+    // The newest kept screen goes to the writer when the next one is kept,
+    // or at the end as the newest screen of all.
+    std::vector<uint8_t> held;
+    uint64_t held_start_cs = 0;
+    bool has_held = false;
+    std::vector<uint8_t> newest;
+    bool newest_is_later = false; // newer than `held`
 };
 
 std::string clip_recorder_open(ClipRecorder& r, const std::string& path, Mode screen,

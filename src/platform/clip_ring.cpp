@@ -8,6 +8,10 @@ namespace qv {
 namespace {
 
 constexpr size_t RUN_HEADER_BYTES = 6; // row, first column, length
+// The default budget per kept frame: over twice what the busiest 30 seconds
+// of autopilot play take in any mode (7 KB a frame at 640x200, 4 to 6 KB in
+// the others), 15 MB for 30 seconds.
+constexpr size_t FRAME_ALLOWANCE_BYTES = 16384;
 
 size_t screen_bytes(const ClipRing& r) {
     return static_cast<size_t>(r.screen_width) * static_cast<size_t>(r.screen_height);
@@ -46,8 +50,8 @@ void apply_frame(const ClipRing& r, const ClipRingFrame& f, uint8_t* picture) {
         uint8_t header[RUN_HEADER_BYTES];
         store_get(r, at, header, RUN_HEADER_BYTES);
         const size_t y = read_u16(header), x = read_u16(header + 2), n = read_u16(header + 4);
-        store_get(r, at + RUN_HEADER_BYTES,
-                  picture + y * static_cast<size_t>(r.screen_width) + x, n);
+        store_get(r, at + RUN_HEADER_BYTES, picture + y * static_cast<size_t>(r.screen_width) + x,
+                  n);
         at += RUN_HEADER_BYTES + n;
     }
 }
@@ -76,8 +80,12 @@ std::string clip_ring_init(ClipRing& r, Mode screen, const ClipOptions& opts, in
     r.screen_height = screen.height;
     r.base.assign(screen_bytes(r), 0);
     r.latest.assign(screen_bytes(r), 0);
-    const size_t capacity = static_cast<size_t>(seconds) * static_cast<size_t>(opts.clip_fps);
-    if (budget_bytes == 0) budget_bytes = largest_frame_bytes(r) + capacity * (screen_bytes(r) / 32);
+    r.newest.assign(screen_bytes(r), 0);
+    // A clip keeps at most clip_fps game frames a second (all of them from a
+    // slower game).
+    const size_t capacity =
+        static_cast<size_t>(seconds) * static_cast<size_t>(std::min(opts.clip_fps, opts.game_fps));
+    if (budget_bytes == 0) budget_bytes = largest_frame_bytes(r) + capacity * FRAME_ALLOWANCE_BYTES;
     r.store.assign(std::max(budget_bytes, largest_frame_bytes(r)), 0);
     r.store_head = 0;
     r.store_tail = 0;
@@ -90,8 +98,10 @@ std::string clip_ring_init(ClipRing& r, Mode screen, const ClipOptions& opts, in
 }
 
 void clip_ring_push(ClipRing& r, const uint8_t* pixels) {
+    if (r.frames.empty()) return;
+    std::memcpy(r.newest.data(), pixels, r.newest.size());
     uint64_t start_cs = 0;
-    if (r.frames.empty() || !clip_clock_step(r.clock, start_cs)) return;
+    if (!clip_clock_step(r.clock, start_cs)) return;
     const size_t width = static_cast<size_t>(r.screen_width);
     size_t bytes = 0;
     uint32_t runs = 0;
@@ -124,9 +134,9 @@ void clip_ring_push(ClipRing& r, const uint8_t* pixels) {
         if (n == 0) continue;
         const uint16_t x = r.run_first[y];
         const uint8_t header[RUN_HEADER_BYTES] = {
-            static_cast<uint8_t>(y),        static_cast<uint8_t>(y >> 8),
-            static_cast<uint8_t>(x),        static_cast<uint8_t>(x >> 8),
-            static_cast<uint8_t>(n),        static_cast<uint8_t>(n >> 8)};
+            static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8),
+            static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8),
+            static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
         store_put(r, header, RUN_HEADER_BYTES);
         store_put(r, pixels + y * width + x, n);
         std::memcpy(r.latest.data() + y * width + x, pixels + y * width + x, n);
@@ -155,7 +165,8 @@ ClipResult clip_ring_save(const ClipRing& r, const std::string& path) {
     for (size_t i = 0; i < r.count; ++i) {
         const ClipRingFrame& f = r.frames[(r.first + i) % r.frames.size()];
         apply_frame(r, f, picture.data());
-        clip_writer_frame(w, picture.data(), f.start_cs);
+        const bool last = i + 1 == r.count;
+        clip_writer_frame(w, last ? r.newest.data() : picture.data(), f.start_cs);
     }
     return clip_writer_close(w, clip_clock_end_cs(r.clock));
 }

@@ -7,9 +7,9 @@
 // changed row the run from its first to its last changed pixel. A frame of
 // play changes a few thousand pixels, so 30 seconds take a few megabytes
 // where whole screens would take hundreds. The memory is a fixed budget
-// (by default 1/32 of a screen per kept frame, several times what play
-// needs); should the picture ever change so much that the budget runs out,
-// the oldest frames go early and the ring holds a shorter stretch.
+// (by default 16 KB per kept frame, about 15 MB, over twice what the busiest
+// play needs); should the picture ever change so much that the budget runs
+// out, the oldest frames go early and the ring holds a shorter stretch.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +36,11 @@ struct ClipRing {
     int screen_width = 0;
     int screen_height = 0;
 
-    // The screen before the oldest kept frame, and the newest kept frame.
+    // The screen before the oldest kept frame, the newest kept frame, and
+    // the newest screen of all (which the last frame of a saved clip shows).
     std::vector<uint8_t> base;
     std::vector<uint8_t> latest;
+    std::vector<uint8_t> newest;
 
     // The changed rows, frame after frame, in a circular byte store: each run
     // is its row, first column and length (16 bits each) and its pixels.
@@ -67,7 +69,8 @@ void clip_ring_push(ClipRing& r, const uint8_t* pixels);
 size_t clip_ring_frames(const ClipRing& r);
 uint64_t clip_ring_duration_cs(const ClipRing& r);
 
-// Writes the frames held, oldest first, as a clip (the ring is unchanged).
+// Writes the frames held, oldest first, as a clip; its last frame shows the
+// newest screen pushed. The ring is unchanged.
 ClipResult clip_ring_save(const ClipRing& r, const std::string& path);
 
 } // namespace qv

@@ -97,7 +97,7 @@ void write_pending(ClipWriter& w, uint64_t delay_cs) {
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
     gcb.DelayTime = static_cast<int>(delay_cs);
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = w.pending_transparent;
     GifByteType ext[4];
     const auto ext_size = static_cast<int>(EGifGCBToExtension(&gcb, ext));
     if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, ext_size, ext) != GIF_OK ||
@@ -114,20 +114,52 @@ void write_pending(ClipWriter& w, uint64_t delay_cs) {
     w.last_end_cs = w.pending_start_cs + delay_cs;
 }
 
-// Holds the held-back frame in the clip from w.screen: clip columns x..x+cw,
-// rows y..y+ch.
-void hold(ClipWriter& w, uint64_t start_cs, int x, int y, int cw, int ch) {
+// Holds back the clip's columns x..x+cw, rows y..y+ch of the screen `now`.
+// With `was`, the screen the clip shows so far, pixels that stay the same
+// may be left transparent: whichever of the two continues the run before
+// it, so the compressor sees long runs.
+void hold(ClipWriter& w, const uint8_t* now, const uint8_t* was, uint64_t start_cs, int x, int y,
+          int cw, int ch) {
     w.pending = true;
     w.pending_start_cs = start_cs;
     w.pending_x = x;
     w.pending_y = y;
     w.pending_w = cw;
     w.pending_h = ch;
+    w.pending_transparent = NO_TRANSPARENT_COLOR;
     uint8_t* out = w.pending_pixels.data();
+    const size_t width = static_cast<size_t>(w.screen_width);
+    if (!was) {
+        for (int row = y; row < y + ch; ++row) {
+            const uint8_t* src = now + w.source_y[row] * width;
+            for (int col = x; col < x + cw; ++col)
+                *out++ = src[w.source_x[col]];
+        }
+        return;
+    }
+    // A colour no changed pixel has serves as the transparent one.
+    bool used[16] = {};
     for (int row = y; row < y + ch; ++row) {
-        const uint8_t* src = w.screen.data() + static_cast<size_t>(w.source_y[row]) * w.screen_width;
+        const uint8_t* a = now + w.source_y[row] * width;
+        const uint8_t* b = was + w.source_y[row] * width;
         for (int col = x; col < x + cw; ++col)
-            *out++ = src[w.source_x[col]];
+            if (a[w.source_x[col]] != b[w.source_x[col]]) used[a[w.source_x[col]] & 15] = true;
+    }
+    int t = NO_TRANSPARENT_COLOR;
+    for (int c = 15; c >= 0 && t < 0; --c)
+        if (!used[c]) t = c;
+    w.pending_transparent = t;
+    for (int row = y; row < y + ch; ++row) {
+        const uint8_t* a = now + w.source_y[row] * width;
+        const uint8_t* b = was + w.source_y[row] * width;
+        int last = -1;
+        for (int col = x; col < x + cw; ++col) {
+            const uint8_t p = a[w.source_x[col]];
+            const bool same = p == b[w.source_x[col]];
+            const uint8_t v = t >= 0 && same && last != p ? static_cast<uint8_t>(t) : p;
+            *out++ = v;
+            last = v;
+        }
     }
 }
 
@@ -136,7 +168,7 @@ void hold(ClipWriter& w, uint64_t start_cs, int x, int y, int cw, int ch) {
 void split_long_frames(ClipWriter& w, uint64_t until_cs) {
     while (w.pending && w.error.empty() && until_cs - w.pending_start_cs > MAX_DELAY_CS) {
         write_pending(w, MAX_DELAY_CS);
-        hold(w, w.pending_start_cs + MAX_DELAY_CS, 0, 0, 1, 1);
+        hold(w, w.screen.data(), nullptr, w.pending_start_cs + MAX_DELAY_CS, 0, 0, 1, 1);
     }
 }
 
@@ -219,23 +251,26 @@ void clip_writer_frame(ClipWriter& w, const uint8_t* pixels, uint64_t start_cs) 
     }
     split_long_frames(w, start_cs);
     if (y1 < 0) return; // nothing changed: the frame before lasts longer
-    std::memcpy(w.screen.data(), pixels, width * static_cast<size_t>(w.screen_height));
     // The clip columns and rows that show any of it (none when the clip is
     // smaller than the screen and leaves all of them out).
-    const auto cx0 = std::lower_bound(w.source_x.begin(), w.source_x.end(), x0) - w.source_x.begin();
-    const auto cx1 = std::upper_bound(w.source_x.begin(), w.source_x.end(), x1) - w.source_x.begin();
-    const auto cy0 = std::lower_bound(w.source_y.begin(), w.source_y.end(), y0) - w.source_y.begin();
-    const auto cy1 = std::upper_bound(w.source_y.begin(), w.source_y.end(), y1) - w.source_y.begin();
+    const auto cx0 =
+        std::lower_bound(w.source_x.begin(), w.source_x.end(), x0) - w.source_x.begin();
+    const auto cx1 =
+        std::upper_bound(w.source_x.begin(), w.source_x.end(), x1) - w.source_x.begin();
+    const auto cy0 =
+        std::lower_bound(w.source_y.begin(), w.source_y.end(), y0) - w.source_y.begin();
+    const auto cy1 =
+        std::upper_bound(w.source_y.begin(), w.source_y.end(), y1) - w.source_y.begin();
     if (!w.has_screen) {
         w.has_screen = true;
         w.first_start_cs = start_cs;
-        hold(w, start_cs, 0, 0, w.out_width, w.out_height);
-        return;
+        hold(w, pixels, nullptr, start_cs, 0, 0, w.out_width, w.out_height);
+    } else if (cx0 < cx1 && cy0 < cy1) {
+        write_pending(w, start_cs - w.pending_start_cs);
+        hold(w, pixels, w.screen.data(), start_cs, static_cast<int>(cx0), static_cast<int>(cy0),
+             static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0));
     }
-    if (cx0 >= cx1 || cy0 >= cy1) return;
-    write_pending(w, start_cs - w.pending_start_cs);
-    hold(w, start_cs, static_cast<int>(cx0), static_cast<int>(cy0), static_cast<int>(cx1 - cx0),
-         static_cast<int>(cy1 - cy0));
+    std::memcpy(w.screen.data(), pixels, width * static_cast<size_t>(w.screen_height));
 }
 
 ClipResult clip_writer_close(ClipWriter& w, uint64_t end_cs) {
