@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "alloc_count.h"
 #include "test_support.h"
 
 namespace {
@@ -84,10 +85,15 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 }
 
 namespace qv {
+
+uint64_t test::heap_allocation_count() {
+    return heap_allocations.load(std::memory_order_relaxed);
+}
+
 namespace {
 
 uint64_t allocations() {
-    return heap_allocations.load(std::memory_order_relaxed);
+    return test::heap_allocation_count();
 }
 
 TEST(NoAllocation, TheCounterSeesEveryKindOfNew) {
