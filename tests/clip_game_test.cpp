@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
+#include "driver/driver.h"
+#include "driver/replay_check.h"
 #include "gif_reader.h"
 #include "platform/clip.h"
 #include "platform/clip_ring.h"
@@ -259,6 +262,58 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClipRingGame, ::testing::ValuesIn(RING_CASES),
                              return std::to_string(info.param.mode.width) + "x" +
                                     std::to_string(info.param.mode.height);
                          });
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// `--replay FILE --clip FILE.gif`, as a player makes a clip of a game: the
+// clip's last picture is the game's last screen, and it lasts as long as
+// the game did.
+TEST(ClipCommandLine, AReplayBecomesAClipOfTheSameGame) {
+    for (const char* fixture : {"autopilot_640x200.qvr", "lost_640x350.qvr"}) {
+        const std::string replay = test::replays_dir() + fixture;
+        const std::string gif = test::temp_path(std::string(fixture) + ".gif");
+        int status = 0;
+        test::run_binary("--headless --replay " + replay + " --clip " + gif, status);
+        ASSERT_EQ(status, 0) << fixture;
+
+        // The same game played here, to its last frame.
+        const std::string text = test::read_file(replay);
+        auto playback = std::make_shared<ReplayPlayback>();
+        StringLineSource first(text);
+        std::string error;
+        ASSERT_TRUE(
+            prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error));
+        RunSetup setup;
+        setup.mode = playback->header.mode;
+        setup.seed = playback->header.seed;
+        setup.autopilot = playback->header.autopilot;
+        setup.replay = playback;
+        Driver d;
+        ASSERT_EQ(driver_start(d, setup, DisplayFacts{}), "");
+        while (!driver_done(d))
+            driver_step(d);
+
+        test::DecodedGif clip(gif);
+        ASSERT_TRUE(clip.ok()) << clip.error;
+        const ClipSize size = default_clip_size(setup.mode);
+        ASSERT_EQ(clip.width(), size.width);
+        ASSERT_EQ(clip.height(), size.height);
+        std::vector<uint8_t> canvas(static_cast<size_t>(size.width) * size.height, 0);
+        for (int i = 0; i < clip.frames(); ++i)
+            test::composite(clip, i, canvas);
+        EXPECT_EQ(canvas, test::scaled_picture(d.game->dev.pixels.data(), d.game->dev.width,
+                                               d.game->dev.height, size))
+            << fixture;
+        // Frames 0 to N, each shown for a sixtieth of a second.
+        const uint64_t game_cs = (d.game->frame + 1) * 100 / 60;
+        EXPECT_NEAR(static_cast<double>(clip.total_cs()), static_cast<double>(game_cs), 1.0)
+            << fixture;
+    }
+}
 
 } // namespace
 } // namespace qv

@@ -78,17 +78,22 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         o.fps = fps;
     } else if (name == "--record") {
         o.record_path = std::string(v);
+    } else if (name == "--clip") {
+        o.clip_path = std::string(v);
+    } else if (name == "--clip-size") {
+        o.clip_size = std::string(v);
     } else if (name == "--replay") {
         o.replay_path = std::string(v);
     }
     return {};
 }
 
-constexpr std::string_view VALUE_OPTIONS[] = {"--mode",   "--seed",       "--frames", "--keys",
-                                              "--trace",  "--screenshot", "--scale",  "--fps",
-                                              "--record", "--replay"};
-constexpr std::string_view FLAG_OPTIONS[] = {
-    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--help", "-h", "--version"};
+constexpr std::string_view VALUE_OPTIONS[] = {
+    "--mode",  "--seed", "--frames", "--keys",   "--trace", "--screenshot",
+    "--scale", "--fps",  "--record", "--replay", "--clip",  "--clip-size"};
+constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
+                                             "--no-pause", "--scores",    "--help",
+                                             "-h",         "--version"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
@@ -277,6 +282,9 @@ std::string usage_text() {
            "                       with --headless as fast as possible, checking it);\n"
            "                       FILE may be a number or a name from --scores\n"
            "  --scores             list the best games kept, each checked by replaying it\n"
+           "  --clip FILE.gif      save the game as an animated GIF (30 frames a second)\n"
+           "  --clip-size WxH      the clip's 4:3 size (default: 640x480 or the next\n"
+           "                       size that keeps every pixel of the mode)\n"
            "  --help, --version\n";
 }
 

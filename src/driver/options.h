@@ -30,6 +30,8 @@ struct Options {
     bool no_pause = false;
     // Replays.
     std::optional<std::string> record_path;
+    std::optional<std::string> clip_path; // --clip: the game as an animated GIF
+    std::optional<std::string> clip_size; // --clip-size WxH (checked where clips are made)
     std::optional<std::string> replay_path;
 
     bool scores = false; // --scores: list the best games kept

@@ -52,6 +52,7 @@ bool open_output(std::unique_ptr<FileOutput>& f, const std::optional<std::string
 void discard_outputs(NativeRun& r) {
     for (auto* f : {&r.trace_file, &r.record_file, &r.screenshot_file})
         if (*f) (*f)->discard();
+    r.clip.reset(); // an unfinished clip removes its temporary file
 }
 
 } // namespace
@@ -74,6 +75,7 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         {"--trace", opts.trace_path ? &*opts.trace_path : nullptr},
         {"--record", opts.record_path ? &*opts.record_path : nullptr},
         {"--screenshot", opts.screenshot_path ? &*opts.screenshot_path : nullptr},
+        {"--clip", opts.clip_path ? &*opts.clip_path : nullptr},
     };
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
@@ -125,6 +127,17 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         return false;
     }
     std::vector<FrameSink*> sinks;
+    if (o.clip_path) {
+        r.clip = std::make_unique<ClipSink>();
+        const std::string error =
+            r.clip->open(*o.clip_path, r.setup.mode, r.setup.fps, o.clip_size.value_or(""));
+        if (!error.empty()) {
+            r.clip.reset();
+            discard_outputs(r);
+            return problem(out, EXIT_USAGE, "cannot write clip " + *o.clip_path + ": " + error);
+        }
+        sinks.push_back(r.clip.get());
+    }
     if (r.trace_file) {
         r.trace = std::make_unique<TraceWriter>(*r.trace_file);
         sinks.push_back(r.trace.get());
@@ -181,6 +194,10 @@ void finish_run(NativeRun& r, Outcome& out) {
         } else if (!r.screenshot_file->commit(error)) {
             failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
         }
+    }
+    if (r.clip) {
+        if (const std::string e = r.clip->close(); !e.empty())
+            failed("cannot write clip " + r.opts.clip_path.value() + ": " + e);
     }
     if (r.record_file && !r.record_file->commit(error))
         failed("cannot write replay file " + r.opts.record_path.value() + ": " + error);

@@ -13,6 +13,7 @@
 #include "driver/options.h"
 #include "driver/recorder.h"
 #include "driver/trace.h"
+#include "platform/clip_sink.h"
 #include "platform/files.h"
 
 namespace qv {
@@ -35,6 +36,7 @@ struct NativeRun {
     std::unique_ptr<FileOutput> screenshot_file;
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<ClipSink> clip;
     // A game played in the window is recorded in memory too, and kept among
     // the best games if it is one (see best_store.h).
     bool keep_best = false;
