@@ -158,3 +158,35 @@ TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(BestGames, TheCommandLineListsThemAndPlaysOneByNumber) {
+    const std::string data = test::temp_path("best_cli");
+    std::filesystem::remove_all(data);
+    const std::string dir = data + "/quilvarendos/best";
+    const std::string env = "XDG_DATA_HOME=" + data + " ";
+    const std::string cmd = "env " + env + QV_BINARY;
+    std::FILE* p = popen((cmd + " --scores").c_str(), "r");
+    char buf[256] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    EXPECT_EQ(std::string(buf, n), "No games kept yet.\n");
+
+    std::string kept, error;
+    const std::string game = test::read_file(test::replays_dir() + "won_640x480.qvr");
+    ASSERT_TRUE(keep_if_best(dir, game, std::tm{}, kept, error)) << error;
+    p = popen((cmd + " --scores").c_str(), "r");
+    std::string list;
+    while (const size_t got = std::fread(buf, 1, sizeof buf, p))
+        list.append(buf, got);
+    pclose(p);
+    EXPECT_NE(list.find("640x480, the autopilot's games:\n  1. 3348  level 7"), std::string::npos)
+        << list;
+    const int rc = std::system((cmd + " --headless --replay 1 >/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+}
+
+} // namespace
+} // namespace qv
