@@ -40,6 +40,14 @@ if ! command -v apt-get >/dev/null 2>&1; then
 fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing:$missing"
-$SUDO apt-get update -q || true
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
+echo "deps.sh: installing$missing"
+log=$(mktemp)
+if ! { $SUDO apt-get update -q || true; } >"$log" 2>&1 ||
+    ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+        $missing >>"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    rm -f "$log"
+    echo "deps.sh: could not install$missing" >&2
+    exit 1
+fi
+rm -f "$log"
