@@ -28,9 +28,10 @@ bool StringLineSource::next_line(std::string& line, bool& complete, std::string&
     return true;
 }
 
-bool read_replay(LineSource& source, Replay* out, std::string& error, const ReplayLimits& limits) {
+bool read_replay(LineSource& source, Replay& out, std::string& error, const ReplayLimits& limits,
+                 bool keep_records) {
     ReplayReader reader(limits);
-    if (out) *out = Replay{};
+    out = Replay{};
     std::string line;
     bool complete = false;
     std::string read_error;
@@ -40,18 +41,18 @@ bool read_replay(LineSource& source, Replay* out, std::string& error, const Repl
             error = reader.error();
             return false;
         }
-        if (step != ReplayReader::Step::record || !out) continue;
+        if (step != ReplayReader::Step::record || !keep_records) continue;
         const ReplayRecord& r = reader.record();
         switch (r.kind) {
         case ReplayRecord::Kind::key:
-            out->keys.push_back({r.frame, r.key});
+            out.keys.push_back({r.frame, r.key});
             break;
         case ReplayRecord::Kind::check:
-            out->checks.push_back(r.state);
+            out.checks.push_back(r.state);
             break;
         case ReplayRecord::Kind::end:
-            out->end = r.state;
-            out->end_reason = r.reason;
+            out.end = r.state;
+            out.end_reason = r.reason;
             break;
         }
     }
@@ -63,11 +64,9 @@ bool read_replay(LineSource& source, Replay* out, std::string& error, const Repl
         error = reader.error();
         return false;
     }
-    if (out) {
-        out->header = reader.header();
-        out->has_end = reader.has_end();
-        out->last_frame = reader.last_frame();
-    }
+    out.header = reader.header();
+    out.has_end = reader.has_end();
+    out.last_frame = reader.last_frame();
     error.clear();
     return true;
 }
@@ -75,7 +74,7 @@ bool read_replay(LineSource& source, Replay* out, std::string& error, const Repl
 bool parse_replay(std::string_view text, Replay& out, std::string& error,
                   const ReplayLimits& limits) {
     StringLineSource source{std::string(text)};
-    return read_replay(source, &out, error, limits);
+    return read_replay(source, out, error, limits);
 }
 
 std::string replay_header_text(const ReplayHeader& h) {

@@ -168,11 +168,12 @@ struct Replay {
     uint64_t last_frame = 0; // playback runs up to and including this frame
 };
 
-// Reads all of `source`, keeping every record when `out` is not null. On
-// failure returns false with one line in `error` (starting "line N: " when a
-// line is at fault).
-bool read_replay(LineSource& source, Replay* out, std::string& error,
-                 const ReplayLimits& limits = ReplayLimits{});
+// Reads all of `source` into `out` (its header, whether it has its end line,
+// its last frame; and every record only with `keep_records`). On failure
+// returns false with one line in `error` (starting "line N: " when a line is
+// at fault).
+bool read_replay(LineSource& source, Replay& out, std::string& error,
+                 const ReplayLimits& limits = ReplayLimits{}, bool keep_records = true);
 bool parse_replay(std::string_view text, Replay& out, std::string& error,
                   const ReplayLimits& limits = ReplayLimits{});
 

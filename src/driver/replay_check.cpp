@@ -58,29 +58,13 @@ bool next_is(ReplayChecker& c, ReplayRecord::Kind kind, uint64_t frame) {
 
 } // namespace
 
-bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines, ReplayPlayback& out,
-                    std::string& error) {
-    ReplayReader reader;
-    std::string line;
-    bool complete = false;
-    std::string read_error;
-    while (first_pass.next_line(line, complete, read_error)) {
-        if (reader.feed(line, complete) == ReplayReader::Step::error) {
-            error = reader.error();
-            return false;
-        }
-    }
-    if (!read_error.empty()) {
-        error = read_error;
-        return false;
-    }
-    if (!reader.finish()) {
-        error = reader.error();
-        return false;
-    }
-    out.header = reader.header();
-    out.has_end = reader.has_end();
-    out.last_frame = reader.last_frame();
+bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines,
+                    ReplayPlayback& out, std::string& error) {
+    Replay outline;
+    if (!read_replay(first_pass, outline, error, ReplayLimits{}, false)) return false;
+    out.header = outline.header;
+    out.has_end = outline.has_end;
+    out.last_frame = outline.last_frame;
     out.lines = std::move(lines);
     return true;
 }
