@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/help.h"
 #include "driver/options.h"
 #include "platform/console.h"
 #include "platform/desktop/desktop.h"
