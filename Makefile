@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test deps test-deps configure lint format clean install bench pace-table
+.PHONY: all build run test deps test-deps configure lint format clean install package bench pace-table
 
 all: build
 
@@ -59,6 +59,11 @@ shellcheck:
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package (README "Installing"): build/quilvarendos_VERSION_ARCH.deb.
+package: build
+	@scripts/deps.sh package
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD_DIR)

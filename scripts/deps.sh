@@ -1,10 +1,13 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages a target needs, only those missing.
-# Usage: scripts/deps.sh build|test|bench|lint|web|fuzz
+# Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz
 set -eu
 
 pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev zlib1g-dev libgtest-dev libgmock-dev"
-pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox"
+# The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
+pkgs_package="$pkgs_build dpkg-dev"
+pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
+    $pkgs_package lintian man-db"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium"
@@ -13,6 +16,7 @@ pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
 case "${1:-build}" in
 build) want="$pkgs_build" ;;
 test) want="$pkgs_test $pkgs_web $pkgs_fuzz" ;;
+package) want="$pkgs_package" ;;
 bench) want="$pkgs_bench" ;;
 lint) want="$pkgs_build $pkgs_lint" ;;
 web) want="$pkgs_web" ;;

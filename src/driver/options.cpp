@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "driver/numbers.h"
@@ -256,36 +257,10 @@ ParseResult parse_page_query(std::string_view query) {
     return res;
 }
 
-std::string usage_text() {
-    return "Usage: quilvarendos [S] [options]\n"
-           "\n"
-           "A cannon, a flying ring-shaped target, six levels. Arrow keys turn the\n"
-           "cannon, the space bar fires, Escape quits. With S as the first argument the\n"
-           "game plays itself until you press a key.\n"
-           "\n"
-           "Options:\n"
-           "  --autopilot          play itself (same as S first)\n"
-           "  --mode WxH           screen mode: 640x200, 640x350, 640x480 (default),\n"
-           "                       720x348, 800x600, 1024x768\n"
-           "  --seed N             random seed (default: from the time of day)\n"
-           "  --headless           no window, no pacing; print a summary line at the end\n"
-           "  --frames N           stop after N frames (0: right after start-up)\n"
-           "  --keys SCRIPT|@FILE  scheduled keys, e.g. \"3:left 3:space 90:esc\"\n"
-           "  --trace FILE         write a JSON Lines trace of every frame (- for stdout)\n"
-           "  --screenshot F.png   save the final screen as an indexed PNG\n"
-           "  --scale N            window size as N times 640x480 (desktop)\n"
-           "  --fullscreen         start in fullscreen (desktop)\n"
-           "  --fps N              frames per second, 0 for back to back (default 60)\n"
-           "  --no-pause           keep running when the window loses focus\n"
-           "  --record FILE        record the game as a replay file\n"
-           "  --replay FILE        play a replay back (in the window at its pace, or\n"
-           "                       with --headless as fast as possible, checking it);\n"
-           "                       FILE may be a number or a name from --scores\n"
-           "  --scores             list the best games kept, each checked by replaying it\n"
-           "  --clip FILE.gif      save the game as an animated GIF (30 frames a second)\n"
-           "  --clip-size WxH      the clip's 4:3 size (default: 640x480 or the next\n"
-           "                       size that keeps every pixel of the mode)\n"
-           "  --help, --version\n";
+std::vector<std::string_view> option_names() {
+    std::vector<std::string_view> names(std::begin(VALUE_OPTIONS), std::end(VALUE_OPTIONS));
+    names.insert(names.end(), std::begin(FLAG_OPTIONS), std::end(FLAG_OPTIONS));
+    return names;
 }
 
 std::string version_text() {

@@ -58,7 +58,9 @@ ParseResult parse_command_line(const std::vector<std::string>& args);
 // the same rule for repeats. Other parameters are ignored.
 ParseResult parse_page_query(std::string_view query);
 
-std::string usage_text();
 std::string version_text();
+
+// Every option the command line knows, with its dashes ("--mode", "-h").
+std::vector<std::string_view> option_names();
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/help.h"
 #include "driver/options.h"
 #include "platform/best_store.h"
 #include "platform/console.h"

@@ -28,6 +28,6 @@ add_custom_target(qv_icons ALL DEPENDS ${QV_ICON_FILES})
 
 # `make install`: the binary (defined after this file is read), the menu
 # entry and the icons.
-cmake_language(DEFER CALL install TARGETS quilvarendos RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+cmake_language(DEFER CALL install TARGETS quilvarendos RUNTIME DESTINATION ${QV_INSTALL_GAMESDIR})
 install(FILES src/platform/desktop/quilvarendos.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
