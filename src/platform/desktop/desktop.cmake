@@ -1,10 +1,16 @@
-# Desktop front end (SDL2). Only these files touch SDL.
+# Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
+# keymap.* and desktop.cpp in src/platform/desktop/ and by no other file
+# under src/ (desktop.h, which main and the window benchmark include, does
+# not include it).
 include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(qv_desktop STATIC
-    src/platform/desktop/desktop.cpp
-    src/platform/desktop/keymap.cpp
-    src/platform/desktop/snapshot.cpp
+    src/platform/desktop/desktop.cpp   # the loop and its pacing
+    src/platform/desktop/input.cpp     # events, focus, the window's keys
+    src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
+    src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
+    src/platform/desktop/snapshot.cpp  # screenshot names (pure)
+    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2)
 
