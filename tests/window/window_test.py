@@ -101,11 +101,13 @@ def expected_picture(screen, pic_w, pic_h):
     return bytes(out)
 
 
-def case_scaled_modes(binary):
+def case_scaled_modes(binary, renderer=None):
     """Every mode fills a 4:3 picture centred in the window, black bars
     around it, sharply scaled: whole-factor enlargement, then linear
     filtering to the picture size. 640x200 in an 800x600 picture has every
-    screen row exactly three window rows high."""
+    screen row exactly three window rows high. Without a GPU the window draws
+    into its surface with the game's own scaler; `renderer` names an SDL
+    renderer to draw through instead."""
     tolerance = 8  # the renderer's fixed-point filtering, out of 255
     table = [
         ("640x200", None, (0, 0, 640, 480)),
@@ -117,7 +119,8 @@ def case_scaled_modes(binary):
         label = "%s in %s" % (mode, "%dx%d" % resize if resize else "640x480")
         with temp_dir() as d, Xvfb() as x:
             args = autopilot_args(mode=mode, frames=40)
-            game = Game(binary, x, args, d)
+            env = x.env(SDL_RENDER_DRIVER=renderer) if renderer else None
+            game = Game(binary, x, args, d, env=env)
             try:
                 wid = game.window()
                 game.wait_frame_limit()
@@ -156,6 +159,12 @@ def case_scaled_modes(binary):
                 check(game.wait_exit() == 0, label + ": Escape did not exit 0")
             finally:
                 game.close()
+
+
+def case_scaled_modes_renderer(binary):
+    """The same pictures through SDL's software renderer (the path a GPU
+    renderer takes: textures, an enlarged render target, linear filtering)."""
+    case_scaled_modes(binary, renderer="software")
 
 
 # --- the keyboard ----------------------------------------------------------------------------

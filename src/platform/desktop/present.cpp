@@ -1,5 +1,6 @@
 #include "platform/desktop/present.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,33 +15,76 @@ namespace qv {
 
 namespace {
 
-// Brings the screen texture up to date with the game's indexed pixels,
-// converting only the rows that changed. Returns false if none did.
-bool upload_screen(Window& w, const std::vector<uint8_t>& pixels) {
-    const size_t width = static_cast<size_t>(w.screen_size.w);
+// Brings w.colours up to date with the game's indexed pixels, converting only
+// what changed, and notes in w.changed which columns of each row did.
+// Returns the rows that changed.
+Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
+    const auto width = static_cast<size_t>(w.screen_size.w);
     const int height = w.screen_size.h;
-    if (pixels.size() != width * static_cast<size_t>(height)) return false;
+    w.changed.assign(static_cast<size_t>(height), Span{});
+    if (pixels.size() != width * static_cast<size_t>(height) || width == 0) return {};
     const bool all = w.shown.size() != pixels.size();
     if (all) {
         w.shown.assign(pixels.size(), 0);
         w.colours.assign(pixels.size(), 0);
     }
-    int first = height, last = -1;
+    Span rows{height, -1};
     for (int y = 0; y < height; ++y) {
         const size_t at = static_cast<size_t>(y) * width;
-        if (!all && std::memcmp(pixels.data() + at, w.shown.data() + at, width) == 0) continue;
-        std::memcpy(w.shown.data() + at, pixels.data() + at, width);
-        for (size_t x = 0; x < width; ++x)
-            w.colours[at + x] = w.palette[pixels[at + x] & 0x0F];
-        if (first > y) first = y;
-        last = y;
+        const uint8_t* now = pixels.data() + at;
+        uint8_t* was = w.shown.data() + at;
+        size_t first = 0, last = width - 1;
+        if (!all) {
+            if (std::memcmp(now, was, width) == 0) continue;
+            while (now[first] == was[first])
+                ++first;
+            while (now[last] == was[last])
+                --last;
+        }
+        for (size_t x = first; x <= last; ++x) {
+            was[x] = now[x];
+            w.colours[at + x] = w.palette[now[x] & 0x0F];
+        }
+        w.changed[static_cast<size_t>(y)] = {static_cast<int>(first), static_cast<int>(last)};
+        rows.first = std::min(rows.first, y);
+        rows.last = y;
     }
-    if (last < 0) return false;
-    const SDL_Rect rows = {0, first, w.screen_size.w, last - first + 1};
-    SDL_UpdateTexture(w.screen, &rows, w.colours.data() + static_cast<size_t>(first) * width,
-                      static_cast<int>(width * sizeof(Uint32)));
-    w.enlarged_valid = false;
-    return true;
+    if (rows.last < 0) return {};
+    return rows;
+}
+
+// Without a GPU: our scaler writes the picture into the window's surface
+// where the screen changed (everywhere when the surface is new, resized, or
+// `whole`), and only those rectangles go to the display.
+void present_in_surface(Window& w, bool whole) {
+    SDL_Surface* s = SDL_GetWindowSurface(w.window);
+    if (!s || s->format->BytesPerPixel != 4) return;
+    const Rect pic = picture_rect({s->w, s->h});
+    if (pic.w <= 0 || pic.h <= 0) return;
+    whole = whole || s != w.surface || s->w != w.surface_size.w || s->h != w.surface_size.h ||
+            w.scaler.picture.w != pic.w || w.scaler.picture.h != pic.h;
+    if (whole) {
+        w.surface = s;
+        w.surface_size = {s->w, s->h};
+        sharp_scaler_init(w.scaler, w.screen_size, {pic.w, pic.h});
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)); // the bars
+        std::fill(w.changed.begin(), w.changed.end(), Span{0, w.screen_size.w - 1});
+    }
+    const auto pitch = static_cast<size_t>(s->pitch) / sizeof(uint32_t);
+    uint32_t* origin = static_cast<uint32_t*>(s->pixels) + static_cast<size_t>(pic.y) * pitch +
+                       static_cast<size_t>(pic.x);
+    std::vector<Rect> rects;
+    sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
+    if (whole) {
+        SDL_UpdateWindowSurface(w.window);
+        return;
+    }
+    w.updates.clear();
+    for (const Rect& r : rects)
+        w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
+    if (!w.updates.empty())
+        SDL_UpdateWindowSurfaceRects(w.window, w.updates.data(),
+                                     static_cast<int>(w.updates.size()));
 }
 
 // Makes sure the enlarged texture has the given size; false if the renderer
@@ -60,10 +104,17 @@ bool ensure_enlarged(Window& w, Size size) {
     return true;
 }
 
-} // namespace
-
-void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
-    if (!upload_screen(w, pixels) && !force) return;
+// With a renderer: the screen texture, enlarged by whole factors on the GPU
+// and filtered linearly to the picture; the whole window every time.
+void present_with_renderer(Window& w, Span rows) {
+    if (rows.last >= rows.first) {
+        const auto width = static_cast<size_t>(w.screen_size.w);
+        const SDL_Rect rect = {0, rows.first, w.screen_size.w, rows.last - rows.first + 1};
+        SDL_UpdateTexture(w.screen, &rect,
+                          w.colours.data() + static_cast<size_t>(rows.first) * width,
+                          static_cast<int>(width * sizeof(Uint32)));
+        w.enlarged_valid = false;
+    }
     Size output;
     if (SDL_GetRendererOutputSize(w.renderer, &output.w, &output.h) != 0) return;
     const Rect pic = picture_rect(output);
@@ -93,9 +144,21 @@ void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
     SDL_RenderPresent(w.renderer);
 }
 
+} // namespace
+
+void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
+    const Span rows = convert_changed(w, pixels);
+    if (rows.last < rows.first && !force) return;
+    if (w.renderer)
+        present_with_renderer(w, rows);
+    else
+        present_in_surface(w, force);
+}
+
 void forget_picture(Window& w) {
     w.enlarged_valid = false;
     w.shown.clear();
+    w.surface = nullptr;
 }
 
 void save_snapshot(const Device& dev) {

@@ -1,6 +1,8 @@
 #include "platform/desktop/video.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "driver/pacing.h"
 #include "gfx/device.h"
+#include "platform/desktop/x11_window.h"
 
 namespace qv {
 
@@ -75,15 +78,51 @@ bool gl_is_software(SDL_Renderer* renderer) {
     return false;
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window, bool vsync) {
+bool is_xrgb32(const SDL_Surface* s) {
+    return s && s->format &&
+           (s->format->format == SDL_PIXELFORMAT_RGB888 ||
+            s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// A GPU renderer where there is a GPU; otherwise the window's own surface
+// (the X server's shared memory) for our scaler, or failing that SDL's
+// software renderer.
+bool choose_drawing(Window& w, bool vsync, std::string& reason) {
     const Uint32 vsync_flag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!env_or_empty("SDL_RENDER_DRIVER").empty())
-        return SDL_CreateRenderer(window, -1, vsync_flag); // the user's choice
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
-    if (r && !gl_is_software(r)) return r;
-    if (r) SDL_DestroyRenderer(r);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!env_or_empty("SDL_RENDER_DRIVER").empty()) {
+        w.renderer = SDL_CreateRenderer(w.window, -1, vsync_flag); // the user's choice
+    } else {
+        if (x11_gpu_possible(w.window)) {
+            // A GPU may be there; the GL driver's renderer string tells.
+            SDL_Renderer* r =
+                SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
+            if (r && !gl_is_software(r)) w.renderer = r;
+            if (r && !w.renderer) SDL_DestroyRenderer(r);
+        }
+        if (!w.renderer) {
+            // Without this SDL would create a GL context of its own to decide
+            // how to show the surface's pixels.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+            if (is_xrgb32(surface)) return true;
+            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!w.renderer) {
+        reason = std::string("cannot draw in a window: ") + SDL_GetError();
+        return false;
+    }
+    // X8R8G8B8 matches a typical window surface, so the software renderer copies
+    // rows instead of converting (and, with blending off, blending) pixels.
+    w.screen = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 w.screen_size.w, w.screen_size.h);
+    if (!w.screen) {
+        reason = std::string("cannot create the screen texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(w.screen, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 int refresh_rate_of(SDL_Window* window) {
@@ -134,23 +173,10 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
         reason = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(w.window, MIN_WINDOW.w, MIN_WINDOW.h);
-    w.renderer = create_renderer(w.window, want_vsync(refresh_rate_of(w.window), fps));
-    if (!w.renderer) {
-        reason = std::string("cannot draw in a window: ") + SDL_GetError();
-        return false;
-    }
-    // X8R8G8B8 matches a typical window surface, so the software renderer copies
-    // rows instead of converting (and, with blending off, blending) pixels.
-    w.screen = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 screen.w, screen.h);
-    if (!w.screen) {
-        reason = std::string("cannot create the screen texture: ") + SDL_GetError();
-        return false;
-    }
-    SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(w.screen, SDL_BLENDMODE_NONE);
     w.screen_size = screen;
+    if (!choose_drawing(w, want_vsync(refresh_rate_of(w.window), fps), reason)) return false;
+    // Only now: creating a GL renderer makes the window anew, without it.
+    SDL_SetWindowMinimumSize(w.window, MIN_WINDOW.w, MIN_WINDOW.h);
     for (size_t i = 0; i < w.palette.size(); ++i)
         w.palette[i] = 0xFF000000u | PALETTE_RGB[i];
     return true;
@@ -159,6 +185,7 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
 void toggle_fullscreen(SDL_Window* window) {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    x11_follow_sdl_geometry(window);
 }
 
 } // namespace qv

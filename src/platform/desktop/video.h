@@ -12,6 +12,7 @@
 
 #include "driver/options.h"
 #include "driver/view.h"
+#include "platform/desktop/sharp_scale.h"
 
 namespace qv {
 
@@ -30,19 +31,27 @@ class QuietStderr {
     int saved_fd_ = -1;
 };
 
-// The window, its renderer and the textures the picture passes through:
-// the screen at its own size, then (when needed) enlarged by whole factors.
+// The window and how the picture reaches it. With a GPU: a renderer, the
+// screen as a texture, enlarged by whole factors into a texture it renders
+// into, filtered linearly to the picture. Without one: no renderer at all;
+// our own scaler writes the picture into the window's surface where the
+// screen changed, and only those rectangles are sent to the display.
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* screen = nullptr;   // native size, nearest-neighbour
-    SDL_Texture* enlarged = nullptr; // screen x factors, filtered linearly
-    Size screen_size;
+    SDL_Renderer* renderer = nullptr; // none when drawing into the surface
+    SDL_Texture* screen = nullptr;    // native size, nearest-neighbour
+    SDL_Texture* enlarged = nullptr;  // screen x factors, filtered linearly
     Size enlarged_size;
-    bool enlarged_valid = false; // holds the current screen
+    bool enlarged_valid = false;    // holds the current screen
+    SDL_Surface* surface = nullptr; // the window's as last drawn (SDL's to free)
+    Size surface_size;
+    SharpScaler scaler; // for the surface; empty until the first picture
+    Size screen_size;
     std::array<Uint32, 16> palette{};
-    std::vector<uint8_t> shown;  // the pixels last uploaded
-    std::vector<Uint32> colours; // the same as colours, as the texture holds them
+    std::vector<uint8_t> shown;    // the pixels last shown
+    std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
+    std::vector<Span> changed;     // per screen row: the columns that changed
+    std::vector<SDL_Rect> updates; // window rectangles to send to the display
 
     Window() = default;
     Window(const Window&) = delete;
