@@ -211,6 +211,23 @@ TEST(DesktopView, DefaultWindowIsTheLargestMultipleThatFitsComfortably) {
     EXPECT_EQ(window_size_for_scale(0).w, 640);
 }
 
+TEST(DesktopView, AskedScaleShrinksToWhatTheDisplayShows) {
+    struct Case {
+        int scale;
+        Size desktop;
+        int fits;
+    };
+    const Case cases[] = {
+        {16, {1280, 1024}, 2}, // 10240x7680 asked: 1280x960 is the most that shows
+        {2, {1280, 1024}, 2},  {2, {1279, 1024}, 1}, {3, {1920, 1440}, 3}, {3, {1920, 1439}, 2},
+        {4, {3840, 2160}, 4},  {16, {640, 480}, 1},  {16, {320, 200}, 1}, // never below 1
+        {5, {0, 0}, 5},                                                   // unknown: as asked
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitting_window_scale(c.scale, c.desktop), c.fits)
+            << c.scale << " on " << c.desktop.w << "x" << c.desktop.h;
+}
+
 // --- pacing ----------------------------------------------------------------------------------
 
 TEST(DesktopPacing, DeadlinesFollowTheRateWithoutDrift) {

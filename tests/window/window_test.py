@@ -453,6 +453,113 @@ def case_fullscreen_toggles(binary):
             wm.wait()
 
 
+# --- window faults ---------------------------------------------------------------------------
+
+def case_min_size(binary):
+    """A window manager cannot shrink the window below 320x240, whichever way
+    it draws (an OpenGL renderer makes its window anew when created, which
+    drops a minimum size set before it)."""
+    for label, extra in [("own surface", {}), ("OpenGL renderer", {"SDL_RENDER_DRIVER": "opengl"})]:
+        with temp_dir() as d, Xvfb() as x:
+            wm = start_window_manager(x)
+            game = Game(binary, x, autopilot_args(frames=5), d, env=x.env(**extra))
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                wait_size(x, wid, (640, 480), label + ": at start")
+                x.run("xdotool", "windowsize", wid, "100", "80")
+                wait_size(x, wid, (320, 240), label + ": asked for 100x80")
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+            finally:
+                game.close()
+                wm.kill()
+                wm.wait()
+
+
+def whole_picture_at(img, want, x0, y0):
+    """How many pixels of `want` differ from `img` at (x0, y0), and whether
+    everything around it is black."""
+    bad = 0
+    for y in range(want.height):
+        row = img.rgb[((y0 + y) * img.width + x0) * 3:((y0 + y) * img.width + x0 + want.width) * 3]
+        if row != want.rgb[y * want.width * 3:(y + 1) * want.width * 3]:
+            bad += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] !=
+                       want.rgb[y * want.width * 3 + i:y * want.width * 3 + i + 3])
+    rows_above = img.rgb[:y0 * img.width * 3]
+    rows_below = img.rgb[(y0 + want.height) * img.width * 3:]
+    return bad, not any(rows_above) and not any(rows_below)
+
+
+def case_fullscreen_without_wm(binary):
+    """With no window manager to carry it out, --fullscreen, F11 and
+    Alt+Enter still give a window over the whole screen with the whole
+    picture in it (1280x960, exactly twice the screen, between black bars),
+    and back in a window the whole 640x480 picture shows."""
+    screen = (1280, 1024)
+    with temp_dir() as d, Xvfb() as x:
+        args = autopilot_args(frames=30) + ["--fullscreen"]
+        game = Game(binary, x, args, d)
+        try:
+            wid = game.window()
+            game.wait_frame_limit()
+            still = headless_screenshot(binary, d, autopilot_args(frames=30))
+            for step, key, size in [("--fullscreen", None, screen), ("F11", "F11", (640, 480)),
+                                    ("Alt+Enter", "alt+Return", screen)]:
+                if key:
+                    game.key(key)
+                wait_size(x, wid, size, step)
+                img = window_image(x, wid)
+                if size == screen:
+                    bad, bars = whole_picture_at(img, enlarge(still, 2), 0, 32)
+                else:
+                    bad, bars = whole_picture_at(img, still, 0, 0)
+                check(bad == 0, "%s: %d pixels of the picture differ" % (step, bad))
+                check(bars, "%s: something besides black around the picture" % step)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
+def case_icon(binary):
+    """Run from the build directory, the window has the game's icon: the
+    same pixels as the installed 48x48 icon."""
+    icon_png = os.path.join(os.path.dirname(binary), "icons", "48x48", "quilvarendos.png")
+    check(os.path.exists(icon_png), "no icon was built at " + icon_png)
+    want = png_image(icon_png)
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, autopilot_args(frames=5), d)
+        try:
+            wid = game.window()
+            out = x.run("xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c", " $0+",
+                        "_NET_WM_ICON").decode()
+            check("," in out, "the window has no icon: %r" % out[:80])
+            values = [int(v) for v in out.split(None, 1)[1].split(",")]
+            check(values[:2] == [want.width, want.height], "icon size %s" % values[:2])
+            got = b"".join(bytes(((v >> 16) & 255, (v >> 8) & 255, v & 255))
+                           for v in values[2:2 + want.width * want.height])
+            check(got == want.rgb, "the window's icon differs from the installed one")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
+def case_scale_clamped(binary):
+    """--scale 16 on a 1280x1024 screen opens the largest window that shows
+    (1280x960), not a 10240x7680 one."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, autopilot_args(frames=5, scale=16), d)
+        try:
+            wid = game.window()
+            wait_size(x, wid, (1280, 960), "--scale 16")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
 # --- replays --------------------------------------------------------------------------------
 
 REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
@@ -469,7 +576,9 @@ def case_replay_plays(binary):
             game.wait_for(lambda f: len(f) > 10, "the first frames")
             for name in ["Left", "space", "a"]:
                 game.key(name)
-            rc = game.wait_exit(timeout=30)
+            # However slowly the machine plays it: until the end line.
+            game.wait_for(lambda f: f[-1].get("end"), "the end of the replay")
+            rc = game.wait_exit(timeout=20)
             check(rc == 0, "exit code %d, stderr %r" % (rc, game.stderr()))
             frames = game.frames()
             check(frames[-1]["end"] == "escape" and frames[-1]["frame"] == 400,

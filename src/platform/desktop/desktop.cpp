@@ -102,7 +102,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window);
-    x11_follow_sdl_geometry(w.window); // --fullscreen without a window manager
+    x11_carry_out_fullscreen(w.window, w.windowed); // --fullscreen without a window manager
     SDL_StartTextInput();
     play(r, w, observer);
     SDL_HideWindow(w.window);

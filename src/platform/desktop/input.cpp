@@ -55,7 +55,7 @@ void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver&
     switch (window_action_for_key(e.keysym.sym, e.keysym.mod)) {
     case WindowAction::toggle_fullscreen:
         if (!e.repeat) {
-            toggle_fullscreen(w.window);
+            toggle_fullscreen(w);
             in.redraw = true;
         }
         return;

@@ -12,6 +12,7 @@
 #include "driver/pacing.h"
 #include "gfx/device.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/icon.h"
 
 namespace qv {
 
@@ -125,6 +126,24 @@ bool choose_drawing(Window& w, bool vsync, std::string& reason) {
     return true;
 }
 
+// The window's icon: the same pixels as the installed icons, drawn here so
+// a game run from its build directory has it too.
+void set_icon(SDL_Window* window) {
+    Device icon;
+    std::string error;
+    if (!draw_icon(icon, 1, error)) return;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < icon.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < icon.width; ++x)
+            row[x] = 0xFF000000u | PALETTE_RGB[pixel_at(icon, x, y) & 0x0F];
+    }
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
 int refresh_rate_of(SDL_Window* window) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
@@ -156,14 +175,10 @@ bool start_video(std::string& reason) {
 }
 
 bool open_window(Window& w, const Options& opts, Size screen, int fps, std::string& reason) {
-    int scale = 1;
-    if (opts.scale) {
-        scale = *opts.scale;
-    } else {
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            scale = default_window_scale({usable.w, usable.h});
-    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    const int scale = opts.scale ? fitting_window_scale(*opts.scale, {usable.w, usable.h})
+                                 : default_window_scale({usable.w, usable.h});
     const Size size = window_size_for_scale(scale);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -173,19 +188,28 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
         reason = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    SDL_Rect bounds{0, 0, size.w, size.h};
+    SDL_GetDisplayBounds(0, &bounds);
+    w.windowed = {bounds.x + (bounds.w - size.w) / 2, bounds.y + (bounds.h - size.h) / 2, size.w,
+                  size.h};
     w.screen_size = screen;
     if (!choose_drawing(w, want_vsync(refresh_rate_of(w.window), fps), reason)) return false;
     // Only now: creating a GL renderer makes the window anew, without it.
     SDL_SetWindowMinimumSize(w.window, MIN_WINDOW.w, MIN_WINDOW.h);
+    set_icon(w.window);
     for (size_t i = 0; i < w.palette.size(); ++i)
         w.palette[i] = 0xFF000000u | PALETTE_RGB[i];
     return true;
 }
 
-void toggle_fullscreen(SDL_Window* window) {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    x11_follow_sdl_geometry(window);
+void toggle_fullscreen(Window& w) {
+    const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    }
+    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    x11_carry_out_fullscreen(w.window, w.windowed);
 }
 
 } // namespace qv

@@ -38,6 +38,7 @@ class QuietStderr {
 // screen changed, and only those rectangles are sent to the display.
 struct Window {
     SDL_Window* window = nullptr;
+    SDL_Rect windowed{};              // where the window is when not fullscreen
     SDL_Renderer* renderer = nullptr; // none when drawing into the surface
     SDL_Texture* screen = nullptr;    // native size, nearest-neighbour
     SDL_Texture* enlarged = nullptr;  // screen x factors, filtered linearly
@@ -75,6 +76,8 @@ bool start_video(std::string& reason);
 // Opens the (hidden) window for a screen of `screen` pixels run at `fps`.
 bool open_window(Window& w, const Options& opts, Size screen, int fps, std::string& reason);
 
-void toggle_fullscreen(SDL_Window* window);
+// Enters or leaves fullscreen (and makes it happen where no window manager
+// would).
+void toggle_fullscreen(Window& w);
 
 } // namespace qv

@@ -48,16 +48,13 @@ bool x11_gpu_possible(SDL_Window* window) {
     return false;
 }
 
-void x11_follow_sdl_geometry(SDL_Window* window) {
+void x11_carry_out_fullscreen(SDL_Window* window, const SDL_Rect& windowed) {
     const X11Window x = x11_of(window);
     if (!x.display || window_manager_running(x)) return;
-    SDL_Rect want;
+    SDL_Rect want = windowed;
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         const int display = SDL_GetWindowDisplayIndex(window);
         if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &want) != 0) return;
-    } else {
-        SDL_GetWindowPosition(window, &want.x, &want.y);
-        SDL_GetWindowSize(window, &want.w, &want.h);
     }
     ::Window root = 0;
     int gx = 0, gy = 0;

@@ -16,9 +16,10 @@ bool x11_gpu_possible(SDL_Window* window);
 
 // Without a window manager nobody carries out SDL's requests to enter or
 // leave fullscreen: the X window keeps its size while SDL draws for the new
-// one, and part of the picture is cut off. Moves and sizes the X window to
-// what SDL set, so what is drawn is what shows. Does nothing under a window
-// manager (EWMH's _NET_SUPPORTING_WM_CHECK), which does this itself.
-void x11_follow_sdl_geometry(SDL_Window* window);
+// one, and part of the picture is cut off. Moves and sizes the X window
+// itself: over the whole display in fullscreen, else to `windowed`. Does
+// nothing under a window manager (EWMH's _NET_SUPPORTING_WM_CHECK), which
+// does this itself.
+void x11_carry_out_fullscreen(SDL_Window* window, const SDL_Rect& windowed);
 
 } // namespace qv
