@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "driver/numbers.h"
@@ -74,6 +75,19 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
             return "bad frame rate '" + std::string(v) +
                    "': expected a whole number from 0 (no pacing) to 1000";
         o.fps = fps;
+        o.fps_given = true;
+    } else if (name == "--speed") {
+        const int fps = speed_fps(v);
+        if (fps == 0) {
+            std::string names;
+            for (const NamedSpeed& s : NAMED_SPEEDS)
+                names += (names.empty()                      ? ""
+                          : &s == std::end(NAMED_SPEEDS) - 1 ? " or "
+                                                             : ", ") +
+                         std::string(s.name);
+            return "bad speed '" + std::string(v) + "': expected " + names;
+        }
+        if (!o.fps_given) o.fps = fps;
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--replay") {
@@ -82,9 +96,9 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
     return {};
 }
 
-constexpr std::string_view VALUE_OPTIONS[] = {"--mode",   "--seed",       "--frames", "--keys",
-                                              "--trace",  "--screenshot", "--scale",  "--fps",
-                                              "--record", "--replay"};
+constexpr std::string_view VALUE_OPTIONS[] = {"--mode",  "--seed",       "--frames", "--keys",
+                                              "--trace", "--screenshot", "--scale",  "--fps",
+                                              "--speed", "--record",     "--replay"};
 constexpr std::string_view FLAG_OPTIONS[] = {
     "--headless", "--autopilot", "--fullscreen", "--no-pause", "--help", "-h", "--version"};
 
@@ -220,12 +234,29 @@ std::string usage_text() {
            "  --screenshot F.png   save the final screen as an indexed PNG\n"
            "  --scale N            window size as N times 640x480 (desktop)\n"
            "  --fullscreen         start in fullscreen (desktop)\n"
-           "  --fps N              frames per second, 0 for back to back (default 60)\n"
+           "  --speed NAME         slow (8 frames a second), normal (12, the default)\n"
+           "                       or fast (20)\n"
+           "  --fps N              exact frames per second, 0 for back to back (wins\n"
+           "                       over --speed)\n"
            "  --no-pause           keep running when the window loses focus\n"
            "  --record FILE        record the game as a replay file\n"
            "  --replay FILE        play a replay back (in the window at its pace, or\n"
            "                       with --headless as fast as possible, checking it)\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "\n"
+           "Keys in the window:\n"
+           "  Left, Right          turn the cannon (held: repeats)\n"
+           "  Space                fire\n"
+           "  Escape               quit, at once\n"
+           "  P or Pause           pause, and go on\n"
+           "  Ctrl+S               next speed: slow, normal, fast (a recording keeps\n"
+           "                       the speed it started at)\n"
+           "  Enter                after a game: play again (after a replay: watch it\n"
+           "                       again)\n"
+           "  F11 or Alt+Enter     fullscreen on and off\n"
+           "  F12                  save the screen as quilvarendos-DATE-TIME.png\n"
+           "Other keys reach the game as a PC keyboard sends them. A gamepad: the d-pad\n"
+           "or the left stick turns, A fires, Start pauses, Back quits.\n";
 }
 
 std::string version_text() {

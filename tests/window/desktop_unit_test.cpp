@@ -96,6 +96,16 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_RETURN, KMOD_CTRL, WindowAction::none},
         {SDLK_F10, KMOD_NONE, WindowAction::none},
         {SDLK_ESCAPE, KMOD_NONE, WindowAction::none},
+        {SDLK_p, KMOD_NONE, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_LSHIFT, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_CAPS, WindowAction::toggle_pause},
+        {SDLK_PAUSE, KMOD_NONE, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_LCTRL, WindowAction::none},
+        {SDLK_p, KMOD_RALT, WindowAction::none}, // AltGr may type something else
+        {SDLK_s, KMOD_LCTRL, WindowAction::next_speed},
+        {SDLK_s, KMOD_RCTRL | KMOD_SHIFT, WindowAction::next_speed},
+        {SDLK_s, KMOD_NONE, WindowAction::none}, // the game's 's'
+        {SDLK_s, KMOD_LCTRL | KMOD_LALT, WindowAction::none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(window_action_for_key(c.key, c.mods), c.action)

@@ -68,10 +68,15 @@ class Xvfb:
 class Game:
     """The real binary in a window on `x`, with a trace file."""
 
-    def __init__(self, binary, x, args, workdir, trace=True, env=None):
+    def __init__(self, binary, x, args, workdir, trace=True, env=None, pace=True):
+        """Unless `args` choose a pace (or play a replay, which has its own)
+        or `pace` is false, the game runs at 60 frames a second, so tests see
+        frames soon."""
         self.x = x
         self.trace_path = os.path.join(workdir, "trace.jsonl") if trace else None
         full = [binary] + list(args)
+        if pace and not any(a.split("=")[0] in ("--fps", "--speed", "--replay") for a in args):
+            full += ["--fps", "60"]
         if trace:
             full += ["--trace", self.trace_path]
         self.out_path = os.path.join(workdir, "stdout.txt")
@@ -169,6 +174,16 @@ class Game:
             self.proc.kill()
             self.proc.wait()
             raise Failure("the game did not exit within %s s" % timeout)
+
+    def wait_stdout(self, pred, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.stdout()
+            if pred(out):
+                return out
+            check(self.proc.poll() is None, "game exited while waiting for " + what)
+            time.sleep(0.05)
+        raise Failure("timed out waiting for %s: the console has %r" % (what, self.stdout()))
 
     def stdout(self):
         self._out.flush()

@@ -11,6 +11,7 @@
 
 #include "driver/pacing.h"
 #include "gfx/device.h"
+#include "platform/desktop/title.h"
 #include "platform/desktop/x11_window.h"
 #include "platform/icon.h"
 

@@ -16,8 +16,6 @@
 
 namespace qv {
 
-constexpr const char* WINDOW_TITLE = "QUILVARENDOS";
-
 // Keeps whatever libraries print on standard error (Wayland and X client
 // libraries, Mesa) out of the one line a graphics error is allowed.
 class QuietStderr {
