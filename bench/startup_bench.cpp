@@ -183,7 +183,7 @@ void BM_StartupWindow(benchmark::State& state) {
                                1e9);
     }
     stop_xvfb(x);
-    state.SetLabel("640x480 window on Xvfb, time to the first SDL_RenderPresent");
+    state.SetLabel("640x480 window on Xvfb, time to the first presented frame");
 }
 
 } // namespace
