@@ -1,7 +1,7 @@
 // Start-up: the time from starting the game's process to its first frame.
 //  - headless: until the trace line of frame 0 arrives on a pipe (the trace
 //    goes to a pipe, so this includes writing it out at exit);
-//  - window: until the first SDL_RenderPresent has returned, in a window on a
+//  - window: until the first frame has been presented, in a window on a
 //    private Xvfb server; the game is run with qv_present_probe preloaded,
 //    which reports that moment.
 // Both are timed with CLOCK_MONOTONIC from just before posix_spawn.
@@ -183,7 +183,7 @@ void BM_StartupWindow(benchmark::State& state) {
                                1e9);
     }
     stop_xvfb(x);
-    state.SetLabel("640x480 window on Xvfb, time to the first SDL_RenderPresent");
+    state.SetLabel("640x480 window on Xvfb, time to the first presented frame");
 }
 
 } // namespace

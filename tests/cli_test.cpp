@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "driver/help.h"
 #include "driver/keyscript.h"
 #include "driver/options.h"
 
@@ -51,7 +52,57 @@ TEST(CommandLine, ReadsOurOptionsAnywhereAndIgnoresUnknownOnes) {
     const ParseResult d = parse({});
     EXPECT_EQ(d.options.mode.height, 480);
     EXPECT_FALSE(d.options.seed);
-    EXPECT_EQ(d.options.fps, 60);
+    EXPECT_EQ(d.options.fps, DEFAULT_FPS);
+}
+
+TEST(CommandLine, NamedSpeedsSetThePaceAndAnExactFpsWins) {
+    struct Case {
+        std::vector<std::string> args;
+        int fps;
+    } cases[] = {
+        {{}, 12}, // normal
+        {{"--speed", "slow"}, 8},
+        {{"--speed=normal"}, 12},
+        {{"--speed", "fast"}, 20},
+        {{"--speed", "slow", "--speed", "fast"}, 20}, // the last one counts
+        {{"--fps", "30", "--speed", "slow"}, 30},     // --fps wins, either side
+        {{"--speed", "slow", "--fps", "30"}, 30},
+        {{"--speed", "fast", "--fps", "0"}, 0},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.fps, c.fps) << ::testing::PrintToString(c.args);
+    }
+    for (const char* bad : {"Fast", "medium", "12", " slow"}) {
+        const ParseResult r = parse({"--speed", bad});
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_EQ(r.error, "bad speed '" + std::string(bad) + "': expected slow, normal or fast");
+    }
+    EXPECT_FALSE(parse({"--speed"}).ok);
+    EXPECT_FALSE(parse({"--speed="}).ok);
+    // The window's speed key: slow, normal, fast, then slow again; from an
+    // exact rate to the next named one above it.
+    EXPECT_EQ(next_speed_fps(8), 12);
+    EXPECT_EQ(next_speed_fps(12), 20);
+    EXPECT_EQ(next_speed_fps(20), 8);
+    EXPECT_EQ(next_speed_fps(0), 8);
+    EXPECT_EQ(next_speed_fps(15), 20);
+    EXPECT_EQ(next_speed_fps(60), 8);
+    EXPECT_EQ(speed_name(12), "normal");
+    EXPECT_EQ(speed_name(13), "");
+}
+
+TEST(CommandLine, HelpListsEveryWindowKey) {
+    const std::string help = usage_text();
+    for (const char* key : {"Left, Right", "Space", "Escape", "P, Pause", "Ctrl+S", "Enter",
+                            "F11, Alt+Enter", "F12", "--speed", "gamepad"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    for (size_t at = 0, next; at < help.size(); at = next + 1) {
+        next = help.find('\n', at);
+        ASSERT_NE(next, std::string::npos);
+        EXPECT_LE(next - at, 80u) << help.substr(at, next - at);
+    }
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithAMessage) {

@@ -253,19 +253,20 @@ TEST(ReplayFormat, DifferenceNamesEveryFieldThatDiffers) {
 
 struct Fixture {
     const char* file;
-    const char* recorded_with; // the command line that made it (tests/replays/)
+    const char* recorded_with; // the command line that made it (tests/replays/; made
+                               // at 60 frames a second, the default then)
     const char* summary;       // the headless summary of that run
 };
 
 const Fixture FIXTURES[] = {
-    {"won_640x480.qvr", "S --seed 1 --mode 640x480",
+    {"won_640x480.qvr", "S --seed 1 --mode 640x480 --fps 60",
      "end=game_over frames=3913 score=3348 level=7 lives=6 enemies=5 seed=1"},
-    {"lost_640x350.qvr", "--seed 3 --mode 640x350 --keys @lost_640x350.keys",
+    {"lost_640x350.qvr", "--seed 3 --mode 640x350 --fps 60 --keys @lost_640x350.keys",
      "end=game_over frames=3707 score=118 level=2 lives=0 enemies=10 seed=3"},
     {"autopilot_640x200.qvr",
-     "S --seed 11 --mode 640x200 --keys @autopilot_640x200.keys --frames 900",
+     "S --seed 11 --mode 640x200 --fps 60 --keys @autopilot_640x200.keys --frames 900",
      "end=frame_limit frames=900 score=981 level=3 lives=1 enemies=9 seed=11"},
-    {"human_640x480.qvr", "--seed 5 --mode 640x480 --keys @human_640x480.keys",
+    {"human_640x480.qvr", "--seed 5 --mode 640x480 --fps 60 --keys @human_640x480.keys",
      "end=escape frames=400 score=0 level=1 lives=1 enemies=1 seed=5"},
 };
 

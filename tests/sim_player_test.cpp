@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "driver/speeds.h"
 #include "game/game.h"
-#include "platform/speeds.h"
 #include "sim_player.h"
 #include "test_support.h"
 

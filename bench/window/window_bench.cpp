@@ -1,7 +1,7 @@
 // Plays autopilot in a 640x480 window at scale 1 for a fixed number of frames
 // (10 s at 60 fps by default) and reports the CPU the process used as a share
 // of one core, the frame intervals and the rate achieved. Needs a display;
-// run_window_bench.sh provides a private Xvfb.
+// window_compare.py runs it on a private Xvfb beside its floor.
 //   window_bench [FRAMES] [extra game options...]
 #include <sys/resource.h>
 
@@ -18,6 +18,7 @@ namespace {
 
 struct Run {
     size_t frames_wanted = 600;
+    size_t warmup = 0;
     std::vector<uint64_t> counters;
     uint64_t per_second = 1;
     double cpu_start_s = 0;
@@ -31,9 +32,16 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Start-up (SDL, the window, the first frames, a window manager's move to
+// fullscreen) is not what we measure.
+constexpr size_t WARMUP_FRAMES = 30;
+
 bool on_frame(void* user, uint64_t counter, uint64_t per_second) {
     Run& r = *static_cast<Run*>(user);
-    // Start-up (SDL, the window, the first frames) is not what we measure.
+    if (r.warmup < WARMUP_FRAMES) {
+        ++r.warmup;
+        return true;
+    }
     if (r.counters.empty()) r.cpu_start_s = cpu_seconds();
     r.counters.push_back(counter);
     r.per_second = per_second;

@@ -18,11 +18,16 @@ constexpr std::string_view DESCRIPTION =
     "seed=1. The same seed, mode and keys always give the same game, pixel for pixel.";
 
 constexpr HelpItem KEYS[] = {
-    {"Left, Right", "turn the cannon one step (3.6 degrees), up to lying flat"},
+    {"Left, Right", "turn the cannon one step (3.6 degrees), up to lying flat (held: repeats)"},
     {"Space", "fire from the barrel's tip"},
-    {"Escape", "quit"},
+    {"Escape", "quit, at once"},
+    {"P, Pause", "pause, and go on (in the window)"},
+    {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
+               "speed it started at)"},
+    {"Enter", "after a game: play again (after a replay: watch it again)"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
+    {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Back quits"},
 };
 
 constexpr std::string_view OPTIONS_PROSE =
@@ -42,7 +47,8 @@ constexpr HelpItem OPTIONS[] = {
     {"--screenshot F.png", "save the final screen as an indexed PNG"},
     {"--scale N", "window size as N times 640x480"},
     {"--fullscreen", "start in fullscreen"},
-    {"--fps N", "frames per second, 0 for back to back (default 60)"},
+    {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
+    {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",

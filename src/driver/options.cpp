@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/numbers.h"
+#include "driver/speeds.h"
 #include "driver/version.h"
 
 namespace qv {
@@ -77,6 +78,19 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
             return "bad frame rate '" + std::string(v) +
                    "': expected a whole number from 0 (no pacing) to 1000";
         o.fps = fps;
+        o.fps_given = true;
+    } else if (name == "--speed") {
+        const int fps = speed_fps(v);
+        if (fps == 0) {
+            std::string names;
+            for (const NamedSpeed& s : NAMED_SPEEDS)
+                names += (names.empty()                      ? ""
+                          : &s == std::end(NAMED_SPEEDS) - 1 ? " or "
+                                                             : ", ") +
+                         std::string(s.name);
+            return "bad speed '" + std::string(v) + "': expected " + names;
+        }
+        if (!o.fps_given) o.fps = fps;
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--clip") {
@@ -90,8 +104,8 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode",  "--seed", "--frames", "--keys",   "--trace", "--screenshot",
-    "--scale", "--fps",  "--record", "--replay", "--clip",  "--clip-size"};
+    "--mode", "--seed",  "--frames", "--keys",   "--trace", "--screenshot", "--scale",
+    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
                                              "-h",         "--version"};

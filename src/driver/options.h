@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/speeds.h"
 #include "gfx/device.h"
 
 namespace qv {
@@ -26,7 +27,8 @@ struct Options {
     // Desktop front end.
     std::optional<int> scale;
     bool fullscreen = false;
-    int fps = 60; // 0: frames back to back
+    int fps = DEFAULT_FPS;  // 0: frames back to back; from --fps, else from --speed
+    bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
     // Replays.
     std::optional<std::string> record_path;

@@ -52,4 +52,13 @@ int default_window_scale(Size usable_desktop) {
     }
 }
 
+int fitting_window_scale(int scale, Size usable_desktop) {
+    if (usable_desktop.w <= 0 || usable_desktop.h <= 0) return std::max(1, scale);
+    int s = std::max(1, scale);
+    while (s > 1 && (window_size_for_scale(s).w > usable_desktop.w ||
+                     window_size_for_scale(s).h > usable_desktop.h))
+        --s;
+    return s;
+}
+
 } // namespace qv

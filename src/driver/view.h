@@ -37,4 +37,9 @@ Size window_size_for_scale(int scale);
 // for the window's frame and the desktop's panels; at least 1.
 int default_window_scale(Size usable_desktop);
 
+// `--scale N` as far as the display can show it: the largest scale up to N
+// whose window fits the usable desktop area (at least 1; N itself when the
+// area is unknown, i.e. empty).
+int fitting_window_scale(int scale, Size usable_desktop);
+
 } // namespace qv

@@ -24,7 +24,7 @@ struct Outcome {
     int exit_code = EXIT_OK;
     std::vector<std::string> errors; // each printed as "quilvarendos: ..."
     std::string graphics_error;      // "Graphics Error ...", printed as it stands
-    std::string summary;             // printed when not empty
+    std::string summary;             // printed when not empty (the window: a line per game)
     bool summary_on_stderr = false;  // standard output carries a trace or a recording
 };
 

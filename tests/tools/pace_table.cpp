@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/speeds.h"
+#include "driver/speeds.h"
 #include "sim_player.h"
 
 namespace {

@@ -96,6 +96,16 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_RETURN, KMOD_CTRL, WindowAction::none},
         {SDLK_F10, KMOD_NONE, WindowAction::none},
         {SDLK_ESCAPE, KMOD_NONE, WindowAction::none},
+        {SDLK_p, KMOD_NONE, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_LSHIFT, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_CAPS, WindowAction::toggle_pause},
+        {SDLK_PAUSE, KMOD_NONE, WindowAction::toggle_pause},
+        {SDLK_p, KMOD_LCTRL, WindowAction::none},
+        {SDLK_p, KMOD_RALT, WindowAction::none}, // AltGr may type something else
+        {SDLK_s, KMOD_LCTRL, WindowAction::next_speed},
+        {SDLK_s, KMOD_RCTRL | KMOD_SHIFT, WindowAction::next_speed},
+        {SDLK_s, KMOD_NONE, WindowAction::none}, // the game's 's'
+        {SDLK_s, KMOD_LCTRL | KMOD_LALT, WindowAction::none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(window_action_for_key(c.key, c.mods), c.action)
@@ -209,6 +219,23 @@ TEST(DesktopView, DefaultWindowIsTheLargestMultipleThatFitsComfortably) {
     EXPECT_EQ(window_size_for_scale(3).w, 1920);
     EXPECT_EQ(window_size_for_scale(3).h, 1440);
     EXPECT_EQ(window_size_for_scale(0).w, 640);
+}
+
+TEST(DesktopView, AskedScaleShrinksToWhatTheDisplayShows) {
+    struct Case {
+        int scale;
+        Size desktop;
+        int fits;
+    };
+    const Case cases[] = {
+        {16, {1280, 1024}, 2}, // 10240x7680 asked: 1280x960 is the most that shows
+        {2, {1280, 1024}, 2},  {2, {1279, 1024}, 1}, {3, {1920, 1440}, 3}, {3, {1920, 1439}, 2},
+        {4, {3840, 2160}, 4},  {16, {640, 480}, 1},  {16, {320, 200}, 1}, // never below 1
+        {5, {0, 0}, 5},                                                   // unknown: as asked
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitting_window_scale(c.scale, c.desktop), c.fits)
+            << c.scale << " on " << c.desktop.w << "x" << c.desktop.h;
 }
 
 // --- pacing ----------------------------------------------------------------------------------

@@ -11,7 +11,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Failure, Game, Xvfb, check, close_window  # noqa: E402
+from xharness import Failure, Game, Xvfb, all_keys, check, close_window  # noqa: E402
+
+CHECK_INTERVAL = 60  # frames between a replay's check lines
 
 def replay_headless(binary, path):
     r = subprocess.run([binary, "--headless", "--replay", path], capture_output=True, text=True,
@@ -35,12 +37,16 @@ def record(binary, workdir, how):
             time.sleep(0.6)
             x.run("xdotool", "keyup", "Right")
             game.key("Up", "space")
-            time.sleep(1.2)  # past a check line or two
+            # Up (0 72) and the space after it have reached the game, and the
+            # recording has passed two check lines; however long that takes.
+            game.wait_for(lambda f: 72 in all_keys(f) and all_keys(f)[-1] == 32
+                          and f[-1]["frame"] >= 2 * CHECK_INTERVAL + 1,
+                          "the last keys and two check lines")
             if how == "escape":
                 game.key("Escape")
             else:
                 close_window(x, wid)
-            rc = game.wait_exit(timeout=5)
+            rc = game.wait_exit(timeout=20)
             check(rc == 0, "%s: the window exited %d: %s" % (how, rc, game.stderr()))
             frames = game.frames()
         finally:

@@ -101,11 +101,13 @@ def expected_picture(screen, pic_w, pic_h):
     return bytes(out)
 
 
-def case_scaled_modes(binary):
+def case_scaled_modes(binary, renderer=None):
     """Every mode fills a 4:3 picture centred in the window, black bars
     around it, sharply scaled: whole-factor enlargement, then linear
     filtering to the picture size. 640x200 in an 800x600 picture has every
-    screen row exactly three window rows high."""
+    screen row exactly three window rows high. Without a GPU the window draws
+    into its surface with the game's own scaler; `renderer` names an SDL
+    renderer to draw through instead."""
     tolerance = 8  # the renderer's fixed-point filtering, out of 255
     table = [
         ("640x200", None, (0, 0, 640, 480)),
@@ -117,7 +119,8 @@ def case_scaled_modes(binary):
         label = "%s in %s" % (mode, "%dx%d" % resize if resize else "640x480")
         with temp_dir() as d, Xvfb() as x:
             args = autopilot_args(mode=mode, frames=40)
-            game = Game(binary, x, args, d)
+            env = x.env(SDL_RENDER_DRIVER=renderer) if renderer else None
+            game = Game(binary, x, args, d, env=env)
             try:
                 wid = game.window()
                 game.wait_frame_limit()
@@ -156,6 +159,12 @@ def case_scaled_modes(binary):
                 check(game.wait_exit() == 0, label + ": Escape did not exit 0")
             finally:
                 game.close()
+
+
+def case_scaled_modes_renderer(binary):
+    """The same pictures through SDL's software renderer (the path a GPU
+    renderer takes: textures, an enlarged render target, linear filtering)."""
+    case_scaled_modes(binary, renderer="software")
 
 
 # --- the keyboard ----------------------------------------------------------------------------
@@ -199,8 +208,13 @@ def case_keys_reach_game(binary):
             fired = [f for f in frames[1:] if f["keys"] == [32]][0]
             check(fired["state"]["BULLETS_NUMBER"] >= 1, "space fired nothing")
 
-            names = game.stdout().split()
+            lines = game.stdout().splitlines()
+            names = [l for l in lines if l.startswith("quilvarendos-")]
             check(len(names) == 1, "F12 printed %r" % game.stdout())
+            summary = [l for l in lines if l.startswith("end=")]
+            check(len(lines) == 2 and len(summary) == 1 and
+                  summary[0].startswith("end=escape frames=%d " % frames[-1]["frame"]),
+                  "the console got %r besides the screenshot's name" % lines)
             path = os.path.join(d, names[0])
             check(os.path.exists(path), "F12 said %s but no such file" % names[0])
             check(names[0].startswith("quilvarendos-") and names[0].endswith(".png"),
@@ -342,10 +356,12 @@ def case_focus_pauses(binary):
                 game.wait_for(lambda f: len(f) > 10, "the first frames")
                 assert_runs(game, True, label + ", focused")
                 x.run("xdotool", "windowfocus", root_window(x))
-                time.sleep(0.2)
+                if not no_pause:  # the same mark as P's pause
+                    game.wait_title(lambda t: " - paused - " in t, label + ": the paused mark")
                 assert_runs(game, no_pause, label + ", focus elsewhere")
+                check(no_pause or " - paused - " in game.title(), label + ": the mark went")
                 x.run("xdotool", "windowfocus", "--sync", wid)
-                time.sleep(0.2)
+                game.wait_title(lambda t: "paused" not in t, label + ": the mark gone")
                 assert_runs(game, True, label + ", focus back")
                 game.key("Escape")
                 check(game.wait_exit() == 0, label + ": Escape did not exit 0")
@@ -368,6 +384,169 @@ def case_hidden_window_stops(binary):
             assert_runs(game, True, "mapped again")
             game.proc.send_signal(SIGNALS["SIGTERM"])
             check(game.wait_exit() == 0, "SIGTERM did not exit 0")
+        finally:
+            game.close()
+
+
+def stands_still_while_answering(game, label):
+    """No frame runs, though the window still handles events: F12 saves the
+    screen and prints its name while the trace does not grow."""
+    n = len(game.frames())
+    shots = game.stdout().count("quilvarendos-")
+    game.key("F12")
+    game.wait_stdout(lambda out: out.count("quilvarendos-") > shots, label + ": F12's name")
+    check(len(game.frames()) == n, "%s: %d frames ran" % (label, len(game.frames()) - n))
+    return n
+
+
+def case_pause(binary):
+    """P and the Pause key pause and go on: while paused no frame runs, the
+    title says so, keys typed then do not reach the game; a key typed before
+    the pause is not lost, and a recording made across pauses replays in
+    sync."""
+    with temp_dir() as d, Xvfb() as x:
+        rec = os.path.join(d, "paused.qvr")
+        game = Game(binary, x, ["--seed", "5", "--scale", "1", "--record", rec], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 10, "the first frames")
+            for key in ["p", "Pause", "shift+p"]:
+                game.key("Left")
+                game.key(key)
+                game.wait_title(lambda t: " - paused - P: go on, Escape: quit" in t,
+                                key + ": the paused mark")
+                n = stands_still_while_answering(game, key)
+                game.key("Right", "space")  # not for the game while paused
+                stands_still_while_answering(game, key + ", keys typed")
+                game.key(key)
+                game.wait_title(lambda t: "paused" not in t, key + ": going on")
+                game.wait_for(lambda f: len(f) > n + 5, key + ": frames after going on")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            frames = game.frames()
+            check(all_keys(frames) == LEFT * 3 + [27],
+                  "the game got keys %s (Left three times, then Escape)" % all_keys(frames))
+        finally:
+            game.close()
+        r = subprocess.run([binary, "--headless", "--replay", rec], capture_output=True,
+                           text=True, timeout=60)
+        check(r.returncode == 0 and r.stdout.endswith(" replay=ok\n"),
+              "the recording across pauses replays as %r %r" % (r.stdout, r.stderr))
+
+
+def case_game_over_again(binary):
+    """Game over keeps the final picture up and puts the final score (the
+    last hit included: seed 1's autopilot game ends with 3252 on its panel
+    but 3348 scored) and what to do next in the title. Enter plays again:
+    the same game with --seed, a new seed without; each game gets its
+    summary line on the console."""
+    table = [("--seed 1", ["S", "--seed", "1"], 3348), ("no seed", [], None)]
+    for label, args, score in table:
+        with temp_dir() as d, Xvfb() as x:
+            game = Game(binary, x, args + ["--scale", "1", "--fps", "0"], d)
+            try:
+                wid = game.window()
+                frames = game.wait_for(lambda f: f[-1].get("end") == "game_over", "game over")
+                final = frames[-1]["state"]["SCORE"]
+                check(score is None or final == score, "%s: scored %d" % (label, final))
+                game.wait_title(lambda t: "game over, score %d - Enter: play again, Escape: quit"
+                                % final in t, label + ": the end in the title")
+                shot = window_image(x, wid)
+                seed = frames[0]["seed"]
+                want = headless_screenshot(binary, d, args + ["--seed", str(seed)])
+                bad = diff_pixels(shot, want)
+                check(bad == 0, "%s: %d pixels differ from the game's last screen" % (label, bad))
+                # Another game, at the slow speed (chosen between games), until Escape.
+                game.key("ctrl+s")
+                game.key("Return")
+                game.wait_title(lambda t: "slow speed" in t, label + ": the next game")
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+                lines = game.stdout().splitlines()
+                check(len(lines) == 2, "%s: the console got %r" % (label, lines))
+                check(lines[0].startswith("end=game_over frames=%d score=%d " %
+                                          (frames[-1]["frame"], final)),
+                      "%s: first summary %r" % (label, lines[0]))
+                check(lines[0].endswith(" seed=%d" % seed) and lines[1].startswith("end=escape "),
+                      "%s: summaries %r" % (label, lines))
+                second = int(lines[1].rsplit("seed=", 1)[1])
+                check((second == seed) == (score is not None),
+                      "%s: the second game's seed is %d, the first's %d" % (label, second, seed))
+            finally:
+                game.close()
+
+
+def case_speeds(binary):
+    """The normal speed by default; Ctrl+S goes to fast, slow and back to
+    normal, the title saying which, and never reaches the game; the title
+    shows the controls until the first key; --speed and --fps choose the
+    pace at the start (--fps wins); a recording keeps the speed it started
+    at."""
+    table = [([], ["normal speed", "fast speed", "slow speed", "normal speed"], 12),
+             (["--speed", "fast"], ["fast speed", "slow speed"], 20),
+             (["--speed", "slow", "--fps", "30"], ["30 frames a second", "slow speed"], 30)]
+    for args, titles, header_fps in table:
+        label = " ".join(args) or "default"
+        with temp_dir() as d, Xvfb() as x:
+            rec = os.path.join(d, "speed.qvr")
+            game = Game(binary, x, ["--seed", "3", "--scale", "1", "--record", rec] + args, d,
+                        pace=False)
+            try:
+                game.window()
+                game.wait_title(lambda t: titles[0] in t and "Left/Right: turn, Space: fire, "
+                                "P: pause, Ctrl+S: speed, Escape: quit" in t,
+                                label + ": the pace and the controls")
+                for want in titles[1:]:
+                    game.key("ctrl+s")
+                    game.wait_title(lambda t: want in t, label + ": " + want)
+                game.key("Left")
+                game.wait_title(lambda t: "Left/Right" not in t and titles[-1] in t,
+                                label + ": the controls gone after a key")
+                game.wait_for(lambda f: LEFT == all_keys(f), label + ": the Left key")
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+                check(all_keys(game.frames()) == LEFT + [27],
+                      "%s: the game got %s" % (label, all_keys(game.frames())))
+            finally:
+                game.close()
+            with open(rec) as f:
+                header = f.read().splitlines()[:6]
+            check("fps %d" % header_fps in header, "%s: the recording's header %r" % (label, header))
+
+
+def case_held_key_keeps_up(binary):
+    """At 12 frames a second a held key's 25 repeats a second are merged to
+    at most one a frame, so the game's queue does not fill: a shot fired as
+    Right is let go is fired in the frame it arrives, not after a queue of
+    turns."""
+    with temp_dir() as d, Xvfb() as x:
+        x.run("xset", "r", "rate", "200", "25")
+        game = Game(binary, x, ["--seed", "7", "--scale", "1", "--speed", "normal"], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 3, "the first frames")
+            x.run("xdotool", "keydown", "Right")
+            game.wait_for(lambda f: sum(1 for k in keys_by_frame(f) if k[1] == RIGHT) >= 10,
+                          "ten frames with Right")
+            x.run("xdotool", "keyup", "Right")
+            game.key("space")
+            # The queue holds 16 keys: 20 frames on, a lagging game would
+            # still be turning, or would have dropped the space.
+            upto = len(game.frames()) + 20
+            frames = game.wait_for(lambda f: len(f) >= upto, "20 frames after the space")
+            by_frame = keys_by_frame(frames)
+            check(any(32 in k for _, k in by_frame), "the space never reached the game")
+            check(all(k in (RIGHT, [32], RIGHT + [32]) for _, k in by_frame),
+                  "frames got %s (at most one Right each)" % [k for _, k in by_frame])
+            # The game reads one key a frame: the space, or a Right and then
+            # the space in the next frame.
+            at = [i for i, f in enumerate(frames) if i > 0 and 32 in f["keys"]][0]
+            before = frames[at - 1]["state"]["BULLETS_NUMBER"]
+            check(frames[at + 1]["state"]["BULLETS_NUMBER"] > before,
+                  "the shot was not fired by frame %d: the game's queue lagged"
+                  % frames[at + 1]["frame"])
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
         finally:
             game.close()
 
@@ -446,6 +625,113 @@ def case_fullscreen_toggles(binary):
             wm.wait()
 
 
+# --- window faults ---------------------------------------------------------------------------
+
+def case_min_size(binary):
+    """A window manager cannot shrink the window below 320x240, whichever way
+    it draws (an OpenGL renderer makes its window anew when created, which
+    drops a minimum size set before it)."""
+    for label, extra in [("own surface", {}), ("OpenGL renderer", {"SDL_RENDER_DRIVER": "opengl"})]:
+        with temp_dir() as d, Xvfb() as x:
+            wm = start_window_manager(x)
+            game = Game(binary, x, autopilot_args(frames=5), d, env=x.env(**extra))
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                wait_size(x, wid, (640, 480), label + ": at start")
+                x.run("xdotool", "windowsize", wid, "100", "80")
+                wait_size(x, wid, (320, 240), label + ": asked for 100x80")
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+            finally:
+                game.close()
+                wm.kill()
+                wm.wait()
+
+
+def whole_picture_at(img, want, x0, y0):
+    """How many pixels of `want` differ from `img` at (x0, y0), and whether
+    everything around it is black."""
+    bad = 0
+    for y in range(want.height):
+        row = img.rgb[((y0 + y) * img.width + x0) * 3:((y0 + y) * img.width + x0 + want.width) * 3]
+        if row != want.rgb[y * want.width * 3:(y + 1) * want.width * 3]:
+            bad += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] !=
+                       want.rgb[y * want.width * 3 + i:y * want.width * 3 + i + 3])
+    rows_above = img.rgb[:y0 * img.width * 3]
+    rows_below = img.rgb[(y0 + want.height) * img.width * 3:]
+    return bad, not any(rows_above) and not any(rows_below)
+
+
+def case_fullscreen_without_wm(binary):
+    """With no window manager to carry it out, --fullscreen, F11 and
+    Alt+Enter still give a window over the whole screen with the whole
+    picture in it (1280x960, exactly twice the screen, between black bars),
+    and back in a window the whole 640x480 picture shows."""
+    screen = (1280, 1024)
+    with temp_dir() as d, Xvfb() as x:
+        args = autopilot_args(frames=30) + ["--fullscreen"]
+        game = Game(binary, x, args, d)
+        try:
+            wid = game.window()
+            game.wait_frame_limit()
+            still = headless_screenshot(binary, d, autopilot_args(frames=30))
+            for step, key, size in [("--fullscreen", None, screen), ("F11", "F11", (640, 480)),
+                                    ("Alt+Enter", "alt+Return", screen)]:
+                if key:
+                    game.key(key)
+                wait_size(x, wid, size, step)
+                img = window_image(x, wid)
+                if size == screen:
+                    bad, bars = whole_picture_at(img, enlarge(still, 2), 0, 32)
+                else:
+                    bad, bars = whole_picture_at(img, still, 0, 0)
+                check(bad == 0, "%s: %d pixels of the picture differ" % (step, bad))
+                check(bars, "%s: something besides black around the picture" % step)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
+def case_icon(binary):
+    """Run from the build directory, the window has the game's icon: the
+    same pixels as the installed 48x48 icon."""
+    icon_png = os.path.join(os.path.dirname(binary), "icons", "48x48", "quilvarendos.png")
+    check(os.path.exists(icon_png), "no icon was built at " + icon_png)
+    want = png_image(icon_png)
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, autopilot_args(frames=5), d)
+        try:
+            wid = game.window()
+            out = x.run("xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c", " $0+",
+                        "_NET_WM_ICON").decode()
+            check("," in out, "the window has no icon: %r" % out[:80])
+            values = [int(v) for v in out.split(None, 1)[1].split(",")]
+            check(values[:2] == [want.width, want.height], "icon size %s" % values[:2])
+            got = b"".join(bytes(((v >> 16) & 255, (v >> 8) & 255, v & 255))
+                           for v in values[2:2 + want.width * want.height])
+            check(got == want.rgb, "the window's icon differs from the installed one")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
+def case_scale_clamped(binary):
+    """--scale 16 on a 1280x1024 screen opens the largest window that shows
+    (1280x960), not a 10240x7680 one."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, autopilot_args(frames=5, scale=16), d)
+        try:
+            wid = game.window()
+            wait_size(x, wid, (1280, 960), "--scale 16")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+
+
 # --- replays --------------------------------------------------------------------------------
 
 REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
@@ -453,7 +739,9 @@ REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replay
 
 def case_replay_plays(binary):
     """A replay plays in the window at its recorded pace and in sync, the
-    player's keys do not reach it, and it ends as the recorded game did."""
+    player's keys do not reach it, and it ends as the recorded game did; its
+    last picture stays up with "replay finished" and the score in the title
+    until Escape, and the console gets the summary line."""
     with temp_dir() as d, Xvfb() as x:
         replay = os.path.join(REPLAYS, "human_640x480.qvr")
         game = Game(binary, x, ["--replay", replay, "--scale", "1"], d)
@@ -462,8 +750,17 @@ def case_replay_plays(binary):
             game.wait_for(lambda f: len(f) > 10, "the first frames")
             for name in ["Left", "space", "a"]:
                 game.key(name)
-            rc = game.wait_exit(timeout=30)
+            # However slowly the machine plays it: until the end line.
+            frames = game.wait_for(lambda f: f[-1].get("end"), "the end of the replay")
+            score = frames[-1]["state"]["SCORE"]
+            game.wait_title(lambda t: "replay finished, score %d" % score in t and
+                            "Enter: watch again, Escape: quit" in t, "the end in the title")
+            check(game.proc.poll() is None, "the window closed at the end of the replay")
+            game.key("Escape")
+            rc = game.wait_exit(timeout=20)
             check(rc == 0, "exit code %d, stderr %r" % (rc, game.stderr()))
+            check(game.stdout().startswith("end=escape frames=400 ") and
+                  game.stdout().endswith(" replay=ok\n"), "the console got %r" % game.stdout())
             frames = game.frames()
             check(frames[-1]["end"] == "escape" and frames[-1]["frame"] == 400,
                   "the replay ended at frame %s by %s" % (frames[-1]["frame"], frames[-1]["end"]))

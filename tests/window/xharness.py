@@ -73,10 +73,15 @@ class Xvfb:
 class Game:
     """The real binary in a window on `x`, with a trace file."""
 
-    def __init__(self, binary, x, args, workdir, trace=True, env=None):
+    def __init__(self, binary, x, args, workdir, trace=True, env=None, pace=True):
+        """Unless `args` choose a pace (or play a replay, which has its own)
+        or `pace` is false, the game runs at 60 frames a second, so tests see
+        frames soon."""
         self.x = x
         self.trace_path = os.path.join(workdir, "trace.jsonl") if trace else None
         full = [binary] + list(args)
+        if pace and not any(a.split("=")[0] in ("--fps", "--speed", "--replay") for a in args):
+            full += ["--fps", "60"]
         if trace:
             full += ["--trace", self.trace_path]
         self.out_path = os.path.join(workdir, "stdout.txt")
@@ -87,19 +92,36 @@ class Game:
                                      cwd=workdir, stdout=self._out, stderr=self._err)
         self.wid = None
 
-    def window(self, timeout=10):
-        """Waits for the window to be mapped and returns its id."""
+    def window(self, timeout=30):
+        """Waits for the game's window to be mapped and returns its id. (Its
+        title starts with the game's name; what follows says the controls,
+        the speed, a pause or the final score.)"""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             check(self.proc.poll() is None, "game exited early: " + self.stderr())
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE],
+            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(self.proc.pid), "--name", "^" + TITLE],
                                env=self.x.env(), capture_output=True, text=True)
             ids = r.stdout.split()
             if ids:
                 self.wid = ids[0]
                 return self.wid
             time.sleep(0.05)
-        raise Failure("no window titled %s appeared" % TITLE)
+        raise Failure("no window titled %s... appeared" % TITLE)
+
+    def title(self):
+        return self.x.run("xdotool", "getwindowname", self.wid).decode().rstrip("\n")
+
+    def wait_title(self, pred, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        got = None
+        while time.monotonic() < deadline:
+            got = self.title()
+            if pred(got):
+                return got
+            check(self.proc.poll() is None, "game exited while waiting for " + what)
+            time.sleep(0.05)
+        raise Failure("timed out waiting for %s: the title is %r" % (what, got))
 
     def key(self, *names):
         self.x.run("xdotool", "key", "--delay", "60", *names)
@@ -125,16 +147,27 @@ class Game:
                     out.append(json.loads(line))
         return out
 
-    def wait_for(self, pred, what, timeout=15):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+    def wait_for(self, pred, what, timeout=15, limit=100):
+        """Waits until the trace satisfies `pred`. A slow machine is waited
+        for: this fails only once the trace has not grown for `timeout`
+        seconds (or after `limit` seconds in all)."""
+        start = time.monotonic()
+        stalled_since, seen = start, -1
+        while True:
             frames = self.frames()
             if len(frames) > 1 and pred(frames):
                 return frames
+            now = time.monotonic()
+            if len(frames) != seen:
+                stalled_since, seen = now, len(frames)
             if self.proc.poll() is not None:
-                break
+                frames = self.frames()
+                if len(frames) > 1 and pred(frames):
+                    return frames
+                raise Failure("the game exited (%s) before %s" % (self.proc.returncode, what))
+            if now - stalled_since > timeout or now - start > limit:
+                raise Failure("timed out waiting for " + what)
             time.sleep(0.05)
-        raise Failure("timed out waiting for " + what)
 
     def wait_frame_limit(self):
         return self.wait_for(lambda f: f[-1].get("end") == "frame_limit", "the frame limit")
@@ -146,6 +179,16 @@ class Game:
             self.proc.kill()
             self.proc.wait()
             raise Failure("the game did not exit within %s s" % timeout)
+
+    def wait_stdout(self, pred, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.stdout()
+            if pred(out):
+                return out
+            check(self.proc.poll() is None, "game exited while waiting for " + what)
+            time.sleep(0.05)
+        raise Failure("timed out waiting for %s: the console has %r" % (what, self.stdout()))
 
     def stdout(self):
         self._out.flush()

@@ -1,12 +1,23 @@
-# Desktop front end (SDL2). Only these files touch SDL.
+# Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
+# gamepad.*, keymap.*, x11_window.* and desktop.cpp in src/platform/desktop/
+# and by no other file under src/ (desktop.h, which main and the window
+# benchmark include, does not include it); Xlib only by x11_window.cpp.
 include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
-    src/platform/desktop/desktop.cpp
-    src/platform/desktop/keymap.cpp
-    src/platform/desktop/snapshot.cpp
+    src/platform/desktop/desktop.cpp   # the loop, its pacing, the end of a game
+    src/platform/desktop/gamepad.cpp   # game controllers, hot-plug, turn repeat
+    src/platform/desktop/input.cpp     # events, focus, the window's keys
+    src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
+    src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
+    src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
+    src/platform/desktop/snapshot.cpp  # screenshot names (pure)
+    src/platform/desktop/title.cpp     # the window title (pure)
+    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
+    src/platform/desktop/x11_window.cpp # what only the X server tells or does
 )
-target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2)
+target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2 PRIVATE PkgConfig::X11)
 
 # The application icon: the target figure drawn by the game's own device.
 add_executable(qv_make_icon src/platform/desktop/make_icon.cpp)

@@ -48,6 +48,10 @@ WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods) {
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mods & KMOD_ALT) != 0)
         return WindowAction::toggle_fullscreen;
     if (key == SDLK_F12) return WindowAction::save_screenshot;
+    const bool ctrl_or_alt = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return WindowAction::toggle_pause;
+    if (key == SDLK_s && (mods & KMOD_CTRL) != 0 && (mods & (KMOD_ALT | KMOD_GUI)) == 0)
+        return WindowAction::next_speed;
     return WindowAction::none;
 }
 

@@ -17,6 +17,8 @@ enum class WindowAction : uint8_t {
     none,
     toggle_fullscreen, // F11, Alt+Enter
     save_screenshot,   // F12
+    toggle_pause,      // P (the game ignores it) or Pause, without Ctrl or Alt
+    next_speed,        // Ctrl+S (the game gets no Ctrl+letter characters)
 };
 
 WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods);

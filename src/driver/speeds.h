@@ -27,4 +27,19 @@ constexpr int speed_fps(std::string_view name) {
 constexpr int DEFAULT_FPS = speed_fps(DEFAULT_SPEED);
 static_assert(DEFAULT_FPS > 0, "the default speed must be one of the named speeds");
 
+// The name of the named speed that runs at `fps`; "" if none does.
+constexpr std::string_view speed_name(int fps) {
+    for (const NamedSpeed& s : NAMED_SPEEDS)
+        if (s.fps == fps) return s.name;
+    return {};
+}
+
+// The speed a window's speed key goes to from `fps`: the next named speed
+// faster than it, after the fastest the slowest.
+constexpr int next_speed_fps(int fps) {
+    for (const NamedSpeed& s : NAMED_SPEEDS)
+        if (s.fps > fps) return s.fps;
+    return NAMED_SPEEDS[0].fps;
+}
+
 } // namespace qv

@@ -1,0 +1,190 @@
+#include "platform/desktop/present.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/desktop/snapshot.h"
+#include "platform/png_writer.h"
+
+namespace qv {
+
+namespace {
+
+// Brings w.colours up to date with the game's indexed pixels, converting only
+// what changed, and notes in w.changed which columns of each row did.
+// Returns the rows that changed.
+Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
+    const auto width = static_cast<size_t>(w.screen_size.w);
+    const int height = w.screen_size.h;
+    w.changed.assign(static_cast<size_t>(height), Span{});
+    if (pixels.size() != width * static_cast<size_t>(height) || width == 0) return {};
+    const bool all = w.shown.size() != pixels.size();
+    if (all) {
+        w.shown.assign(pixels.size(), 0);
+        w.colours.assign(pixels.size(), 0);
+    }
+    Span rows{height, -1};
+    for (int y = 0; y < height; ++y) {
+        const size_t at = static_cast<size_t>(y) * width;
+        const uint8_t* now = pixels.data() + at;
+        uint8_t* was = w.shown.data() + at;
+        size_t first = 0, last = width - 1;
+        if (!all) {
+            if (std::memcmp(now, was, width) == 0) continue;
+            while (now[first] == was[first])
+                ++first;
+            while (now[last] == was[last])
+                --last;
+        }
+        for (size_t x = first; x <= last; ++x) {
+            was[x] = now[x];
+            w.colours[at + x] = w.palette[now[x] & 0x0F];
+        }
+        w.changed[static_cast<size_t>(y)] = {static_cast<int>(first), static_cast<int>(last)};
+        rows.first = std::min(rows.first, y);
+        rows.last = y;
+    }
+    if (rows.last < 0) return {};
+    return rows;
+}
+
+// Without a GPU: our scaler writes the picture into the window's surface
+// where the screen changed (everywhere when the surface is new, resized, or
+// `whole`), and only those rectangles go to the display.
+void present_in_surface(Window& w, bool whole) {
+    SDL_Surface* s = SDL_GetWindowSurface(w.window);
+    if (!s || s->format->BytesPerPixel != 4) return;
+    const Rect pic = picture_rect({s->w, s->h});
+    if (pic.w <= 0 || pic.h <= 0) return;
+    whole = whole || s != w.surface || s->w != w.surface_size.w || s->h != w.surface_size.h ||
+            w.scaler.picture.w != pic.w || w.scaler.picture.h != pic.h;
+    if (whole) {
+        w.surface = s;
+        w.surface_size = {s->w, s->h};
+        sharp_scaler_init(w.scaler, w.screen_size, {pic.w, pic.h});
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)); // the bars
+        std::fill(w.changed.begin(), w.changed.end(), Span{0, w.screen_size.w - 1});
+    }
+    const auto pitch = static_cast<size_t>(s->pitch) / sizeof(uint32_t);
+    uint32_t* origin = static_cast<uint32_t*>(s->pixels) + static_cast<size_t>(pic.y) * pitch +
+                       static_cast<size_t>(pic.x);
+    std::vector<Rect> rects;
+    sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
+    if (whole) {
+        SDL_UpdateWindowSurface(w.window);
+        return;
+    }
+    w.updates.clear();
+    for (const Rect& r : rects)
+        w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
+    if (!w.updates.empty())
+        SDL_UpdateWindowSurfaceRects(w.window, w.updates.data(),
+                                     static_cast<int>(w.updates.size()));
+}
+
+// Makes sure the enlarged texture has the given size; false if the renderer
+// cannot draw into textures.
+bool ensure_enlarged(Window& w, Size size) {
+    if (w.enlarged && w.enlarged_size.w == size.w && w.enlarged_size.h == size.h) return true;
+    if (w.enlarged) SDL_DestroyTexture(w.enlarged);
+    w.enlarged = nullptr;
+    w.enlarged_valid = false;
+    if (!SDL_RenderTargetSupported(w.renderer)) return false;
+    w.enlarged = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   size.w, size.h);
+    if (!w.enlarged) return false;
+    SDL_SetTextureScaleMode(w.enlarged, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(w.enlarged, SDL_BLENDMODE_NONE);
+    w.enlarged_size = size;
+    return true;
+}
+
+// With a renderer: the screen texture, enlarged by whole factors on the GPU
+// and filtered linearly to the picture; the whole window every time.
+void present_with_renderer(Window& w, Span rows) {
+    if (rows.last >= rows.first) {
+        const auto width = static_cast<size_t>(w.screen_size.w);
+        const SDL_Rect rect = {0, rows.first, w.screen_size.w, rows.last - rows.first + 1};
+        SDL_UpdateTexture(w.screen, &rect,
+                          w.colours.data() + static_cast<size_t>(rows.first) * width,
+                          static_cast<int>(width * sizeof(Uint32)));
+        w.enlarged_valid = false;
+    }
+    Size output;
+    if (SDL_GetRendererOutputSize(w.renderer, &output.w, &output.h) != 0) return;
+    const Rect pic = picture_rect(output);
+    if (pic.w <= 0 || pic.h <= 0) return;
+    const SDL_Rect dst = {pic.x, pic.y, pic.w, pic.h};
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    if (pic.w != output.w || pic.h != output.h) SDL_RenderClear(w.renderer);
+
+    const Size f = prescale_factors(w.screen_size, {pic.w, pic.h});
+    const Size big = {w.screen_size.w * f.w, w.screen_size.h * f.h};
+    if (big.w == pic.w && big.h == pic.h) {
+        // Whole factors fit exactly: nearest-neighbour straight to the window.
+        SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
+    } else if (ensure_enlarged(w, big)) {
+        if (!w.enlarged_valid) {
+            SDL_SetRenderTarget(w.renderer, w.enlarged);
+            SDL_RenderCopy(w.renderer, w.screen, nullptr, nullptr);
+            SDL_SetRenderTarget(w.renderer, nullptr);
+            w.enlarged_valid = true;
+        }
+        SDL_RenderCopy(w.renderer, w.enlarged, nullptr, &dst);
+    } else {
+        SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeLinear);
+        SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
+        SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
+    }
+    SDL_RenderPresent(w.renderer);
+}
+
+} // namespace
+
+void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
+    const Span rows = convert_changed(w, pixels);
+    if (rows.last < rows.first && !force) return;
+    if (w.renderer)
+        present_with_renderer(w, rows);
+    else
+        present_in_surface(w, force);
+}
+
+void forget_picture(Window& w) {
+    w.enlarged_valid = false;
+    w.shown.clear();
+    w.surface = nullptr;
+}
+
+void save_snapshot(const Device& dev) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = snapshot_file_name(local, attempt);
+        std::FILE* f = std::fopen(name.c_str(), "wbx"); // never overwrite
+        if (!f) {
+            if (errno == EEXIST) continue;
+            print_error("cannot save screenshot " + name + ": " + std::strerror(errno));
+            return;
+        }
+        std::string error;
+        const bool ok = write_indexed_png(f, dev, error);
+        const bool closed = std::fclose(f) == 0;
+        if (!ok || !closed) {
+            std::remove(name.c_str());
+            print_error("cannot save screenshot " + name + ": " + (ok ? "write failed" : error));
+            return;
+        }
+        print_line(name);
+        return;
+    }
+    print_error("cannot save screenshot: no free file name");
+}
+
+} // namespace qv

@@ -1,0 +1,24 @@
+// The game's pixels on the screen: uploaded to the window's textures,
+// scaled sharply to the 4:3 picture and presented; and F12's screenshots.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/device.h"
+#include "platform/desktop/video.h"
+
+namespace qv {
+
+// Shows the pixels if they changed (or always, with `force`: the window was
+// uncovered, resized, ...).
+void present(Window& w, const std::vector<uint8_t>& pixels, bool force);
+
+// The renderer lost its textures' contents: upload everything again.
+void forget_picture(Window& w);
+
+// Saves the screen as an indexed PNG under a new name in the current
+// directory and prints the name (or one error line).
+void save_snapshot(const Device& dev);
+
+} // namespace qv

@@ -1,0 +1,36 @@
+// The window's title: the game's name, then what the player needs to know
+// now (the controls until the first key, the speed, a pause, the final
+// score and what to do next). Outside the game's own pixels: nothing here
+// reaches the framebuffer, screenshots or traces. Pure; no SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+// The game's name, first in every title.
+constexpr const char* WINDOW_TITLE = "QUILVARENDOS";
+
+// Where the window's game stands, as the title tells it.
+enum class TitleState : uint8_t {
+    playing,
+    watching,        // a replay plays
+    paused,          // by P, Pause, Start, or the focus going elsewhere
+    game_over,       // the final screen stays up; Enter plays again
+    replay_finished, // the replay's last frame stays up; Enter watches again
+    stopped,         // --frames reached: the last picture stays until Escape
+};
+
+struct TitleFacts {
+    TitleState state = TitleState::playing;
+    bool show_controls = true; // no key pressed yet
+    int fps = 12;              // the pace (0: frames back to back)
+    bool watching = false;     // a replay (for a pause while watching)
+    int32_t score = 0;         // the game's own score, the last hit included
+    uint64_t frame = 0;
+};
+
+std::string window_title(const TitleFacts& f);
+
+} // namespace qv
