@@ -46,6 +46,7 @@ TEST(DesktopKeys, KeyPressesBecomeTheCharacterStream) {
         {SDLK_F1, KMOD_NONE, KeyKind::extended, 59},
         {SDLK_F5, KMOD_NONE, KeyKind::extended, 63},
         {SDLK_F10, KMOD_NONE, KeyKind::extended, 68},
+        {SDLK_F9, KMOD_NONE, KeyKind::none, 0}, // the window's: a clip
         // Modifiers do not change what these keys send.
         {SDLK_LEFT, KMOD_LSHIFT, KeyKind::extended, 75},
         {SDLK_SPACE, KMOD_CTRL, KeyKind::plain, 32},
@@ -95,6 +96,7 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_RETURN, KMOD_NONE, WindowAction::none},
         {SDLK_RETURN, KMOD_CTRL, WindowAction::none},
         {SDLK_F10, KMOD_NONE, WindowAction::none},
+        {SDLK_F9, KMOD_NONE, WindowAction::save_clip},
         {SDLK_ESCAPE, KMOD_NONE, WindowAction::none},
         {SDLK_p, KMOD_NONE, WindowAction::toggle_pause},
         {SDLK_p, KMOD_LSHIFT, WindowAction::toggle_pause},

@@ -227,6 +227,32 @@ def case_keys_reach_game(binary):
             game.close()
 
 
+def case_clip_key(binary):
+    """F9 saves the last frames as an animated GIF in the current directory
+    and prints its name; the game never sees the key."""
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--seed", "7", "--scale", "1", "--fps", "60"], d)
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 40, "forty frames")
+            game.key("F9")
+            out = game.wait_stdout(lambda o: ".gif" in o, "the clip's name")
+            names = [l for l in out.splitlines() if l.endswith(".gif")]
+            check(len(names) == 1 and names[0].startswith("quilvarendos-"),
+                  "F9 printed %r" % out)
+            path = os.path.join(d, names[0])
+            with open(path, "rb") as f:
+                head = f.read(10)
+            check(head[:6] == b"GIF89a", "%s is not a GIF: %r" % (names[0], head))
+            width, height = head[6] | head[7] << 8, head[8] | head[9] << 8
+            check((width, height) == (640, 480), "the clip is %dx%d" % (width, height))
+            game.key("Escape")
+            check(game.wait_exit(timeout=5) == 0, "Escape did not end the game")
+            check(all_keys(game.frames()) == [27], "the game got %s" % all_keys(game.frames()))
+        finally:
+            game.close()
+
+
 def case_held_key_repeats(binary):
     """Holding Right repeats it at the desktop's key-repeat rate, so the
     cannon turns more than one step."""

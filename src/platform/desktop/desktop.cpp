@@ -55,7 +55,25 @@ struct Session {
     Input in;
     int fps = 0; // the pace now (a live game's speed key changes it)
     std::string title;
+    ClipRing ring; // the last 30 seconds, for F9
 };
+
+// The ring starts afresh with each game and each change of pace, so that
+// a clip keeps time.
+void start_ring(Session& s, const Driver& d) {
+    ClipOptions o;
+    o.size = default_clip_size(d.setup.mode);
+    o.game_fps = s.fps > 0 ? s.fps : 60;
+    if (clip_ring_init(s.ring, d.setup.mode, o).empty())
+        clip_ring_push(s.ring, d.game->dev.pixels.data());
+}
+
+void save_clip_if_asked(Session& s) {
+    if (!s.in.save_clip) return;
+    s.in.save_clip = false;
+    save_clip(s.ring);
+    s.in.resumed = true; // the frames due meanwhile are not made up
+}
 
 void show_title(Window& w, Session& s, const Driver& d, TitleState state) {
     TitleFacts f;
@@ -80,14 +98,17 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     Input& in = s.in;
     const uint64_t tps = SDL_GetPerformanceFrequency();
     FrameClock clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
+    start_ring(s, d);
     bool was_hidden = false;
     while (!in.quit && stop_signal() == 0) {
         show_title(w, s, d, TitleState::playing);
+        save_clip_if_asked(s);
         if (in.next_speed) {
             in.next_speed = false;
             // A replay plays at its own pace.
             if (!watching(d)) s.fps = next_speed_fps(s.fps);
             clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
+            start_ring(s, d);
         }
         const bool now_hidden = hidden(w.window);
         if (was_hidden && !now_hidden) in.resumed = true;
@@ -119,6 +140,7 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         if (driver_done(d)) return true; // Escape while watching a replay
         driver_step(d);
+        clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);
         in.redraw = false;
@@ -139,6 +161,7 @@ bool wait_at_end(NativeRun& r, Window& w, Session& s, TitleState state) {
     in.play_again = false;
     while (!in.quit && !in.play_again && stop_signal() == 0) {
         show_title(w, s, r.driver, state);
+        save_clip_if_asked(s);
         if (in.redraw && !hidden(w.window)) {
             present(w, r.driver.game->dev.pixels, true);
             in.redraw = false;

@@ -74,6 +74,9 @@ bool window_key(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver& 
     case WindowAction::next_speed:
         if (!e.repeat) in.next_speed = true;
         return true;
+    case WindowAction::save_clip:
+        if (!e.repeat) in.save_clip = true;
+        return true;
     case WindowAction::none:
         return false;
     }

@@ -29,6 +29,7 @@ struct Input {
     bool redraw = true;
     bool any_key = false;     // the player has pressed something (the title's controls go)
     bool next_speed = false;  // Ctrl+S: the loop changes the pace
+    bool save_clip = false;   // F9: the loop saves the last 30 seconds
     bool offer_again = false; // the game is over and Enter may start another (set by the loop)
     bool play_again = false;  // ... and Enter (or A or Start) asked for it
     Gamepads pads;

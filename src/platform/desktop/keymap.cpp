@@ -48,6 +48,7 @@ WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods) {
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mods & KMOD_ALT) != 0)
         return WindowAction::toggle_fullscreen;
     if (key == SDLK_F12) return WindowAction::save_screenshot;
+    if (key == SDLK_F9) return WindowAction::save_clip;
     const bool ctrl_or_alt = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
     if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return WindowAction::toggle_pause;
     if (key == SDLK_s && (mods & KMOD_CTRL) != 0 && (mods & (KMOD_ALT | KMOD_GUI)) == 0)
@@ -91,7 +92,7 @@ std::optional<Keystroke> game_key_for_keydown(SDL_Keycode key, uint16_t mods) {
     default:
         break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10)
+    if (key >= SDLK_F1 && key <= SDLK_F10 && key != SDLK_F9)
         return extended(static_cast<uint8_t>(SCAN_F1 + (key - SDLK_F1)));
     if ((mods & KMOD_NUM) == 0) return keypad_navigation(key);
     return std::nullopt;

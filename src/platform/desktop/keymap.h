@@ -17,6 +17,7 @@ enum class WindowAction : uint8_t {
     none,
     toggle_fullscreen, // F11, Alt+Enter
     save_screenshot,   // F12
+    save_clip,         // F9: the last 30 seconds as an animated GIF
     toggle_pause,      // P (the game ignores it) or Pause, without Ctrl or Alt
     next_speed,        // Ctrl+S (the game gets no Ctrl+letter characters)
 };

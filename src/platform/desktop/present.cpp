@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
@@ -185,6 +186,24 @@ void save_snapshot(const Device& dev) {
         return;
     }
     print_error("cannot save screenshot: no free file name");
+}
+
+void save_clip(const ClipRing& ring) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = clip_file_name(local, attempt);
+        if (std::filesystem::exists(name)) continue; // never overwrite
+        const ClipResult r = clip_ring_save(ring, name);
+        if (!r.error.empty()) {
+            print_error("cannot save clip " + name + ": " + r.error);
+            return;
+        }
+        print_line(name);
+        return;
+    }
+    print_error("cannot save clip: no free file name");
 }
 
 } // namespace qv

@@ -1,11 +1,13 @@
 // The game's pixels on the screen: uploaded to the window's textures,
-// scaled sharply to the 4:3 picture and presented; and F12's screenshots.
+// scaled sharply to the 4:3 picture and presented; and F12's screenshots
+// and F9's clips.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "gfx/device.h"
+#include "platform/clip_ring.h"
 #include "platform/desktop/video.h"
 
 namespace qv {
@@ -20,5 +22,9 @@ void forget_picture(Window& w);
 // Saves the screen as an indexed PNG under a new name in the current
 // directory and prints the name (or one error line).
 void save_snapshot(const Device& dev);
+
+// Saves the frames the ring holds as quilvarendos-DATE-TIME.gif in the
+// current directory and prints its name (F9).
+void save_clip(const ClipRing& ring);
 
 } // namespace qv
