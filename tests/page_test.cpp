@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include "driver/key_names.h"
 #include "driver/options.h"
 #include "driver/pacing.h"
+#include "driver/real_text.h"
 #include "driver/view.h"
 
 namespace qv {
@@ -274,6 +277,48 @@ TEST(ShownRect, HoldsEveryOutputPixelAChangeReaches) {
         }
     }
     EXPECT_EQ(shown_rect({}, {64, 48}, {2, 2}, {0, 0, 80, 60}).w, 0);
+}
+
+// --- reals as text ------------------------------------------------------------------------------
+
+// The WebAssembly build's library has no std::to_chars for doubles; its
+// stand-in must write every real as the native trace does.
+TEST(RealText, ThePortableTextIsToCharssText) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.5,
+                                  0.1,
+                                  1e-5,
+                                  123456.0,
+                                  1e21,
+                                  1e22,
+                                  0.0001,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  9007199254740993.0,
+                                  std::ldexp(1.0, 89),
+                                  std::ldexp(1.0, -24),
+                                  2.0 / 3.0};
+    for (int e = -1074; e <= 1023; ++e)
+        values.push_back(std::ldexp(1.0, e)); // just above a power of two the spacing changes
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> game_range(-5000, 5000);
+    for (int i = 0; i < 40000; ++i) {
+        const uint64_t bits = rng();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(game_range(rng));
+        values.push_back(std::round(game_range(rng) * 100) / 100);
+    }
+    for (double v : values) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string got;
+        append_real_portable(got, v);
+        ASSERT_EQ(got, std::string(buf, r.ptr));
+    }
 }
 
 } // namespace

@@ -22,15 +22,18 @@ if [ -d /usr/share/nodejs ]; then
     export NODE_PATH
 fi
 
-# Same arithmetic as the native build: no fused multiply-add, no fast-math,
-# so every pixel comes out the same.
-CXXFLAGS="-std=c++20 -O2 -ffp-contract=off -fno-fast-math -Wall -Wextra -I$root/src"
+# Same arithmetic as the native build (the flags CMake reads too), so every
+# pixel comes out the same.
+flags_file="$root/cmake/determinism.flags"
+determinism=$(grep '^-' "$flags_file" | tr '\n' ' ')
+CXXFLAGS="-std=c++20 -O2 $determinism-Wall -Wextra -I$root/src"
 
 mkdir -p "$out" "$obj"
 
-# The engine only: the rest of src/platform reads files and links libpng.
+# The engine and the run driver, which do no I/O; the rest of src/platform
+# reads files and links libpng.
 sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
-    src/autopilot/*.cpp src/platform/web/*.cpp)
+    src/autopilot/*.cpp src/driver/*.cpp src/platform/web/*.cpp)
 newest_header=$(cd "$root" && ls -t src/*/*.h src/platform/*/*.h 2>/dev/null | head -n 1)
 
 objects=""
@@ -39,7 +42,7 @@ for src in $sources; do
     o="$obj/$(echo "$src" | tr / _ | sed 's/\.cpp$/.o/')"
     objects="$objects $o"
     if [ ! -f "$o" ] || [ "$root/$src" -nt "$o" ] || [ "$root/$newest_header" -nt "$o" ] ||
-        [ "$0" -nt "$o" ]; then
+        [ "$0" -nt "$o" ] || [ "$flags_file" -nt "$o" ]; then
         stale="$stale $src:$o"
     fi
 done
@@ -53,10 +56,8 @@ if [ -n "$stale" ]; then
             em++ $0 -c "'"$root"'/$src" -o "$o.tmp" && mv "$o.tmp" "$o"' "$CXXFLAGS"
 fi
 
-exports="_qv_set_mode,_qv_start,_qv_step,_qv_key,_qv_key_extended,_qv_rgba,_qv_width,_qv_height,\
-_qv_message,_qv_fb_crc,_qv_frames,_qv_score,_qv_level,_qv_lives,_qv_enemies,_qv_bullets,\
-_qv_cannon_angle,_qv_autopilot,_qv_last_key,_qv_last_scan,_qv_keys_accepted,_qv_keys_dropped,\
-_qv_keys_waiting,_malloc,_free"
+exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
+_qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086
@@ -64,7 +65,7 @@ em++ $objects -O2 -o "$out/quilvarendos.js" \
     -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuilvarendos \
     -sEXPORTED_FUNCTIONS="$exports" \
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8,HEAP32
 
 cp "$here/index.html" "$here/quilvarendos-page.js" "$here/quilvarendos.css" "$out/"
 echo "built $out"
