@@ -156,7 +156,11 @@ bool page_take_changes(Page& p) {
         v[VIEW_ENLARGED] = big.w;
         v[VIEW_ENLARGED + 1] = big.h;
         put_rect(v, VIEW_NEAREST, enlarged);
-        put_rect(v, VIEW_CLIP, p.repaint_all ? pic : shown_rect(changed, s, f, pic));
+        // Whole rows of the picture: the canvas's filter steps its sampling
+        // position along a row from where the row's drawing starts, so a row
+        // redrawn from another start could differ in a weight's last bit.
+        const Rect rows = p.repaint_all ? pic : shown_rect(changed, s, f, pic);
+        put_rect(v, VIEW_CLIP, {pic.x, rows.y, pic.w, rows.h});
     }
     p.repaint_all = false;
     return true;

@@ -43,11 +43,11 @@ constexpr int VIEW_SCREEN = 0;   // w, h: the screen (the native canvas)
 constexpr int VIEW_ENLARGED = 2; // w, h: the enlarged screen's canvas (steps 2)
 constexpr int VIEW_STEPS = 4;    // 0: no picture (the canvas is empty);
                                  // 1: nearest-neighbour straight into the picture;
-                              // 2: nearest into the enlarged canvas, then linear into the picture
+// 2: nearest into the enlarged canvas, then linear into the picture
 constexpr int VIEW_CLEAR = 5;    // 1: paint the whole canvas black first
 constexpr int VIEW_CHANGED = 6;  // rect of the screen to put into the native canvas
 constexpr int VIEW_NEAREST = 10; // where that rect goes enlarged (enlarged canvas, or the canvas)
-constexpr int VIEW_CLIP = 14;    // steps 2: the part of the canvas the linear step redraws
+constexpr int VIEW_CLIP = 14;    // steps 2: the rows of the picture the linear step redraws
 constexpr int VIEW_PICTURE = 18; // the picture's rect in the canvas
 constexpr int VIEW_SIZE = 22;
 
