@@ -31,13 +31,6 @@ constexpr uint64_t CATCH_UP_TICKS = 4 * TICKS_PER_SECOND / 60;
 // --fps 0 runs frames back to back: this many each animation frame.
 constexpr int UNPACED_FRAMES_PER_CALL = 100;
 
-// Bits of what qv_start, qv_frame, qv_key and qv_layout return.
-constexpr int RUNNING = 1; // qv_start: the game is up
-constexpr int DRAW = 1;    // the picture changed: the page paints qv_view()
-constexpr int ENDED = 2;   // the run ended: the page shows qv_prompt()
-constexpr int KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
-constexpr int RESTART = 2; // qv_key: Enter at the end: start a new game
-
 Page page;
 
 uint64_t ticks_of(double ms) {
@@ -72,7 +65,7 @@ int qv_open(const char* query, int length) {
 }
 
 // Starts a game, with `fallback_seed` (the page's random number) when the
-// query gave no seed. Returns RUNNING (and ENDED for frames=0), or 0 after a
+// query gave no seed. Returns PAGE_RUNNING (and PAGE_ENDED for frames=0), or 0 after a
 // graphics error, whose line is in qv_message().
 int qv_start(uint32_t fallback_seed) {
     const Options& o = page.opts;
@@ -91,12 +84,12 @@ int qv_start(uint32_t fallback_seed) {
         return 0;
     }
     page_screen_started(page);
-    return RUNNING | (ended() ? ENDED : 0);
+    return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
 }
 
 // An animation frame at `now_ms` (performance.now()): runs the frames due.
 // While the page is hidden nothing runs, and the schedule starts afresh when
-// it is back. Returns DRAW and ENDED bits.
+// it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
     if (!running()) return 0;
@@ -117,13 +110,14 @@ int qv_frame(double now_ms, int visible) {
         ++ran;
     }
     int result = 0;
-    if (ran > 0 && page_take_changes(page)) result |= DRAW;
-    if (driver_done(d)) result |= ENDED;
+    if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
+    if (driver_done(d)) result |= PAGE_ENDED;
     return result;
 }
 
 // A key from the page: KeyboardEvent.key (`length` bytes), and whether Ctrl,
-// Alt or Meta was held (those are the browser's). Returns KEEP and RESTART bits.
+// Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
+// PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
     if (modifiers != 0) return 0;
     const std::optional<Keystroke> k =
@@ -133,17 +127,17 @@ int qv_key(const char* key, int length, int modifiers) {
         // Straight into the game's keyboard queue, like a PC's keyboard
         // buffer: a tap that falls between two frames is not lost.
         if (driver_key(page.driver, *k)) ++page.keys_accepted;
-        return KEEP;
+        return PAGE_KEEP;
     }
-    if (ended() && *k == plain_key(pc::ENTER)) return KEEP | RESTART;
-    return k->extended || *k == plain_key(pc::SPACE) ? KEEP : 0;
+    if (ended() && *k == plain_key(pc::ENTER)) return PAGE_KEEP | PAGE_RESTART;
+    return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
 }
 
 // The canvas is `width` x `height` device pixels: places the picture in it.
-// Returns DRAW when there is a picture to paint (all of it).
+// Returns PAGE_DRAW when there is a picture to paint (all of it).
 int qv_layout(int width, int height) {
     page_layout(page, {width, height});
-    return page.driver.started && page_take_changes(page) ? DRAW : 0;
+    return page.driver.started && page_take_changes(page) ? PAGE_DRAW : 0;
 }
 
 // What to paint (see web_page.h), and the screen's R,G,B,A bytes.

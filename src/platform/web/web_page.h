@@ -37,6 +37,13 @@ class PageLog final : public FrameSink {
     std::vector<TimedKey> keys_;
 };
 
+// Bits of what the exports (web_main.cpp) return to the page's script.
+constexpr int PAGE_RUNNING = 1; // qv_start: the game is up
+constexpr int PAGE_DRAW = 1;    // the picture changed: the page paints Page::view
+constexpr int PAGE_ENDED = 2;   // the run ended: the page shows the prompt
+constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
+constexpr int PAGE_RESTART = 2; // qv_key: Enter at the end: start a new game
+
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
 constexpr int VIEW_SCREEN = 0;   // w, h: the screen (the native canvas)
