@@ -100,15 +100,17 @@ TEST(PageQuery, EveryValueIsCheckedAndGetsTheCommandLinesMessage) {
     }
 }
 
-TEST(CommandLine, ALongValueIsQuotedByItsStart) {
+TEST(PageQuery, OnlyThePageQuotesALongValueByItsStart) {
     const std::string huge(100000, '7');
-    const ParseResult r = parse_command_line({"--seed", huge});
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "bad seed '" + std::string(61, '7') +
-                           "...': expected a whole number from 0 to 4294967295");
+    EXPECT_EQ(parse_page_query("?seed=" + huge).error,
+              "bad seed '" + std::string(61, '7') +
+                  "...': expected a whole number from 0 to 4294967295");
     const std::string edge(64, '7'); // short enough to quote whole
-    EXPECT_EQ(parse_command_line({"--fps=" + edge}).error,
+    EXPECT_EQ(parse_page_query("?fps=" + edge).error,
               "bad frame rate '" + edge + "': expected a whole number from 0 (no pacing) to 1000");
+    // The command line shows what was typed.
+    EXPECT_EQ(parse_command_line({"--seed", huge}).error,
+              "bad seed '" + huge + "': expected a whole number from 0 to 4294967295");
 }
 
 // --- keys -------------------------------------------------------------------------------------

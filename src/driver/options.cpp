@@ -104,8 +104,9 @@ ParseResult failed(std::string msg) {
     return res;
 }
 
-// A value longer than this (a pasted file, a runaway link) is quoted in its
-// message by its start only.
+// A page parameter longer than this (a runaway link) is quoted in its
+// message by its start only: the page shows the message in a box. The
+// command line quotes what was typed whole.
 constexpr size_t MAX_QUOTED_VALUE = 64;
 
 // The message `msg` about the bad value `value`, which it quotes.
@@ -175,7 +176,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
                 v = args[++i];
             }
             if (std::string error = set_value(o, name, v); !error.empty())
-                return failed_on(std::move(error), v);
+                return failed(std::move(error));
             break;
         }
         // Anything else is not ours and is ignored.
