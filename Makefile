@@ -37,9 +37,9 @@ pace-table: test-deps configure
 
 lint: build
 	@scripts/deps.sh lint
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'src/*.cpp')
 	cppcheck --quiet --error-exitcode=1 --enable=warning,performance,portability \
-		--inline-suppr --std=c++20 -I src $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+		--inline-suppr --std=c++20 -I src $$(git ls-files 'src/*.cpp')
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -34,7 +34,7 @@ constexpr int UNPACED_FRAMES_PER_CALL = 100;
 Page page;
 
 uint64_t ticks_of(double ms) {
-    return ms > 0 ? static_cast<uint64_t>(ms * (TICKS_PER_SECOND / 1000)) : 0;
+    return ms > 0 ? static_cast<uint64_t>(ms * (static_cast<double>(TICKS_PER_SECOND) / 1000)) : 0;
 }
 
 bool running() {
