@@ -186,28 +186,42 @@ TEST(PagePacing, RatesAboveTheRefreshKeepTimeWithALargerAllowance) {
 
 // --- the picture's redrawn part -----------------------------------------------------------------
 
-TEST(ChangedRect, IsTheSmallestRectangleAroundEveryChange) {
-    const Size s = {16, 8};
+TEST(ChangedBands, GroupTheChangedRowsEachWithItsColumns) {
+    const Size s = {16, 24};
     struct Case {
         std::vector<std::pair<int, int>> changes; // (x, y)
-        Rect r;
+        int join_rows, max_bands;
+        std::vector<Rect> bands;
     } cases[] = {
-        {{}, {}},
-        {{{0, 0}}, {0, 0, 1, 1}},
-        {{{15, 7}}, {15, 7, 1, 1}},
-        {{{3, 2}, {9, 5}}, {3, 2, 7, 4}},
-        {{{9, 2}, {3, 5}}, {3, 2, 7, 4}}, // left edge found on a later row
-        {{{0, 4}, {15, 4}}, {0, 4, 16, 1}},
+        {{}, 2, 4, {}},
+        {{{0, 0}}, 2, 4, {{0, 0, 1, 1}}},
+        {{{15, 23}}, 2, 4, {{15, 23, 1, 1}}},
+        {{{3, 2}, {9, 5}}, 2, 4, {{3, 2, 1, 1}, {9, 5, 1, 1}}}, // 2 unchanged rows between
+        {{{3, 2}, {9, 4}}, 2, 4, {{3, 2, 7, 3}}},               // 1 between: one band
+        {{{9, 2}, {3, 4}}, 2, 4, {{3, 2, 7, 3}}},               // left edge on a later row
+        {{{0, 4}, {15, 4}}, 2, 4, {{0, 4, 16, 1}}},
+        {{{5, 0}, {6, 10}, {7, 20}}, 2, 4, {{5, 0, 1, 1}, {6, 10, 1, 1}, {7, 20, 1, 1}}},
+        {{{5, 0}, {6, 10}, {7, 20}},
+         2,
+         2,
+         {{5, 0, 1, 1}, {6, 10, 2, 11}}},                     // the rest joins the last
+        {{{5, 0}, {6, 10}, {7, 20}}, 10, 4, {{5, 0, 3, 21}}}, // 9 unchanged rows apart
+        {{{5, 0}, {6, 10}, {7, 21}}, 10, 4, {{5, 0, 2, 11}, {7, 21, 1, 1}}},
+        {{{5, 0}, {6, 10}}, 2, 0, {}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> a(s.w * s.h, 1), b = a;
         for (auto [x, y] : c.changes)
             b[y * s.w + x] = 2;
-        const Rect r = changed_rect(a.data(), b.data(), s);
-        EXPECT_EQ(r.x, c.r.x);
-        EXPECT_EQ(r.y, c.r.y);
-        EXPECT_EQ(r.w, c.r.w);
-        EXPECT_EQ(r.h, c.r.h);
+        Rect got[4];
+        const int n = changed_bands(a.data(), b.data(), s, c.join_rows, got, c.max_bands);
+        ASSERT_EQ(n, static_cast<int>(c.bands.size())) << c.changes.size() << " changes";
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(got[i].x, c.bands[i].x) << i;
+            EXPECT_EQ(got[i].y, c.bands[i].y) << i;
+            EXPECT_EQ(got[i].w, c.bands[i].w) << i;
+            EXPECT_EQ(got[i].h, c.bands[i].h) << i;
+        }
     }
 }
 
@@ -257,7 +271,8 @@ TEST(ShownRect, HoldsEveryOutputPixelAChangeReaches) {
             for (int yy = y; yy < std::min(y + h, c.screen.h); ++yy)
                 for (int xx = x; xx < std::min(x + w, c.screen.w); ++xx)
                     b[yy * c.screen.w + xx] = static_cast<uint8_t>(16 + a[yy * c.screen.w + xx]);
-            const Rect changed = changed_rect(a.data(), b.data(), c.screen);
+            Rect changed;
+            ASSERT_EQ(changed_bands(a.data(), b.data(), c.screen, c.screen.h, &changed, 1), 1);
             const Rect shown = shown_rect(changed, c.screen, f, pic);
             const std::vector<double> before = filtered(a, c.screen, f, c.picture);
             const std::vector<double> after = filtered(b, c.screen, f, c.picture);

@@ -58,10 +58,12 @@ struct NativeCanvas {
             h = v[VIEW_SCREEN + 1];
             px.assign(static_cast<size_t>(w) * h, 0);
         }
-        const int32_t* r = v + VIEW_CHANGED;
-        for (int y = r[1]; y < r[1] + r[3]; ++y)
-            for (int x = r[0]; x < r[0] + r[2]; ++x)
-                px[y * w + x] = qv_rgba()[y * w + x];
+        for (int i = 0; i < v[VIEW_BANDS]; ++i) {
+            const int32_t* r = v + VIEW_BAND + i * VIEW_BAND_SIZE + BAND_CHANGED;
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x)
+                    px[y * w + x] = qv_rgba()[y * w + x];
+        }
     }
 };
 
@@ -89,16 +91,26 @@ TEST(WebPage, RunsTheDriversFramesAndPaintsExactlyWhatChanged) {
         ++draws;
         canvas.paint();
         EXPECT_EQ(v[VIEW_CLEAR], 0);
-        painted += static_cast<long long>(v[VIEW_CHANGED + 2]) * v[VIEW_CHANGED + 3];
-        // The linear step redraws whole rows of the picture.
-        EXPECT_EQ(v[VIEW_CLIP], 100);
-        EXPECT_EQ(v[VIEW_CLIP + 2], 800);
+        ASSERT_GE(v[VIEW_BANDS], 1);
+        ASSERT_LE(v[VIEW_BANDS], MAX_BANDS);
+        for (int i = 0; i < v[VIEW_BANDS]; ++i) {
+            const int32_t* b = v + VIEW_BAND + i * VIEW_BAND_SIZE;
+            painted += static_cast<long long>(b[BAND_CHANGED + 2]) * b[BAND_CHANGED + 3];
+            // Enlarged 2x3; the linear step redraws whole rows of the picture.
+            EXPECT_EQ(b[BAND_NEAREST + 1], 3 * b[BAND_CHANGED + 1]);
+            EXPECT_EQ(b[BAND_NEAREST + 2], 2 * b[BAND_CHANGED + 2]);
+            EXPECT_EQ(b[BAND_CLIP], 100);
+            EXPECT_EQ(b[BAND_CLIP + 2], 800);
+            if (i > 0) {
+                EXPECT_GT(b[BAND_CHANGED + 1], v[VIEW_BAND + (i - 1) * VIEW_BAND_SIZE + 1]);
+            }
+        }
         std::vector<uint32_t> want(qv_rgba(), qv_rgba() + canvas.px.size());
         ASSERT_EQ(canvas.px, want) << "after " << frame << " animation frames";
     }
     EXPECT_EQ(frame, 300); // one frame each refresh at 60 frames a second
     EXPECT_GT(draws, 250);
-    EXPECT_LT(painted, 300LL * 640 * 200 / 2); // far less than whole screens
+    EXPECT_LT(painted, 300LL * 640 * 200 / 4); // far less than whole screens
     EXPECT_TRUE(has(qv_hook_state(), "\"ended\": \"frame_limit\""));
     EXPECT_STREQ(qv_prompt(), "Stopped after 300 frames. Press Enter to play again.");
     EXPECT_EQ(qv_frame(99999, 1), 0); // nothing more runs or paints
@@ -204,7 +216,7 @@ TEST(WebPage, BadParametersAndZeroFramesGiveTheirMessages) {
     // The picture: straight in at whole factors, nothing in an empty canvas.
     EXPECT_EQ(qv_layout(2048, 1536), PAGE_DRAW);
     EXPECT_EQ(qv_view()[VIEW_STEPS], 1);
-    EXPECT_EQ(qv_view()[VIEW_NEAREST + 2], 2048);
+    EXPECT_EQ(qv_view()[VIEW_BAND + BAND_NEAREST + 2], 2048);
     EXPECT_EQ(qv_layout(0, 0), PAGE_DRAW);
     EXPECT_EQ(qv_view()[VIEW_STEPS], 0);
 }

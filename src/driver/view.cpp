@@ -53,17 +53,26 @@ Size prescale_factors(Size screen, Size picture) {
     return {std::max(1, ceil_div(picture.w, screen.w)), std::max(1, ceil_div(picture.h, screen.h))};
 }
 
-Rect changed_rect(const uint8_t* before, const uint8_t* after, Size screen) {
+int changed_bands(const uint8_t* before, const uint8_t* after, Size screen, int join_rows,
+                  Rect* bands, int max_bands) {
     const auto w = static_cast<size_t>(std::max(0, screen.w));
-    int y0 = -1, y1 = -1;
-    int x0 = screen.w, x1 = -1; // columns of the leftmost and rightmost change
-    for (int y = 0; y < screen.h; ++y) {
+    int count = 0;
+    int last_row = 0;   // the open band's last changed row
+    int x0 = 0, x1 = 0; // its leftmost and rightmost changed column
+    for (int y = 0; y < screen.h && max_bands > 0; ++y) {
         const uint8_t* a = before + static_cast<size_t>(y) * w;
         const uint8_t* b = after + static_cast<size_t>(y) * w;
         if (std::memcmp(a, b, w) == 0) continue;
-        if (y0 < 0) y0 = y;
-        y1 = y;
-        // Only columns outside the span found so far can widen it.
+        if (count == 0 || (y - last_row > join_rows && count < max_bands)) {
+            if (count > 0)
+                bands[count - 1] = {x0, bands[count - 1].y, x1 - x0 + 1,
+                                    last_row - bands[count - 1].y + 1};
+            bands[count++] = {0, y, 0, 0};
+            x0 = screen.w;
+            x1 = -1;
+        }
+        last_row = y;
+        // Only columns outside the band's span so far can widen it.
         for (int x = 0; x < x0; ++x)
             if (a[x] != b[x]) {
                 x0 = x;
@@ -75,8 +84,9 @@ Rect changed_rect(const uint8_t* before, const uint8_t* after, Size screen) {
                 break;
             }
     }
-    if (y0 < 0) return {};
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (count > 0)
+        bands[count - 1] = {x0, bands[count - 1].y, x1 - x0 + 1, last_row - bands[count - 1].y + 1};
+    return count;
 }
 
 Rect shown_rect(Rect changed, Size screen, Size f, Rect picture) {

@@ -32,10 +32,14 @@ Rect picture_rect(Size output);
 // screen is then filtered linearly down to the picture.
 Size prescale_factors(Size screen, Size picture);
 
-// The smallest rectangle holding every pixel that differs between two screens
-// of `screen` size (one byte a pixel, row after row); empty (w == 0) when they
-// are the same. A front end redraws only this part.
-Rect changed_rect(const uint8_t* before, const uint8_t* after, Size screen);
+// The parts of two screens of `screen` size (one byte a pixel, row after row)
+// that differ, as bands of rows: changed rows fewer than `join_rows` unchanged
+// rows apart share a band, and each band spans the columns from its leftmost
+// to its rightmost change. Writes at most `max_bands` into `bands` (rows past
+// the last one join it) and returns how many; 0 when the screens are the same.
+// A front end redraws only these.
+int changed_bands(const uint8_t* before, const uint8_t* after, Size screen, int join_rows,
+                  Rect* bands, int max_bands);
 
 // The output pixels that a change to `changed` (a rectangle of the screen)
 // can alter, when the screen is enlarged by the whole factors `f` and the

@@ -553,8 +553,8 @@ async function caseDrawing(a, browser, server) {
         await waitFor(page, () => window.quilvarendos.ended() !== null);
         const [w, h] = run.mode.split('x').map(Number);
         const played = await page.evaluate(() => Object.assign({}, window.__draws));
-        check(played.puts <= frames + 1 && played.putArea < 0.5 * frames * w * h && played.high === 0,
-            `${tag}: each frame puts only its changed part, and no 'high' quality fit`,
+        check(played.puts <= 8 * (frames + 1) && played.putArea < 0.25 * frames * w * h && played.high === 0,
+            `${tag}: each frame puts only its changed bands, and no 'high' quality fit`,
             `${played.puts} puts, ${(played.putArea / (w * h)).toFixed(1)} screens in ${frames} frames, ${played.high} high`);
 
         await page.clock.runFor(1000);

@@ -13,7 +13,7 @@
     const KEEP = 1;
     const RESTART = 2;
     // Places in the module's view of what to paint (web_page.h).
-    const V = { screen: 0, enlarged: 2, steps: 4, clear: 5, changed: 6, nearest: 10, clip: 14, picture: 18, size: 22 };
+    const V = { screen: 0, enlarged: 2, steps: 4, clear: 5, picture: 6, bands: 10, band: 11, bandSize: 12, changed: 0, nearest: 4, clip: 8, size: 107 };
 
     const canvas = document.getElementById('screen');
     const messageBox = document.getElementById('message');
@@ -71,11 +71,14 @@
 
     // ---- the picture --------------------------------------------------------------
 
+    // Paints the bands of the screen that changed: into the native canvas,
+    // enlarged by whole factors, then (steps 2) filtered into the picture.
     function paint() {
         const v = new Int32Array(M.HEAP32.buffer, M._qv_view(), V.size);
         const r = (at) => [v[at], v[at + 1], v[at + 2], v[at + 3]];
         const sw = v[V.screen];
         const sh = v[V.screen + 1];
+        const steps = v[V.steps];
         const ptr = M._qv_rgba();
         if (nativeCanvas.width !== sw || nativeCanvas.height !== sh) {
             nativeCanvas.width = sw;
@@ -83,33 +86,42 @@
         }
         if (!image || image.data.buffer !== M.HEAPU8.buffer || image.data.byteOffset !== ptr || image.width !== sw || image.height !== sh)
             image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, ptr, sw * sh * 4), sw, sh);
-        const [cx, cy, cw, ch] = r(V.changed);
-        nativeCtx.putImageData(image, 0, 0, cx, cy, cw, ch);
         if (v[V.clear]) {
             ctx.fillStyle = '#000';
             ctx.fillRect(0, 0, canvas.width, canvas.height);
         }
-        const [nx, ny, nw, nh] = r(V.nearest);
-        if (v[V.steps] === 1) {
-            ctx.imageSmoothingEnabled = false;
-            ctx.drawImage(nativeCanvas, cx, cy, cw, ch, nx, ny, nw, nh);
-        } else if (v[V.steps] === 2) {
-            const ew = v[V.enlarged];
-            const eh = v[V.enlarged + 1];
-            if (enlargedCanvas.width !== ew || enlargedCanvas.height !== eh) {
-                enlargedCanvas.width = ew;
-                enlargedCanvas.height = eh;
-            }
-            enlargedCtx.imageSmoothingEnabled = false;
-            enlargedCtx.drawImage(nativeCanvas, cx, cy, cw, ch, nx, ny, nw, nh);
-            const [lx, ly, lw, lh] = r(V.clip);
-            const [px, py, pw, ph] = r(V.picture);
+        if (steps === 2 && (enlargedCanvas.width !== v[V.enlarged] || enlargedCanvas.height !== v[V.enlarged + 1])) {
+            enlargedCanvas.width = v[V.enlarged];
+            enlargedCanvas.height = v[V.enlarged + 1];
+        }
+        // All the puts first, then all the draws from the native canvas: a
+        // canvas drawn from between two changes is copied each time.
+        const bands = v[V.bands];
+        for (let i = 0; i < bands; i++) {
+            const [cx, cy, cw, ch] = r(V.band + i * V.bandSize + V.changed);
+            nativeCtx.putImageData(image, 0, 0, cx, cy, cw, ch);
+        }
+        if (steps === 0) return;
+        const target = steps === 2 ? enlargedCtx : ctx;
+        target.imageSmoothingEnabled = false;
+        for (let i = 0; i < bands; i++) {
+            const at = V.band + i * V.bandSize;
+            const [cx, cy, cw, ch] = r(at + V.changed);
+            const [nx, ny, nw, nh] = r(at + V.nearest);
+            target.drawImage(nativeCanvas, cx, cy, cw, ch, nx, ny, nw, nh);
+        }
+        if (steps !== 2) return;
+        // One clip rectangle a draw: a clip of several rectangles is drawn
+        // through a mask, whose filtered pixels can differ in the last bit.
+        const [px, py, pw, ph] = r(V.picture);
+        ctx.imageSmoothingEnabled = true;
+        ctx.imageSmoothingQuality = 'low';
+        for (let i = 0; i < bands; i++) {
+            const [lx, ly, lw, lh] = r(V.band + i * V.bandSize + V.clip);
             ctx.save();
             ctx.beginPath();
             ctx.rect(lx, ly, lw, lh);
             ctx.clip();
-            ctx.imageSmoothingEnabled = true;
-            ctx.imageSmoothingQuality = 'low';
             ctx.drawImage(enlargedCanvas, px, py, pw, ph);
             ctx.restore();
         }

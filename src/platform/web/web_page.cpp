@@ -124,43 +124,53 @@ bool page_take_changes(Page& p) {
     const Device& dev = p.driver.game->dev;
     const Size s = screen_of(*p.driver.game);
     if (dev.pixels.size() != p.shown.size()) return false;
-    const Rect changed =
-        p.repaint_all ? Rect{0, 0, s.w, s.h} : changed_rect(p.shown.data(), dev.pixels.data(), s);
-    if (changed.w <= 0 || changed.h <= 0) return false;
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(s.w);
-        for (size_t i = row + changed.x; i < row + changed.x + changed.w; ++i) {
-            p.shown[i] = dev.pixels[i];
-            p.rgba[i] = rgba_of(dev.pixels[i]);
-        }
-    }
+    Rect bands[MAX_BANDS];
+    int count = 1;
+    if (p.repaint_all)
+        bands[0] = {0, 0, s.w, s.h};
+    else
+        count = changed_bands(p.shown.data(), dev.pixels.data(), s, JOIN_ROWS, bands, MAX_BANDS);
+    if (count == 0) return false;
 
     std::array<int32_t, VIEW_SIZE>& v = p.view;
     v.fill(0);
     const Size f = p.factors;
     const Size big = {s.w * f.w, s.h * f.h};
     const Rect& pic = p.picture;
-    const Rect enlarged = {changed.x * f.w, changed.y * f.h, changed.w * f.w, changed.h * f.h};
+    const int steps = pic.w <= 0 || pic.h <= 0 ? 0 : big.w == pic.w && big.h == pic.h ? 1 : 2;
     v[VIEW_SCREEN] = s.w;
     v[VIEW_SCREEN + 1] = s.h;
+    v[VIEW_STEPS] = steps;
     v[VIEW_CLEAR] = p.repaint_all ? 1 : 0;
-    put_rect(v, VIEW_CHANGED, changed);
     put_rect(v, VIEW_PICTURE, pic);
-    if (pic.w <= 0 || pic.h <= 0) {
-        v[VIEW_STEPS] = 0;
-    } else if (big.w == pic.w && big.h == pic.h) {
-        v[VIEW_STEPS] = 1;
-        put_rect(v, VIEW_NEAREST, {pic.x + enlarged.x, pic.y + enlarged.y, enlarged.w, enlarged.h});
-    } else {
-        v[VIEW_STEPS] = 2;
+    if (steps == 2) {
         v[VIEW_ENLARGED] = big.w;
         v[VIEW_ENLARGED + 1] = big.h;
-        put_rect(v, VIEW_NEAREST, enlarged);
-        // Whole rows of the picture: the canvas's filter steps its sampling
-        // position along a row from where the row's drawing starts, so a row
-        // redrawn from another start could differ in a weight's last bit.
-        const Rect rows = p.repaint_all ? pic : shown_rect(changed, s, f, pic);
-        put_rect(v, VIEW_CLIP, {pic.x, rows.y, pic.w, rows.h});
+    }
+    v[VIEW_BANDS] = count;
+    for (int i = 0; i < count; ++i) {
+        const Rect& c = bands[i];
+        for (int y = c.y; y < c.y + c.h; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(s.w);
+            for (size_t k = row + c.x; k < row + c.x + c.w; ++k) {
+                p.shown[k] = dev.pixels[k];
+                p.rgba[k] = rgba_of(dev.pixels[k]);
+            }
+        }
+        const int at = VIEW_BAND + i * VIEW_BAND_SIZE;
+        const Rect enlarged = {c.x * f.w, c.y * f.h, c.w * f.w, c.h * f.h};
+        put_rect(v, at + BAND_CHANGED, c);
+        if (steps == 1) {
+            put_rect(v, at + BAND_NEAREST,
+                     {pic.x + enlarged.x, pic.y + enlarged.y, enlarged.w, enlarged.h});
+        } else if (steps == 2) {
+            put_rect(v, at + BAND_NEAREST, enlarged);
+            // Whole rows of the picture: the canvas's filter steps its sampling
+            // position along a row from where the row's drawing starts, so a row
+            // redrawn from another start could differ in a weight's last bit.
+            const Rect rows = p.repaint_all ? pic : shown_rect(c, s, f, pic);
+            put_rect(v, at + BAND_CLIP, {pic.x, rows.y, pic.w, rows.h});
+        }
     }
     p.repaint_all = false;
     return true;

@@ -51,12 +51,18 @@ constexpr int VIEW_ENLARGED = 2; // w, h: the enlarged screen's canvas (steps 2)
 constexpr int VIEW_STEPS = 4;    // 0: no picture (the canvas is empty);
                                  // 1: nearest-neighbour straight into the picture;
 // 2: nearest into the enlarged canvas, then linear into the picture
-constexpr int VIEW_CLEAR = 5;    // 1: paint the whole canvas black first
-constexpr int VIEW_CHANGED = 6;  // rect of the screen to put into the native canvas
-constexpr int VIEW_NEAREST = 10; // where that rect goes enlarged (enlarged canvas, or the canvas)
-constexpr int VIEW_CLIP = 14;    // steps 2: the rows of the picture the linear step redraws
-constexpr int VIEW_PICTURE = 18; // the picture's rect in the canvas
-constexpr int VIEW_SIZE = 22;
+constexpr int VIEW_CLEAR = 5;   // 1: paint the whole canvas black first
+constexpr int VIEW_PICTURE = 6; // the picture's rect in the canvas
+constexpr int VIEW_BANDS = 10;  // how many bands of changed rows follow
+constexpr int VIEW_BAND = 11;   // the first band, each of VIEW_BAND_SIZE numbers:
+constexpr int BAND_CHANGED = 0; //   rect of the screen to put into the native canvas
+constexpr int BAND_NEAREST = 4; //   where it goes enlarged (enlarged canvas, or the canvas)
+constexpr int BAND_CLIP = 8;    //   steps 2: the rows of the picture the linear step redraws
+constexpr int VIEW_BAND_SIZE = 12;
+constexpr int MAX_BANDS = 8;
+constexpr int VIEW_SIZE = VIEW_BAND + MAX_BANDS * VIEW_BAND_SIZE;
+// Changed rows this close share a band: a band costs the page two calls.
+constexpr int JOIN_ROWS = 8;
 
 struct Page {
     Options opts;
