@@ -35,7 +35,7 @@ pace-table: test-deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target qv_pace_table
 	./$(BUILD_DIR)/tests/qv_pace_table $(PACE_ARGS)
 
-LINT_SOURCES = $$(git ls-files 'src/*.cpp' | grep -v '^src/platform/web/')
+LINT_SOURCES = $$(git ls-files 'src/*.cpp')
 
 lint: build
 	@scripts/deps.sh lint
@@ -117,10 +117,11 @@ soak: deps
 	./$(SOAK_DIR)/fuzz/qv_soak $(SOAK_FRAMES)
 
 # Benchmarks (Release build in $(BENCH_DIR)): engine throughput, the drawing
-# primitives against SDL2_gfx, and start-up time headless and under Xvfb.
+# primitives against SDL2_gfx, start-up time headless and under Xvfb, the
+# window, and the browser page beside a floor page in headless Chromium.
 BENCH_DIR ?= build-bench
 
-.PHONY: bench bench-build
+.PHONY: bench bench-build bench-browser
 bench-build:
 	@scripts/deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -132,3 +133,11 @@ bench: bench-build
 	$(BENCH_DIR)/bench/qv_bench_draw
 	$(BENCH_DIR)/bench/qv_bench_startup
 	cmake --build $(BENCH_DIR) --target bench_window
+	$(MAKE) --no-print-directory bench-browser
+
+# Renderer CPU of the page at 60 fps against a page that only puts and draws
+# one 640x480 picture per animation frame (bench/browser/floor.html).
+bench-browser:
+	@scripts/deps.sh web
+	tests/browser/setup.sh $(BENCH_DIR)/web
+	node bench/browser/browser_bench.js --web $(BENCH_DIR)/web

@@ -170,6 +170,22 @@ ParseResult failed(std::string msg) {
     return res;
 }
 
+// A page parameter longer than this (a runaway link) is quoted in its
+// message by its start only: the page shows the message in a box. The
+// command line quotes what was typed whole.
+constexpr size_t MAX_QUOTED_VALUE = 64;
+
+// The message `msg` about the bad value `value`, which it quotes.
+ParseResult failed_on(std::string msg, std::string_view value) {
+    if (value.size() > MAX_QUOTED_VALUE) {
+        const size_t at = msg.find(value);
+        if (at != std::string::npos)
+            msg.replace(at, value.size(),
+                        std::string(value.substr(0, MAX_QUOTED_VALUE - 3)) + "...");
+    }
+    return failed(std::move(msg));
+}
+
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -253,17 +269,19 @@ ParseResult parse_page_query(std::string_view query) {
             eq == std::string_view::npos ? std::string() : url_decode(pair.substr(eq + 1));
         if (name == "S") {
             if (!value.empty() && value != "1")
-                return failed("bad value for S: '" + value + "': write just ?S");
+                return failed_on("bad value for S: '" + value + "': write just ?S", value);
             o.autopilot = true;
         } else if (name == "autopilot") {
             if (value != "0" && value != "1")
-                return failed("bad autopilot '" + value + "': expected 1 (on) or 0 (off)");
+                return failed_on("bad autopilot '" + value + "': expected 1 (on) or 0 (off)",
+                                 value);
             o.autopilot = value == "1";
-        } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames") {
+        } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
+                   name == "speed") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);
-                return failed(std::move(error));
+                return failed_on(std::move(error), value);
             }
         }
         // Other parameters are not ours and are ignored.

@@ -56,7 +56,7 @@ struct ParseResult {
 ParseResult parse_command_line(const std::vector<std::string>& args);
 
 // The page's URL query ("?S&mode=640x200&seed=5"): S or autopilot=0|1, mode,
-// seed, fps and frames, read and checked as the command line reads them, with
+// seed, speed, fps and frames, read and checked as the command line reads them, with
 // the same rule for repeats. Other parameters are ignored.
 ParseResult parse_page_query(std::string_view query);
 

@@ -6,6 +6,8 @@ FrameClock make_frame_clock(uint64_t ticks_per_second, int fps, uint64_t now) {
     FrameClock c;
     c.ticks_per_second = ticks_per_second == 0 ? 1 : ticks_per_second;
     c.fps = fps < 0 ? 0 : fps;
+    if (c.fps > 0)
+        c.max_late_ticks = MAX_FRAMES_BEHIND * (c.ticks_per_second / static_cast<uint64_t>(c.fps));
     reset_frame_clock(c, now);
     return c;
 }
@@ -28,8 +30,7 @@ FrameDecision frame_decision(FrameClock& c, uint64_t now) {
     if (c.fps == 0) return {true, 0};
     const uint64_t due = next_deadline(c);
     if (now < due) return {false, due - now};
-    const uint64_t period = c.ticks_per_second / static_cast<uint64_t>(c.fps);
-    if (now - due > MAX_FRAMES_BEHIND * period) reset_frame_clock(c, now);
+    if (now - due > c.max_late_ticks) reset_frame_clock(c, now);
     ++c.index;
     return {true, 0};
 }

@@ -16,6 +16,11 @@ struct FrameClock {
     int fps = 60;        // 0: no waiting at all
     uint64_t origin = 0; // tick of frame 0 of the current schedule
     uint64_t index = 0;  // frames run since `origin`
+    // Lateness beyond this many ticks resets the schedule; make_frame_clock
+    // sets MAX_FRAMES_BEHIND frames. A host that can only run frames at its
+    // display's refresh (the page) allows a few refreshes instead, so that
+    // rates above the refresh rate still keep time.
+    uint64_t max_late_ticks = 0;
 };
 
 struct FrameDecision {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "driver/real_text.h"
+
 namespace qv {
 
 namespace {
@@ -15,9 +17,7 @@ void put_int(std::string& out, int64_t v) {
 
 // Shortest text that reads back as the same double.
 void put_real(std::string& out, double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    append_real(out, v);
 }
 
 void put_bool(std::string& out, bool v) {

@@ -2,6 +2,8 @@
 // arithmetic, so the window code only carries these numbers out.
 #pragma once
 
+#include <cstdint>
+
 namespace qv {
 
 struct Size {
@@ -29,6 +31,22 @@ Rect picture_rect(Size output);
 // enlarged screen at least as large as the picture (at least 1). The enlarged
 // screen is then filtered linearly down to the picture.
 Size prescale_factors(Size screen, Size picture);
+
+// The parts of two screens of `screen` size (one byte a pixel, row after row)
+// that differ, as bands of rows: changed rows fewer than `join_rows` unchanged
+// rows apart share a band, and each band spans the columns from its leftmost
+// to its rightmost change. Writes at most `max_bands` into `bands` (rows past
+// the last one join it) and returns how many; 0 when the screens are the same.
+// A front end redraws only these.
+int changed_bands(const uint8_t* before, const uint8_t* after, Size screen, int join_rows,
+                  Rect* bands, int max_bands);
+
+// The output pixels that a change to `changed` (a rectangle of the screen)
+// can alter, when the screen is enlarged by the whole factors `f` and the
+// enlarged screen is filtered linearly (bilinear, no mipmaps) into `picture`,
+// a rectangle of the output. Without a filtering step (the enlarged screen is
+// exactly the picture's size) that is the enlarged rectangle itself.
+Rect shown_rect(Rect changed, Size screen, Size f, Rect picture);
 
 // Window size for `--scale N`.
 Size window_size_for_scale(int scale);

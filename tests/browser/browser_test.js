@@ -4,7 +4,7 @@
 //
 //   node browser_test.js CASE --web DIR --native BINARY [--artifacts DIR]
 //
-// CASE is one of: autopilot, game_over, keys, parameters, pacing.
+// CASE is one of: autopilot, game_over, keys, parameters, pacing, drawing.
 'use strict';
 
 const fs = require('fs');
@@ -131,12 +131,18 @@ function launchBrowser() {
 async function newPage(browser, viewport, initScript) {
     const context = await browser.newContext({ viewport: viewport || { width: 1000, height: 600 } });
     const page = await context.newPage();
-    page.on('pageerror', (e) => console.log('page error: ' + e.message));
+    const errors = [];
+    page.on('pageerror', (e) => {
+        errors.push(e.message);
+        console.log('page error: ' + e.message);
+    });
     page.on('console', (m) => {
-        if (m.type() === 'error') console.log('page console: ' + m.text());
+        if (m.type() !== 'error') return;
+        errors.push(m.text());
+        console.log('page console: ' + m.text());
     });
     if (initScript) await page.addInitScript(initScript);
-    return { context, page };
+    return { context, page, errors };
 }
 
 // ---- the native runner ------------------------------------------------------------
@@ -194,6 +200,9 @@ async function caseAutopilot(a, browser, server) {
         { mode: '640x480', seed: 1234, frames: 300, fps: 0, query: 'S' },
         { mode: '640x200', seed: 77, frames: 150, fps: 60, query: 'autopilot=1' },
         { mode: '1024x768', seed: 4242, frames: 120, fps: 0, query: 'S' },
+        { mode: '640x350', seed: 31, frames: 120, fps: 0, query: 'S' },
+        { mode: '720x348', seed: 8, frames: 120, fps: 0, query: 'autopilot=1' },
+        { mode: '800x600', seed: 600, frames: 120, fps: 0, query: 'S' },
     ];
     for (const run of runs) {
         const tag = `${run.mode} seed ${run.seed}`;
@@ -383,40 +392,71 @@ async function caseParameters(a, browser, server) {
         { query: 'frames=ten', text: /bad frame count 'ten'/ },
         { query: 'seed=1', init: () => { delete window.WebAssembly; }, text: /^Graphics Error .*WebAssembly/ },
         { query: 'seed=1', init: () => { HTMLCanvasElement.prototype.getContext = () => null; }, text: /^Graphics Error .*canvas/ },
+        // A NUL inside a value is part of it, not its end.
+        { query: 'mode=640x200%00junk', text: /^quilvarendos: bad mode '640x200\?junk': expected WIDTHxHEIGHT, one of / },
+        // Far more than the WebAssembly stack holds: still only a bad value,
+        // quoted by its start. (Served through the browser's own routing: the
+        // test server refuses request lines this long.)
+        { query: 'S&mode=' + '6'.repeat(1300000), name: 'a mode of 1,300,000 characters', route: true,
+            text: /^quilvarendos: bad mode '6{61}\.\.\.': expected WIDTHxHEIGHT, one of [0-9x, ]+$/ },
+        { query: 'mode=' + '640x480'.repeat(270000), name: 'a mode of 1,890,000 characters', route: true, text: /^quilvarendos: bad mode '(640x480){8}640x4\.\.\.'/ },
+        // A repeated parameter: every one is checked, whichever comes first.
+        { query: 'seed=1&seed=x', text: /^quilvarendos: bad seed 'x'/ },
+        { query: 'seed=x&seed=1', text: /^quilvarendos: bad seed 'x'/ },
+        { query: 'mode=640x200&S&mode=640x20', text: /unsupported mode 640x20:/ },
     ];
     for (const c of cases) {
-        const { context, page } = await newPage(browser, null, c.init);
+        const { context, page, errors } = await newPage(browser, null, c.init);
+        const name = c.name || `?${c.query}${c.init ? ' (feature removed)' : ''}`;
+        if (c.route) {
+            const file = path.join(a.web, 'index.html');
+            await page.route((url) => url.pathname.endsWith('/index.html'), (route) => route.fulfill({ path: file }));
+        }
         await page.goto(`${server.url}index.html?${c.query}`);
         const shown = await waitFor(page, () => !document.getElementById('message').hidden, null, 10000).then(() => true, () => false);
         const r = await page.evaluate(() => ({
             text: document.getElementById('message').textContent,
             canvasHidden: document.getElementById('screen').hidden,
             frames: window.quilvarendos.frames(),
+            ready: window.quilvarendos.ready(),
             error: window.quilvarendos.error(),
         }));
-        check(shown && c.text.test(r.text) && r.canvasHidden && r.frames === 0 && r.error === r.text, `?${c.query}${c.init ? ' (feature removed)' : ''} shows "${r.text}"`, JSON.stringify(r));
+        check(shown && c.text.test(r.text) && r.canvasHidden && r.frames === 0 && !r.ready && r.error === r.text && errors.length === 0,
+            `${name} shows "${r.text.slice(0, 120)}"`, JSON.stringify({ ...r, text: r.text.slice(0, 200), error: (r.error || '').slice(0, 200), errors }));
         await context.close();
     }
-    // Good values are taken.
-    const { context, page } = await newPage(browser);
-    await page.goto(`${server.url}index.html?S&mode=640x350&seed=4294967295&fps=1000`);
-    await waitFor(page, () => window.quilvarendos.ready()).catch(() => {});
-    const s = await page.evaluate(() => window.quilvarendos.state());
-    check(s && s.mode === '640x350' && s.seed === 4294967295 && s.fps === 1000 && s.autopilot, 'good parameters are taken', JSON.stringify(s));
-    await context.close();
+    // Good values are taken; of a repeated one, the last.
+    const good = [
+        { query: 'S&mode=640x350&seed=4294967295&fps=1000', want: { mode: '640x350', seed: 4294967295, fps: 1000, autopilot: true } },
+        { query: 'seed=1&mode=640x200&fps=30&seed=2&mode=800x600&fps=12&S', want: { mode: '800x600', seed: 2, fps: 12, autopilot: true } },
+        { query: 'autopilot=1&seed=7&autopilot=0', want: { mode: '640x480', seed: 7, fps: 12, autopilot: false } },
+        { query: 'speed=fast&seed=7', want: { mode: '640x480', seed: 7, fps: 20, autopilot: false } },
+    ];
+    for (const g of good) {
+        const { context, page } = await newPage(browser);
+        await page.goto(`${server.url}index.html?${g.query}`);
+        await waitFor(page, () => window.quilvarendos.ready()).catch(() => {});
+        const s = await page.evaluate(() => window.quilvarendos.state());
+        const ok = s && Object.keys(g.want).every((k) => s[k] === g.want[k]);
+        check(ok, `?${g.query}: the parameters are taken`, JSON.stringify(s));
+        await context.close();
+    }
 }
 
-// Pacing under a fake clock (no wall-clock time involved): 60 frames a second
-// whatever the animation frame rate, a bounded catch-up after a stall, nothing
-// while the tab is hidden.
+// Pacing under a fake clock (no wall-clock time involved): the asked frame
+// rate whatever the animation frame rate (above it too), a bounded catch-up
+// after a stall, nothing while the tab is hidden; with fps=0 the same number
+// of frames every animation frame.
 async function casePacing(a, browser, server) {
     const frames = (page) => page.evaluate(() => window.quilvarendos.frames());
-    for (const fps of [60, 25]) {
+    for (const fps of [60, 25, 1000]) {
         const { context, page } = await newPage(browser);
         // Time stands still except when the test moves it.
         await page.clock.install({ time: 1000000 });
         await page.clock.pauseAt(1001000);
-        await page.goto(`${server.url}index.html?seed=9&fps=${fps}`);
+        // (A player who does nothing loses at frame 1193: at 1000 frames a
+        // second the autopilot plays on.)
+        await page.goto(`${server.url}index.html?${fps > 60 ? 'S&seed=29' : 'seed=9'}&fps=${fps}`);
         await waitFor(page, () => window.quilvarendos.ready());
         await page.clock.runFor(100);
         let f0 = await frames(page);
@@ -451,13 +491,98 @@ async function casePacing(a, browser, server) {
         }
         await context.close();
     }
+
+    const { context, page } = await newPage(browser);
+    await page.clock.install({ time: 1000000 });
+    await page.clock.pauseAt(1001000);
+    await page.goto(`${server.url}index.html?S&seed=29&fps=0`);
+    await waitFor(page, () => window.quilvarendos.ready());
+    await page.clock.runFor(100);
+    const runs = [];
+    for (let i = 0; i < 3; i++) {
+        const f0 = await frames(page);
+        await page.clock.runFor(i === 1 ? 480 : 160); // 10 or 30 animation frames
+        runs.push((await frames(page)) - f0);
+    }
+    check(runs[0] > 10 && runs[1] === 3 * runs[0] && runs[2] === runs[0], 'fps=0: every animation frame runs the same number of frames, several', JSON.stringify(runs));
+    await context.close();
+}
+
+// The page paints only what changed: the changed rectangle of each frame,
+// nothing while the picture stands still, never a 'high' quality fit, and
+// the picture so painted piece by piece equals one painted whole.
+async function caseDrawing(a, browser, server) {
+    const instrument = () => {
+        const log = (window.__draws = { frames: 0, puts: 0, putArea: 0, draws: 0, high: 0, rafs: 0 });
+        const proto = CanvasRenderingContext2D.prototype;
+        const put = proto.putImageData;
+        proto.putImageData = function (img, dx, dy, x, y, w, h) {
+            log.puts++;
+            log.putArea += arguments.length >= 7 ? w * h : img.width * img.height;
+            return put.apply(this, arguments);
+        };
+        const draw = proto.drawImage;
+        proto.drawImage = function () {
+            log.draws++;
+            if (this.imageSmoothingEnabled && this.imageSmoothingQuality === 'high') log.high++;
+            return draw.apply(this, arguments);
+        };
+        const raf = window.requestAnimationFrame.bind(window);
+        (function count() {
+            raf(() => {
+                log.rafs++;
+                count();
+            });
+        })();
+    };
+    const runs = [
+        { mode: '640x480', viewport: { width: 1000, height: 600 } }, // 2x, then 1280x960 -> 800x600
+        { mode: '640x200', viewport: { width: 1000, height: 600 } }, // 2x3, then 1280x600 -> 800x600
+        { mode: '1024x768', viewport: { width: 1000, height: 600 } }, // 1x, then 1024x768 -> 800x600
+        { mode: '640x480', viewport: { width: 1280, height: 960 } }, // 2x straight into the picture
+        { mode: '720x348', viewport: { width: 777, height: 555 } }, // odd sizes
+    ];
+    const frames = 240;
+    for (const run of runs) {
+        const tag = `${run.mode} in ${run.viewport.width}x${run.viewport.height}`;
+        const { context, page } = await newPage(browser, run.viewport, instrument);
+        await page.clock.install({ time: 1000000 });
+        await page.clock.pauseAt(1001000);
+        await page.goto(`${server.url}index.html?S&seed=29&mode=${run.mode}&fps=60&frames=${frames}`);
+        await waitFor(page, () => window.quilvarendos.ready());
+        await page.clock.runFor(5000);
+        await waitFor(page, () => window.quilvarendos.ended() !== null);
+        const [w, h] = run.mode.split('x').map(Number);
+        const played = await page.evaluate(() => Object.assign({}, window.__draws));
+        check(played.puts <= 8 * (frames + 1) && played.putArea < 0.25 * frames * w * h && played.high === 0,
+            `${tag}: each frame puts only its changed bands, and no 'high' quality fit`,
+            `${played.puts} puts, ${(played.putArea / (w * h)).toFixed(1)} screens in ${frames} frames, ${played.high} high`);
+
+        await page.clock.runFor(1000);
+        await waitFor(page, (r0) => window.__draws.rafs > r0 + 30, played.rafs);
+        const still = await page.evaluate(() => Object.assign({}, window.__draws));
+        check(still.puts === played.puts && still.draws === played.draws, `${tag}: nothing is painted while the picture stands still`,
+            `${still.puts - played.puts} puts, ${still.draws - played.draws} draws in ${still.rafs - played.rafs} animation frames`);
+
+        const canvasPixels = async () => decodePng(Buffer.from((await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'))).split(',')[1], 'base64'));
+        const pieces = await canvasPixels();
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        await waitFor(page, (d0) => window.__draws.draws > d0, still.draws);
+        const whole = await canvasPixels();
+        let diff = -1;
+        for (let i = 0; i < whole.rgba.length && diff < 0; i++) if (whole.rgba[i] !== pieces.rgba[i]) diff = i >> 2;
+        const lit = litBox(whole);
+        check(pieces.width === whole.width && diff < 0 && lit.x1 > lit.x0, `${tag}: the picture painted piece by piece equals the picture painted whole`,
+            diff < 0 ? JSON.stringify(lit) : `first difference at (${diff % whole.width}, ${Math.floor(diff / whole.width)})`);
+        await context.close();
+    }
 }
 
 async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
-    const cases = { autopilot: caseAutopilot, game_over: caseGameOver, keys: caseKeys, parameters: caseParameters, pacing: casePacing };
+    const cases = { autopilot: caseAutopilot, game_over: caseGameOver, keys: caseKeys, parameters: caseParameters, pacing: casePacing, drawing: caseDrawing };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
     if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');

@@ -33,9 +33,10 @@ CXXFLAGS="-std=c++20 -O2 $(grep '^-' "$flags_file" | tr '\n' ' ')-Wall -Wextra -
 
 mkdir -p "$out" "$obj"
 
-# The engine only: the rest of src/platform reads files and links libpng.
+# The engine and the run driver, which do no I/O; the rest of src/platform
+# reads files and links libpng.
 sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
-    src/autopilot/*.cpp src/platform/web/*.cpp)
+    src/autopilot/*.cpp src/driver/*.cpp src/platform/web/*.cpp)
 newest_header=$(cd "$root" && ls -t src/*/*.h src/platform/*/*.h 2>/dev/null | head -n 1)
 
 objects=""
@@ -58,10 +59,8 @@ if [ -n "$stale" ]; then
             em++ $0 -c "'"$root"'/$src" -o "$o.tmp" && mv "$o.tmp" "$o"' "$CXXFLAGS"
 fi
 
-exports="_qv_set_mode,_qv_start,_qv_step,_qv_key,_qv_key_extended,_qv_rgba,_qv_width,_qv_height,\
-_qv_message,_qv_fb_crc,_qv_frames,_qv_score,_qv_level,_qv_lives,_qv_enemies,_qv_bullets,\
-_qv_cannon_angle,_qv_autopilot,_qv_last_key,_qv_last_scan,_qv_keys_accepted,_qv_keys_dropped,\
-_qv_keys_waiting,_malloc,_free"
+exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
+_qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086
@@ -69,7 +68,7 @@ em++ $objects -O2 -o "$out/quilvarendos.js" \
     -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 \
     -sMODULARIZE=1 -sEXPORT_NAME=createQuilvarendos \
     -sEXPORTED_FUNCTIONS="$exports" \
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,HEAPU8
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8,HEAP32
 
 cp "$here/index.html" "$here/quilvarendos-page.js" "$here/quilvarendos.css" "$out/"
 echo "built $out"

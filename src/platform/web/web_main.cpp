@@ -1,176 +1,176 @@
-// The browser front end's half in WebAssembly: one Game behind plain C
-// exports. The page's script owns the clock, the keyboard and the canvas; it
-// calls qv_start once per game, qv_key as keys arrive and qv_step once per
-// frame, then copies the RGBA picture from qv_rgba().
-#include <cstdint>
+// The browser front end's half in WebAssembly: a host over the run driver,
+// as headless.cpp and the desktop are. The page's script keeps only what a
+// page alone can do (the canvas, its events, the animation-frame timer) and
+// carries out what this file decides: the URL's parameters are read with the
+// command line's parser, the page's keys become PC keystrokes here, the frames
+// due come from the desktop's frame clock, and the picture's rectangle and
+// the part of it to redraw come from the shared view functions. Text comes in
+// through the heap (the page copies it into malloc'd memory), never on the
+// WebAssembly stack, so a parameter of any length is only a bad value.
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "game/game.h"
-#include "gfx/device.h"
-#include "gfx/keyboard.h"
+#include "driver/driver.h"
+#include "driver/key_names.h"
+#include "driver/options.h"
+#include "driver/pacing.h"
+#include "driver/view.h"
+#include "platform/web/web_page.h"
 
+namespace qv {
 namespace {
 
-qv::Game* game = nullptr;         // large: kept on the heap
-qv::Mode mode = qv::DEFAULT_MODE; // what detection will find at the next start
-std::string message;              // last error text, for the page to show
-std::vector<uint32_t> rgba;       // the screen as R,G,B,A bytes (little-endian 0xAABBGGRR)
-uint32_t rgba_of[16];             // palette index -> RGBA word
-uint32_t keys_accepted = 0;       // keystrokes that went into the queue this game
-bool running = false;             // started and not yet ended
+// performance.now() counts milliseconds; the frame clock counts microseconds.
+constexpr uint64_t TICKS_PER_SECOND = 1000000;
+// Frames run only when the display refreshes, so the page may fall this far
+// behind (4 refreshes at 60 Hz) and still catch up; the desktop's 4 frames
+// would be less than one refresh above 240 frames a second.
+constexpr uint64_t CATCH_UP_TICKS = 4 * TICKS_PER_SECOND / 60;
+// --fps 0 runs frames back to back: this many each animation frame.
+constexpr int UNPACED_FRAMES_PER_CALL = 100;
 
-// A fresh Game for every start, so nothing of the last game carries over.
-qv::Game& new_game() {
-    delete game;
-    game = new qv::Game();
-    return *game;
+Page page;
+
+uint64_t ticks_of(double ms) {
+    return ms > 0 ? static_cast<uint64_t>(ms * (static_cast<double>(TICKS_PER_SECOND) / 1000)) : 0;
 }
 
-void build_palette() {
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t c = qv::PALETTE_RGB[i];
-        const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-        rgba_of[i] = 0xFF000000u | (b << 16) | (g << 8) | r;
-    }
+bool running() {
+    return page.driver.started && !driver_done(page.driver);
 }
 
-void note_key(bool accepted) {
-    if (accepted) ++keys_accepted;
+bool ended() {
+    return page.driver.started && driver_done(page.driver);
 }
 
 } // namespace
+} // namespace qv
+
+using namespace qv;
 
 extern "C" {
 
-// Sets the mode the next start-up detects from text such as "640x200".
-// Returns 1, or 0 with the reason in qv_message().
-int qv_set_mode(const char* text) {
-    qv::Mode m;
-    std::string error;
-    if (!qv::parse_mode(text, m, error)) {
-        message = error;
-        return 0;
-    }
-    mode = m;
-    return 1;
-}
-
-// Starts a new game. Returns 1, or 0 after a graphics error (its line, which
-// begins "Graphics Error ", is in qv_message()).
-int qv_start(uint32_t seed, int autopilot) {
-    static bool palette_ready = false;
-    if (!palette_ready) {
-        build_palette();
-        palette_ready = true;
-    }
-    qv::Game& g = new_game();
-    g.dev.display = mode;
-    g.dev.display_present = true;
-    keys_accepted = 0;
-    qv::StartOptions opts;
-    opts.seed = seed;
-    opts.autopilot = autopilot != 0;
-    const qv::StartResult r = qv::start_game(g, opts);
-    running = r.ok;
+// Reads the page's URL query (`length` bytes; a NUL is one more character).
+// Returns 1, or 0 with the message in qv_message().
+int qv_open(const char* query, int length) {
+    const ParseResult r = parse_page_query(std::string_view(query, static_cast<size_t>(length)));
     if (!r.ok) {
-        message = r.error_line;
+        page.message = "quilvarendos: " + r.error;
         return 0;
     }
-    rgba.assign(static_cast<size_t>(g.dev.width) * static_cast<size_t>(g.dev.height), rgba_of[0]);
+    page.opts = r.options;
     return 1;
 }
 
-// Runs one frame. Returns 0 while the game goes on, 1 after Escape, 2 at
-// game over (and the same again on every later call).
-int qv_step() {
-    if (game == nullptr) return 0;
-    if (!running) return static_cast<int>(game->end);
-    qv::clear_random_log(game->rng); // nobody here reads the draw log
-    const qv::GameEnd e = qv::step_game(*game);
-    if (e != qv::GameEnd::none) running = false;
-    return static_cast<int>(e);
+// Starts a game, with `fallback_seed` (the page's random number) when the
+// query gave no seed. Returns PAGE_RUNNING (and PAGE_ENDED for frames=0), or 0 after a
+// graphics error, whose line is in qv_message().
+int qv_start(uint32_t fallback_seed) {
+    const Options& o = page.opts;
+    RunSetup s;
+    s.mode = o.mode;
+    s.seed = o.seed ? *o.seed : fallback_seed;
+    s.autopilot = o.autopilot;
+    s.fps = o.fps;
+    s.frame_limit = o.frames;
+    page.log.reset(o.frames.has_value());
+    page.keys_accepted = 0;
+    page.clock_fresh = true;
+    const std::string error = driver_start(page.driver, s, DisplayFacts{}, {&page.log});
+    if (!error.empty()) {
+        page.message = error;
+        return 0;
+    }
+    page_screen_started(page);
+    return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
 }
 
-// Queues a keystroke: an ordinary character, or an extended key (0 then
-// `scan`). Returns 1 if the queue took it, 0 if it was full.
-int qv_key(int code) {
-    if (game == nullptr || !running) return 0;
-    const bool ok = qv::push_key(game->kb, static_cast<uint8_t>(code));
-    note_key(ok);
-    return ok ? 1 : 0;
+// An animation frame at `now_ms` (performance.now()): runs the frames due.
+// While the page is hidden nothing runs, and the schedule starts afresh when
+// it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
+int qv_frame(double now_ms, int visible) {
+    Driver& d = page.driver;
+    if (!running()) return 0;
+    if (!visible) {
+        page.clock_fresh = true;
+        return 0;
+    }
+    const uint64_t now = ticks_of(now_ms);
+    if (page.clock_fresh) {
+        page.clock = make_frame_clock(TICKS_PER_SECOND, d.setup.fps, now);
+        page.clock.max_late_ticks = std::max(page.clock.max_late_ticks, CATCH_UP_TICKS);
+        page.clock_fresh = false;
+    }
+    const int most = d.setup.fps == 0 ? UNPACED_FRAMES_PER_CALL : INT32_MAX;
+    int ran = 0;
+    while (ran < most && !driver_done(d) && frame_decision(page.clock, now).run) {
+        driver_step(d);
+        ++ran;
+    }
+    int result = 0;
+    if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
+    if (driver_done(d)) result |= PAGE_ENDED;
+    return result;
 }
 
-int qv_key_extended(int scan) {
-    if (game == nullptr || !running) return 0;
-    const bool ok = qv::push_extended(game->kb, static_cast<uint8_t>(scan));
-    note_key(ok);
-    return ok ? 1 : 0;
+// A key from the page: KeyboardEvent.key (`length` bytes), and whether Ctrl,
+// Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
+// PAGE_RESTART bits.
+int qv_key(const char* key, int length, int modifiers) {
+    if (modifiers != 0) return 0;
+    const std::optional<Keystroke> k =
+        keystroke_for_page_key(std::string_view(key, static_cast<size_t>(length)));
+    if (!k) return 0;
+    if (running()) {
+        // Straight into the game's keyboard queue, like a PC's keyboard
+        // buffer: a tap that falls between two frames is not lost.
+        if (driver_key(page.driver, *k)) ++page.keys_accepted;
+        return PAGE_KEEP;
+    }
+    if (ended() && *k == plain_key(pc::ENTER)) return PAGE_KEEP | PAGE_RESTART;
+    return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
 }
 
-// Converts the framebuffer to RGBA and returns where it is. The device keeps
-// its pixels after the game closes it, so the final screen stays readable.
+// The canvas is `width` x `height` device pixels: places the picture in it.
+// Returns PAGE_DRAW when there is a picture to paint (all of it).
+int qv_layout(int width, int height) {
+    page_layout(page, {width, height});
+    return page.driver.started && page_take_changes(page) ? PAGE_DRAW : 0;
+}
+
+// What to paint (see web_page.h), and the screen's R,G,B,A bytes.
+const int32_t* qv_view() {
+    return page.view.data();
+}
 const uint32_t* qv_rgba() {
-    if (game == nullptr) return nullptr;
-    const std::vector<uint8_t>& px = game->dev.pixels;
-    const size_t n = px.size() < rgba.size() ? px.size() : rgba.size();
-    for (size_t i = 0; i < n; ++i)
-        rgba[i] = rgba_of[px[i] & 15];
-    return rgba.data();
+    return page.rgba.data();
 }
 
-int qv_width() {
-    return game ? game->dev.width : 0;
+// The line to show at the end of a run ("" while it runs).
+const char* qv_prompt() {
+    page.text = ended() ? page_prompt(page.driver) : std::string();
+    return page.text.c_str();
 }
-int qv_height() {
-    return game ? game->dev.height : 0;
-}
+
+// The last parameter or graphics error.
 const char* qv_message() {
-    return message.c_str();
+    return page.message.c_str();
 }
 
-// Read-only values for the page's test hook.
-uint32_t qv_fb_crc() {
-    return game ? qv::framebuffer_crc(game->dev) : 0;
+// The test hook's readings, as JSON.
+const char* qv_hook_state() {
+    page.text = page_state_json(page);
+    return page.text.c_str();
 }
-double qv_frames() {
-    return game ? static_cast<double>(game->frame) : 0;
+const char* qv_hook_crcs() {
+    page.text = page.log.crcs_json();
+    return page.text.c_str();
 }
-int qv_score() {
-    return game ? game->w.SCORE : 0;
-}
-int qv_level() {
-    return game ? game->w.LEVEL : 0;
-}
-int qv_lives() {
-    return game ? game->w.LIVES_REST : 0;
-}
-int qv_enemies() {
-    return game ? game->w.ENEMIES_REST : 0;
-}
-int qv_bullets() {
-    return game ? game->w.BULLETS_NUMBER : 0;
-}
-double qv_cannon_angle() {
-    return game ? game->w.CANNON_ANGLE : 0;
-}
-int qv_autopilot() {
-    return game ? (game->w.SELF_GAMING ? 1 : 0) : 0;
-}
-int qv_last_key() {
-    return game ? game->w.KEY1 : 0;
-}
-int qv_last_scan() {
-    return game ? game->w.KEY2 : 0;
-}
-uint32_t qv_keys_accepted() {
-    return keys_accepted;
-}
-uint32_t qv_keys_dropped() {
-    return game ? static_cast<uint32_t>(game->kb.dropped) : 0;
-}
-int qv_keys_waiting() {
-    return game ? game->kb.count : 0;
+const char* qv_hook_key_log() {
+    page.text = page.log.keys_json();
+    return page.text.c_str();
 }
 
 } // extern "C"

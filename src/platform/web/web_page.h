@@ -1,0 +1,103 @@
+// The page host's state and decisions, apart from the WebAssembly exports
+// (web_main.cpp) so that they build and are tested natively too: the run, its
+// log for the test hook, and the picture the page paints.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/options.h"
+#include "driver/pacing.h"
+#include "driver/view.h"
+
+namespace qv {
+
+// The test hook's log: every frame's framebuffer CRC (only with a frame
+// limit, as a trace would be) and the keys that went into the queue, each
+// with the frame that read it. Both bounded.
+class PageLog final : public FrameSink {
+  public:
+    static constexpr size_t MAX_CRCS = 100000;
+    static constexpr size_t MAX_KEYS = 4096;
+
+    void reset(bool log_crcs);
+    void started(const RunSetup& setup, const FrameFacts& facts) override;
+    void frame(const FrameFacts& facts) override;
+    void stopped(const Game&, RunEnd) override {}
+
+    std::string crcs_json() const; // [crc, ...]
+    std::string keys_json() const; // [{"frame": n, "extended": b, "code": c}, ...]
+
+  private:
+    bool log_crcs_ = false;
+    std::vector<uint32_t> crcs_;
+    std::vector<TimedKey> keys_;
+};
+
+// Bits of what the exports (web_main.cpp) return to the page's script.
+constexpr int PAGE_RUNNING = 1; // qv_start: the game is up
+constexpr int PAGE_DRAW = 1;    // the picture changed: the page paints Page::view
+constexpr int PAGE_ENDED = 2;   // the run ended: the page shows the prompt
+constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
+constexpr int PAGE_RESTART = 2; // qv_key: Enter at the end: start a new game
+
+// What the page paints after a change, as numbers at these places of
+// Page::view (all in pixels; rectangles as x, y, w, h):
+constexpr int VIEW_SCREEN = 0;   // w, h: the screen (the native canvas)
+constexpr int VIEW_ENLARGED = 2; // w, h: the enlarged screen's canvas (steps 2)
+constexpr int VIEW_STEPS = 4;    // 0: no picture (the canvas is empty);
+                                 // 1: nearest-neighbour straight into the picture;
+// 2: nearest into the enlarged canvas, then linear into the picture
+constexpr int VIEW_CLEAR = 5;   // 1: paint the whole canvas black first
+constexpr int VIEW_PICTURE = 6; // the picture's rect in the canvas
+constexpr int VIEW_BANDS = 10;  // how many bands of changed rows follow
+constexpr int VIEW_BAND = 11;   // the first band, each of VIEW_BAND_SIZE numbers:
+constexpr int BAND_CHANGED = 0; //   rect of the screen to put into the native canvas
+constexpr int BAND_NEAREST = 4; //   where it goes enlarged (enlarged canvas, or the canvas)
+constexpr int BAND_CLIP = 8;    //   steps 2: the rows of the picture the linear step redraws
+constexpr int VIEW_BAND_SIZE = 12;
+constexpr int MAX_BANDS = 8;
+constexpr int VIEW_SIZE = VIEW_BAND + MAX_BANDS * VIEW_BAND_SIZE;
+// Changed rows this close share a band: a band costs the page two calls.
+constexpr int JOIN_ROWS = 8;
+
+struct Page {
+    Options opts;
+    std::string message; // the last parameter or graphics error
+    Driver driver;
+    PageLog log;
+    FrameClock clock;
+    bool clock_fresh = true; // start a new schedule at the next animation frame
+    uint64_t keys_accepted = 0;
+
+    Size canvas;                // device pixels
+    Rect picture;               // the 4:3 picture in the canvas
+    Size factors = {1, 1};      // the whole-number enlargement before the linear step
+    bool repaint_all = true;    // the next paint covers the whole canvas
+    std::vector<uint8_t> shown; // the screen as the page last painted it
+    std::vector<uint32_t> rgba; // the same as R,G,B,A bytes (little-endian 0xAABBGGRR)
+    std::array<int32_t, VIEW_SIZE> view{};
+    std::string text; // the last string handed to the page
+};
+
+// A game has started: the screen's buffers fit its mode, the picture its canvas.
+void page_screen_started(Page& p);
+
+// The canvas is `canvas` device pixels.
+void page_layout(Page& p, Size canvas);
+
+// Compares the screen with what the page last painted; when it differs (or
+// all must be repainted), converts the changed part and fills p.view.
+// Returns whether there is anything to paint.
+bool page_take_changes(Page& p);
+
+// "Game over. Press Enter to play again." and the like, for an ended run.
+std::string page_prompt(const Driver& d);
+
+// The test hook's state: {"ready", "frames", "fbCrc", "ended", "state": {...}}.
+std::string page_state_json(const Page& p);
+
+} // namespace qv
