@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|bench|lint|web|fuzz
 set -eu
 
-pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev"
+pkgs_build="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format"

@@ -120,8 +120,8 @@ TEST(CommandLine, TheLastKeysOptionWins) {
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.options.keys_script.has_value(), c.script != nullptr);
         EXPECT_EQ(r.options.keys_file.has_value(), c.file != nullptr);
-        if (c.script) EXPECT_EQ(r.options.keys_script.value_or(""), c.script);
-        if (c.file) EXPECT_EQ(r.options.keys_file.value_or(""), c.file);
+        EXPECT_EQ(r.options.keys_script.value_or(""), c.script ? c.script : "");
+        EXPECT_EQ(r.options.keys_file.value_or(""), c.file ? c.file : "");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "gfx/crc.h"
 #include "gfx/device.h"
 #include "test_support.h"
 

@@ -1,8 +1,6 @@
 #include "gfx/device.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstdlib>
 
 #include "gfx/font8x8.h"
@@ -321,43 +319,7 @@ void draw_ellipse(Canvas& c, int cx, int cy, int a, int b, uint8_t color) {
         }
 }
 
-std::string mode_text(Mode m) {
-    return std::to_string(m.width) + "x" + std::to_string(m.height);
-}
-
 } // namespace
-
-bool is_supported_mode(Mode m) {
-    return std::any_of(std::begin(SUPPORTED_MODES), std::end(SUPPORTED_MODES),
-                       [m](Mode s) { return s.width == m.width && s.height == m.height; });
-}
-
-bool parse_mode(std::string_view text, Mode& out, std::string& error) {
-    std::string list;
-    for (Mode m : SUPPORTED_MODES)
-        list += (list.empty() ? "" : ", ") + mode_text(m);
-    const auto x = text.find_first_of("xX");
-    Mode m;
-    bool ok = x != std::string_view::npos && x > 0 && x + 1 < text.size();
-    if (ok) {
-        const char* b = text.data();
-        auto r1 = std::from_chars(b, b + x, m.width);
-        auto r2 = std::from_chars(b + x + 1, b + text.size(), m.height);
-        ok = r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() &&
-             r2.ptr == b + text.size();
-    }
-    if (!ok) {
-        error = "bad mode '" + std::string(text) + "': expected WIDTHxHEIGHT, one of " + list;
-        return false;
-    }
-    if (!is_supported_mode(m)) {
-        error = "unsupported mode " + mode_text(m) + ": the game's 16-bit arithmetic holds for " +
-                list + " only";
-        return false;
-    }
-    out = m;
-    return true;
-}
 
 void INITGRAPH(Device& d, int16_t& driver, int16_t& mode, std::string_view driver_dir) {
     // Our device needs no driver files; any directory, "TP\BGI" included, is fine.
@@ -526,52 +488,6 @@ void CLOSEGRAPH(Device& d) {
 uint8_t pixel_at(const Device& d, int x, int y) {
     if (x < 0 || y < 0 || x >= d.width || y >= d.height) return 0;
     return d.pixels[static_cast<size_t>(y) * static_cast<size_t>(d.width) + static_cast<size_t>(x)];
-}
-
-namespace {
-// CRC_TABLES[0] is the usual byte-at-a-time table; CRC_TABLES[k] advances a
-// byte's contribution past k more zero bytes, so eight bytes can be folded in
-// with eight look-ups ("slicing by 8"). The trace takes the CRC of the whole
-// framebuffer every frame, and this is most of its cost.
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-constexpr CrcTables make_crc_tables() {
-    CrcTables t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][i] = c;
-    }
-    for (size_t k = 1; k < 8; ++k)
-        for (size_t i = 0; i < 256; ++i)
-            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
-    return t;
-}
-constexpr CrcTables CRC_TABLES = make_crc_tables();
-
-uint32_t load_le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-} // namespace
-
-uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc) {
-    const CrcTables& t = CRC_TABLES;
-    crc = ~crc;
-    for (; size >= 8; data += 8, size -= 8) {
-        const uint32_t lo = crc ^ load_le32(data);
-        const uint32_t hi = load_le32(data + 4);
-        crc = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^
-              t[4][lo >> 24] ^ t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^
-              t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
-    }
-    for (; size > 0; ++data, --size)
-        crc = t[0][(crc ^ *data) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
-
-uint32_t framebuffer_crc(const Device& d) {
-    return crc32_bytes(d.pixels.data(), d.pixels.size());
 }
 
 } // namespace qv

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/modes.h"
+
 namespace qv {
 
 // Status codes of INITGRAPH / GRAPHRESULT.
@@ -23,22 +25,6 @@ constexpr int16_t SOLIDLN = 0;
 constexpr int16_t NORMWIDTH = 1;
 constexpr int16_t EMPTYFILL = 0;
 constexpr uint8_t WHITE = 15;
-
-// A screen mode this device can drive.
-struct Mode {
-    int width = 0;
-    int height = 0;
-};
-
-// The modes we support, lowest first. The game's 16-bit arithmetic holds for
-// exactly these screens; anything else is refused.
-constexpr Mode SUPPORTED_MODES[] = {{640, 200}, {640, 350}, {640, 480},
-                                    {720, 348}, {800, 600}, {1024, 768}};
-constexpr Mode DEFAULT_MODE = {640, 480};
-
-bool is_supported_mode(Mode m);
-// Parses "WxH" into a supported mode; on failure returns false and fills `error`.
-bool parse_mode(std::string_view text, Mode& out, std::string& error);
 
 // The standard 16-colour palette as 0xRRGGBB.
 constexpr uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
@@ -96,9 +82,5 @@ int circle_y_radius(const Device& d, uint16_t r);
 
 // Reads a pixel in screen coordinates (0 outside the screen).
 uint8_t pixel_at(const Device& d, int x, int y);
-
-// CRC-32 (the zlib polynomial) of a byte range, and of the whole framebuffer.
-uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc = 0);
-uint32_t framebuffer_crc(const Device& d);
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/crc.h"
 #include "platform/png_writer.h"
 #include "platform/trace.h"
 

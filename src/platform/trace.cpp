@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "gfx/crc.h"
+
 namespace qv {
 
 namespace {

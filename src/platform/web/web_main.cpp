@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "gfx/crc.h"
 #include "gfx/device.h"
 #include "gfx/keyboard.h"
 
