@@ -2,6 +2,7 @@
 // calls must neither overflow nor write past their buffers.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 #include "game/random.h"
@@ -12,6 +13,7 @@ namespace {
 TEST(LongRun, AnUnclearedDrawLogStopsCountingInsteadOfOverflowing) {
     RandomSource rs;
     seed_random(rs, 5);
+    rs.logging = true;
     const RandomDraw last = rs.log[RANDOM_LOG_CAPACITY - 1];
     rs.log_count = std::numeric_limits<int>::max() - 1;
     for (int i = 0; i < 3; ++i)
@@ -25,6 +27,24 @@ TEST(LongRun, AnUnclearedDrawLogStopsCountingInsteadOfOverflowing) {
     Random(rs, 10);
     EXPECT_EQ(rs.log_count, 1);
     EXPECT_EQ(rs.log[0].n, 10);
+}
+
+// Without a reader the log stays off: the same numbers, nothing logged.
+TEST(RandomLog, IsOffUntilSomeoneReadsItAndNeverChangesTheNumbers) {
+    RandomSource quiet, logged;
+    seed_random(quiet, 77);
+    seed_random(logged, 77);
+    logged.logging = true;
+    EXPECT_FALSE(quiet.logging);
+    const uint16_t counts[] = {203, 505, 1216, 101, 100, 48, 20, 1, 0, 65535};
+    for (int i = 0; i < 3000; ++i) {
+        const uint16_t n = counts[i % std::size(counts)];
+        ASSERT_EQ(Random(quiet, n), Random(logged, n)) << i;
+    }
+    EXPECT_EQ(quiet.log_count, 0);
+    EXPECT_EQ(quiet.log[0].n, 0);
+    EXPECT_EQ(logged.log_count, 3000);
+    EXPECT_EQ(quiet.total_draws, logged.total_draws);
 }
 
 } // namespace

@@ -24,9 +24,11 @@ uint16_t Random(RandomSource& rs, uint16_t n) {
         } while (x >= limit);
         r = static_cast<uint16_t>(x % n);
     }
-    if (rs.log_count < RANDOM_LOG_CAPACITY) rs.log[static_cast<size_t>(rs.log_count)] = {n, r};
-    // A log nobody clears stops counting rather than overflow.
-    if (rs.log_count < std::numeric_limits<int>::max()) ++rs.log_count;
+    if (rs.logging) {
+        if (rs.log_count < RANDOM_LOG_CAPACITY) rs.log[static_cast<size_t>(rs.log_count)] = {n, r};
+        // A log nobody clears stops counting rather than overflow.
+        if (rs.log_count < std::numeric_limits<int>::max()) ++rs.log_count;
+    }
     ++rs.total_draws;
     return r;
 }

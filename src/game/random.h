@@ -1,7 +1,8 @@
 // The game's one random source: a seedable standard-library generator
 // (std::mt19937, whose sequence the standard fixes) with a portable
-// reduction to 0..n-1, so a seed gives the same game everywhere. Every draw
-// is logged for traces; the log is a fixed buffer the front end clears.
+// reduction to 0..n-1, so a seed gives the same game everywhere. Whoever
+// wants to see the draws (a trace) turns the log on and clears it after
+// reading; with the log off, as it starts, a draw costs nothing more.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@ constexpr int RANDOM_LOG_CAPACITY = 8192;
 struct RandomSource {
     std::mt19937 engine{0u};
     uint32_t seed = 0;
+    bool logging = false; // log every draw (a fixed buffer, cleared by its reader)
     std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
     int log_count = 0; // draws logged since the last clear (may exceed capacity)
     uint64_t total_draws = 0;

@@ -250,6 +250,7 @@ bool session_start(Session& s, const std::string& absent_reason, bool display_pr
     g.dev.display = s.opts.mode;
     g.dev.display_present = display_present;
     g.dev.absent_reason = absent_reason;
+    g.rng.logging = s.trace != nullptr; // the trace lists each frame's draws
     StartOptions so;
     so.seed = s.seed;
     so.autopilot = s.opts.autopilot;
@@ -270,8 +271,8 @@ bool session_start(Session& s, const std::string& absent_reason, bool display_pr
         write_line(s);
         trace_frame(s.trace_line, g, nullptr, 0, s.frame_limit_reached ? "frame_limit" : nullptr);
         write_line(s);
+        clear_random_log(g.rng);
     }
-    clear_random_log(g.rng);
     return true;
 }
 
@@ -324,9 +325,9 @@ GameEnd session_step(Session& s) {
     if (s.trace) {
         trace_frame(s.trace_line, g, s.frame_keys.chars.data(), s.frame_keys.count, end_name);
         write_line(s);
+        clear_random_log(g.rng);
     }
     s.frame_keys.count = 0;
-    clear_random_log(g.rng);
     return end;
 }
 

@@ -87,7 +87,6 @@ int qv_start(uint32_t seed, int autopilot) {
 int qv_step() {
     if (game == nullptr) return 0;
     if (!running) return static_cast<int>(game->end);
-    qv::clear_random_log(game->rng); // nobody here reads the draw log
     const qv::GameEnd e = qv::step_game(*game);
     if (e != qv::GameEnd::none) running = false;
     return static_cast<int>(e);
