@@ -31,6 +31,8 @@ constexpr uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0x
                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
+struct EllipseOutlines;
+
 struct Device {
     // What detection will find when INITGRAPH runs. A front end sets these
     // before start-up; by default a 640x480 display is present.
@@ -48,6 +50,11 @@ struct Device {
     // Drawing state.
     int vp_x1 = 0, vp_y1 = 0, vp_x2 = 0, vp_y2 = 0;
     bool clip = true;
+    // Kept by INITGRAPH and SETVIEWPORT from the above: the screen pixels
+    // drawing may write (the viewport when clipping is on, always within the
+    // screen), and CIRCLE's outlines for this screen's size.
+    int clip_x1 = 0, clip_y1 = 0, clip_x2 = -1, clip_y2 = -1;
+    const EllipseOutlines* outlines = nullptr;
     uint8_t color = WHITE;
     int16_t line_style = SOLIDLN;
     int16_t line_thickness = NORMWIDTH;
@@ -57,6 +64,10 @@ struct Device {
     // Count of every pixel write that reached the framebuffer; lets tests and
     // benchmarks see how much was drawn.
     uint64_t pixels_written = 0;
+    // When set, every pixel write is appended to it, in order, as the
+    // framebuffer index times 16 plus the colour: a benchmark's record of
+    // exactly what a run drew. Off (nullptr) in the game.
+    std::vector<uint32_t>* write_log = nullptr;
 };
 
 // The operations, with the names the game uses.

@@ -1,0 +1,112 @@
+// Inside the screen device: where one drawing operation writes, and the
+// pieces its shapes are made of. Only src/gfx uses this.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/device.h"
+
+namespace qv::raster {
+
+// The rectangle of screen pixels a primitive may write.
+struct ClipRect {
+    int x1, y1, x2, y2;
+};
+
+// Where one primitive draws: the framebuffer, the rectangle it may write, the
+// pixels it has written so far and the device's write log (nullptr unless a
+// benchmark listens), all held locally while it draws, so the compiler need
+// not reload the device after every store; finish() adds the count to the
+// device's.
+struct Canvas {
+    uint8_t* pixels;
+    size_t width;
+    ClipRect clip;
+    std::vector<uint32_t>* log;
+    uint64_t written = 0;
+};
+
+inline Canvas canvas_for(Device& d) {
+    return {d.pixels.data(),
+            static_cast<size_t>(d.width),
+            {d.clip_x1, d.clip_y1, d.clip_x2, d.clip_y2},
+            d.write_log};
+}
+
+inline void finish(Device& d, const Canvas& c) {
+    d.pixels_written += c.written;
+}
+
+// True when the box from (x1, y1) to (x2, y2) lies wholly within the clip
+// rectangle, so nothing drawn inside it needs checking.
+inline bool inside(const ClipRect& c, int x1, int y1, int x2, int y2) {
+    return std::min(x1, x2) >= c.x1 && std::max(x1, x2) <= c.x2 && std::min(y1, y2) >= c.y1 &&
+           std::max(y1, y2) <= c.y2;
+}
+
+// True when the box from (x1, y1) to (x2, y2) misses the clip rectangle.
+inline bool outside(const ClipRect& c, int x1, int y1, int x2, int y2) {
+    return std::max(x1, x2) < c.x1 || std::min(x1, x2) > c.x2 || std::max(y1, y2) < c.y1 ||
+           std::min(y1, y2) > c.y2;
+}
+
+// Appends the write of `color` at framebuffer index `at` to the log.
+inline void note(const Canvas& c, size_t at, uint8_t color) {
+    c.log->push_back(static_cast<uint32_t>(at) << 4 | color);
+}
+
+// Writes one pixel if it is within the clip rectangle.
+inline void plot(Canvas& c, int sx, int sy, uint8_t color) {
+    if (sx < c.clip.x1 || sx > c.clip.x2 || sy < c.clip.y1 || sy > c.clip.y2) return;
+    const size_t at = static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx);
+    c.pixels[at] = color;
+    ++c.written;
+    if (c.log) note(c, at, color);
+}
+
+inline void hline(Canvas& c, int sx1, int sx2, int sy, uint8_t color) {
+    if (sx1 > sx2) std::swap(sx1, sx2);
+    if (sy < c.clip.y1 || sy > c.clip.y2) return;
+    sx1 = std::max(sx1, c.clip.x1);
+    sx2 = std::min(sx2, c.clip.x2);
+    if (sx1 > sx2) return;
+    const size_t row = static_cast<size_t>(sy) * c.width;
+    std::fill(c.pixels + row + sx1, c.pixels + row + sx2 + 1, color);
+    c.written += static_cast<uint64_t>(sx2 - sx1 + 1);
+    if (c.log)
+        for (int x = sx1; x <= sx2; ++x)
+            note(c, row + static_cast<size_t>(x), color);
+}
+
+inline void vline(Canvas& c, int sx, int sy1, int sy2, uint8_t color) {
+    if (sy1 > sy2) std::swap(sy1, sy2);
+    if (sx < c.clip.x1 || sx > c.clip.x2) return;
+    sy1 = std::max(sy1, c.clip.y1);
+    sy2 = std::min(sy2, c.clip.y2);
+    if (sy1 > sy2) return;
+    const size_t first = static_cast<size_t>(sy1) * c.width + static_cast<size_t>(sx);
+    const size_t count = static_cast<size_t>(sy2 - sy1 + 1);
+    for (size_t i = 0, at = first; i < count; ++i, at += c.width)
+        c.pixels[at] = color;
+    c.written += count;
+    if (c.log)
+        for (size_t i = 0, at = first; i < count; ++i, at += c.width)
+            note(c, at, color);
+}
+
+// A line in screen coordinates, both ends included (line.cpp).
+void draw_line(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color);
+
+// CIRCLE's outlines on one screen size, for the radii below OUTLINE_RADII
+// (ellipse.cpp); the game's rings are all among them.
+constexpr int OUTLINE_RADII = 64;
+const EllipseOutlines* outlines_for_mode(size_t mode_index);
+
+// The outline CIRCLE draws for radius r on this screen, centred on (cx, cy)
+// in screen coordinates; each pixel of it is written once.
+void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t color);
+
+} // namespace qv::raster
