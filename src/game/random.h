@@ -28,8 +28,30 @@ struct RandomSource {
 };
 
 void seed_random(RandomSource& rs, uint32_t seed);
+// Appends a draw to the log (Random does, while logging is on).
+void log_draw(RandomSource& rs, uint16_t n, uint16_t result);
+
 // Random(n): uniform in 0..n-1; 0 when n is 0 (and nothing is drawn).
-uint16_t Random(RandomSource& rs, uint16_t n);
+// Inline, so that for the constant counts most callers pass the reduction
+// compiles to multiplications.
+inline uint16_t Random(RandomSource& rs, uint16_t n) {
+    uint16_t r = 0;
+    if (n != 0) {
+        // Rejection sampling keeps every value equally likely and, unlike
+        // std::uniform_int_distribution, gives the same numbers on every
+        // standard library: values from the last whole multiple of n up are
+        // drawn again. That bound is above 0xFFFF0000 for every 16-bit n, so
+        // it is only worked out for the rare values up there.
+        auto x = static_cast<uint32_t>(rs.engine());
+        while (x >= 0xFFFF0000u && x >= 0xFFFFFFFFu - 0xFFFFFFFFu % n)
+            x = static_cast<uint32_t>(rs.engine());
+        r = static_cast<uint16_t>(x % n);
+    }
+    ++rs.total_draws;
+    if (rs.logging) log_draw(rs, n, r);
+    return r;
+}
+
 void clear_random_log(RandomSource& rs);
 
 } // namespace qv

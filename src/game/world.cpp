@@ -16,11 +16,11 @@ int16_t low16_of_integral(double v) {
 }
 } // namespace
 
-int16_t round16(double x) {
+int16_t round16_of_any(double x) {
     return low16_of_integral(std::round(x));
 }
 
-int16_t trunc16(double x) {
+int16_t trunc16_of_any(double x) {
     return low16_of_integral(std::trunc(x));
 }
 
