@@ -3,11 +3,41 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "gfx/device.h"
+
+namespace qv {
+
+namespace raster {
+// CIRCLE keeps outlines for the radii below this; the game's rings are all
+// among them.
+constexpr int OUTLINE_RADII = 64;
+} // namespace raster
+
+// CIRCLE's outlines on one screen size, for every radius below OUTLINE_RADII.
+struct EllipseOutlines {
+    // One row of an outline: its pixels right of the centre's column run
+    // from xl to xh, and their mirror images left of it (one run through
+    // the centre's column when xl is 0).
+    struct Row {
+        int16_t xl, xh;
+    };
+    struct Radius {
+        int b = 0;        // vertical semi-axis
+        size_t first = 0; // its pixels in `offsets`
+        size_t count = 0;
+        size_t first_row = 0; // its rows in `rows`, from -b to b
+    };
+    std::array<Radius, raster::OUTLINE_RADII> radii{};
+    std::vector<int32_t> offsets; // each pixel's distance from the centre in the framebuffer
+    std::vector<Row> rows;
+};
+
+} // namespace qv
 
 namespace qv::raster {
 
@@ -73,12 +103,13 @@ inline void hline(Canvas& c, int sx1, int sx2, int sy, uint8_t color) {
     sx1 = std::max(sx1, c.clip.x1);
     sx2 = std::min(sx2, c.clip.x2);
     if (sx1 > sx2) return;
-    const size_t row = static_cast<size_t>(sy) * c.width;
-    std::fill(c.pixels + row + sx1, c.pixels + row + sx2 + 1, color);
-    c.written += static_cast<uint64_t>(sx2 - sx1 + 1);
+    const size_t first = static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx1);
+    const size_t count = static_cast<size_t>(sx2 - sx1 + 1);
+    std::fill(c.pixels + first, c.pixels + first + count, color);
+    c.written += count;
     if (c.log)
-        for (int x = sx1; x <= sx2; ++x)
-            note(c, row + static_cast<size_t>(x), color);
+        for (size_t i = 0; i < count; ++i)
+            note(c, first + i, color);
 }
 
 inline void vline(Canvas& c, int sx, int sy1, int sy2, uint8_t color) {
@@ -87,23 +118,42 @@ inline void vline(Canvas& c, int sx, int sy1, int sy2, uint8_t color) {
     sy1 = std::max(sy1, c.clip.y1);
     sy2 = std::min(sy2, c.clip.y2);
     if (sy1 > sy2) return;
-    const size_t first = static_cast<size_t>(sy1) * c.width + static_cast<size_t>(sx);
+    // Held in locals: a store through a byte pointer could alias the canvas.
+    const size_t width = c.width,
+                 first = static_cast<size_t>(sy1) * width + static_cast<size_t>(sx);
     const size_t count = static_cast<size_t>(sy2 - sy1 + 1);
-    for (size_t i = 0, at = first; i < count; ++i, at += c.width)
-        c.pixels[at] = color;
+    uint8_t* p = c.pixels + first;
+    for (size_t i = 0; i < count; ++i, p += width)
+        *p = color;
     c.written += count;
     if (c.log)
-        for (size_t i = 0, at = first; i < count; ++i, at += c.width)
-            note(c, at, color);
+        for (size_t i = 0; i < count; ++i)
+            note(c, first + i * width, color);
 }
 
 // A line in screen coordinates, both ends included (line.cpp).
 void draw_line(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color);
 
-// CIRCLE's outlines on one screen size, for the radii below OUTLINE_RADII
-// (ellipse.cpp); the game's rings are all among them.
-constexpr int OUTLINE_RADII = 64;
+// CIRCLE's outlines on one screen size (made in ellipse.cpp).
 const EllipseOutlines* outlines_for_mode(size_t mode_index);
+
+// CIRCLE's common case: a ring from the table that lies wholly within the
+// clip rectangle, one store per pixel. False, drawing nothing, otherwise.
+inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
+    if (d.outlines == nullptr || r >= OUTLINE_RADII || d.write_log) return false;
+    const EllipseOutlines::Radius& e = d.outlines->radii[r];
+    if (cx - r < d.clip_x1 || cx + r > d.clip_x2 || cy - e.b < d.clip_y1 || cy + e.b > d.clip_y2)
+        return false;
+    // Held in locals: a store through a byte pointer could alias them.
+    const size_t count = e.count;
+    const int32_t* const off = d.outlines->offsets.data() + e.first;
+    uint8_t* const at_centre = d.pixels.data() + static_cast<ptrdiff_t>(cy) * d.width + cx;
+    const uint8_t color = d.color;
+    for (size_t i = 0; i < count; ++i)
+        at_centre[off[i]] = color;
+    d.pixels_written += count;
+    return true;
+}
 
 // The outline CIRCLE draws for radius r on this screen, centred on (cx, cy)
 // in screen coordinates; each pixel of it is written once.

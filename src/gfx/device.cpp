@@ -108,10 +108,6 @@ void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip) {
     update_clip(d);
 }
 
-void SETCOLOR(Device& d, uint8_t color) {
-    d.color = color & 0x0F;
-}
-
 void SETLINESTYLE(Device& d, int16_t style, uint16_t pattern, int16_t thickness) {
     (void)pattern; // only solid lines are drawn
     d.line_style = style;
@@ -151,8 +147,10 @@ int circle_y_radius(const Device& d, uint16_t r) {
 
 void CIRCLE(Device& d, int x, int y, uint16_t r) {
     if (!d.open) return;
+    const int cx = x + d.vp_x1, cy = y + d.vp_y1;
+    if (raster::draw_whole_circle(d, cx, cy, r)) return;
     Canvas c = canvas_for(d);
-    raster::draw_circle(c, d, x + d.vp_x1, y + d.vp_y1, r, d.color);
+    raster::draw_circle(c, d, cx, cy, r, d.color);
     finish(d, c);
 }
 
@@ -164,13 +162,6 @@ void BAR(Device& d, int x1, int y1, int x2, int y2) {
     if (sy1 > sy2) std::swap(sy1, sy2);
     for (int sy = sy1; sy <= sy2; ++sy)
         raster::hline(c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
-    finish(d, c);
-}
-
-void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
-    if (!d.open) return;
-    Canvas c = canvas_for(d);
-    raster::plot(c, x + d.vp_x1, y + d.vp_y1, color & 0x0F);
     finish(d, c);
 }
 

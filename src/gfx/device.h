@@ -77,16 +77,30 @@ std::string GRAPHERRORMSG(const Device& d, int16_t status);
 int16_t GETMAXX(const Device& d);
 int16_t GETMAXY(const Device& d);
 void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip);
-void SETCOLOR(Device& d, uint8_t color);
 void SETLINESTYLE(Device& d, int16_t style, uint16_t pattern, int16_t thickness);
 void SETFILLSTYLE(Device& d, int16_t style, uint8_t color);
 void LINE(Device& d, int x1, int y1, int x2, int y2);
 void RECTANGLE(Device& d, int x1, int y1, int x2, int y2);
 void CIRCLE(Device& d, int x, int y, uint16_t r);
 void BAR(Device& d, int x1, int y1, int x2, int y2);
-void PUTPIXEL(Device& d, int x, int y, uint8_t color);
 void OUTTEXTXY(Device& d, int x, int y, std::string_view text);
 void CLOSEGRAPH(Device& d);
+
+// The two the explosions call for each of their 40 particles, every frame,
+// are defined here so that they cost no call.
+inline void SETCOLOR(Device& d, uint8_t color) {
+    d.color = color & 0x0F;
+}
+
+inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
+    const int sx = x + d.vp_x1, sy = y + d.vp_y1;
+    if (!d.open || sx < d.clip_x1 || sx > d.clip_x2 || sy < d.clip_y1 || sy > d.clip_y2) return;
+    const size_t at =
+        static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx);
+    d.pixels[at] = color & 0x0F;
+    ++d.pixels_written;
+    if (d.write_log) d.write_log->push_back(static_cast<uint32_t>(at) << 4 | (color & 0x0Fu));
+}
 
 // Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.
 int circle_y_radius(const Device& d, uint16_t r);

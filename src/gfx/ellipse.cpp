@@ -2,28 +2,13 @@
 // radius and kept as a list of pixels, so that drawing a ring is one store
 // per pixel (the bullets' and the target's rings are most of what a frame
 // draws).
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
 #include <iterator>
 
 #include "gfx/canvas.h"
-
-namespace qv {
-
-struct EllipseOutlines {
-    struct Point {
-        int16_t x, y;
-    };
-    struct Radius {
-        int b = 0;        // vertical semi-axis
-        size_t first = 0; // its pixels in `points` and `offsets`
-        size_t count = 0;
-    };
-    std::array<Radius, raster::OUTLINE_RADII> radii{};
-    std::vector<Point> points;    // relative to the centre
-    std::vector<int32_t> offsets; // the same, as distances in the framebuffer
-};
-
-} // namespace qv
 
 namespace qv::raster {
 
@@ -107,12 +92,17 @@ const EllipseOutlines* outlines_for_mode(size_t mode_index) {
             for (int r = 0; r < OUTLINE_RADII; ++r) {
                 EllipseOutlines::Radius& e = o.radii[static_cast<size_t>(r)];
                 e.b = circle_y_radius(screen, static_cast<uint16_t>(r));
-                e.first = o.points.size();
-                for_each_outline_pixel(r, e.b, [&o, &screen](int x, int y) {
-                    o.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+                e.first = o.offsets.size();
+                e.first_row = o.rows.size();
+                o.rows.resize(o.rows.size() + 2 * static_cast<size_t>(e.b) + 1, {INT16_MAX, -1});
+                EllipseOutlines::Row* const rows = o.rows.data() + e.first_row + e.b;
+                for_each_outline_pixel(r, e.b, [&o, &screen, rows](int x, int y) {
                     o.offsets.push_back(y * screen.width + x);
+                    EllipseOutlines::Row& row = rows[y];
+                    row.xl = static_cast<int16_t>(std::min<int>(row.xl, std::abs(x)));
+                    row.xh = static_cast<int16_t>(std::max<int>(row.xh, std::abs(x)));
                 });
-                e.count = o.points.size() - e.first;
+                e.count = o.offsets.size() - e.first;
             }
         }
         return out;
@@ -129,22 +119,47 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
             r, b, [&c, cx, cy, color](int x, int y) { plot(c, cx + x, cy + y, color); });
         return;
     }
-    const EllipseOutlines::Radius& e = outlines->radii[r];
+    // Copies in locals: a store through a byte pointer could alias them.
+    const EllipseOutlines::Radius e = outlines->radii[r];
     if (outside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) return;
+    uint8_t* const pixels = c.pixels;
+    const size_t width = c.width;
+    std::vector<uint32_t>* const log = c.log;
     if (!inside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) {
-        // Partly visible: each pixel checked against the clip rectangle.
-        const EllipseOutlines::Point* p = outlines->points.data() + e.first;
-        for (size_t i = 0; i < e.count; ++i)
-            plot(c, cx + p[i].x, cy + p[i].y, color);
+        // Partly visible: the rows within the clip rectangle, each cut to it.
+        const ClipRect clip = c.clip;
+        const EllipseOutlines::Row* const rows = outlines->rows.data() + e.first_row;
+        uint64_t written = 0;
+        const auto run = [&](int x1, int x2, size_t row_at) {
+            x1 = std::max(x1, clip.x1);
+            x2 = std::min(x2, clip.x2);
+            for (int x = x1; x <= x2; ++x) {
+                pixels[row_at + static_cast<size_t>(x)] = color;
+                if (log) note(c, row_at + static_cast<size_t>(x), color);
+            }
+            written += static_cast<uint64_t>(std::max(0, x2 - x1 + 1));
+        };
+        const int y2 = std::min(cy + e.b, clip.y2);
+        for (int y = std::max(cy - e.b, clip.y1); y <= y2; ++y) {
+            const EllipseOutlines::Row row = rows[y - cy + e.b];
+            const size_t row_at = static_cast<size_t>(y) * width;
+            if (row.xl == 0) {
+                run(cx - row.xh, cx + row.xh, row_at);
+            } else {
+                run(cx + row.xl, cx + row.xh, row_at);
+                run(cx - row.xh, cx - row.xl, row_at);
+            }
+        }
+        c.written += written;
         return;
     }
-    const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(c.width) + cx;
-    uint8_t* const at_centre = c.pixels + centre;
-    const int32_t* off = outlines->offsets.data() + e.first;
+    const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
+    uint8_t* const at_centre = pixels + centre;
+    const int32_t* const off = outlines->offsets.data() + e.first;
     for (size_t i = 0; i < e.count; ++i)
         at_centre[off[i]] = color;
     c.written += e.count;
-    if (c.log)
+    if (log)
         for (size_t i = 0; i < e.count; ++i)
             note(c, static_cast<size_t>(centre + off[i]), color);
 }

@@ -13,5 +13,8 @@ void trace_header(std::string& out, const Game& g, bool autopilot);
 // `end` is nullptr for every line but the last.
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
                  const char* end);
+// The same with the screen's CRC given (the benchmark compares CRCs with it).
+void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
+                 const char* end, uint32_t screen_crc);
 
 } // namespace qv
