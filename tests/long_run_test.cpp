@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <limits>
+#include <random>
 
 #include "game/random.h"
 
@@ -45,6 +46,22 @@ TEST(RandomLog, IsOffUntilSomeoneReadsItAndNeverChangesTheNumbers) {
     EXPECT_EQ(quiet.log[0].n, 0);
     EXPECT_EQ(logged.log_count, 3000);
     EXPECT_EQ(quiet.total_draws, logged.total_draws);
+}
+
+// The generator is MT19937 exactly: the sequence std::mt19937 gives, for
+// any seed, across many refills.
+TEST(RandomGenerator, GivesStdMt19937sSequence) {
+    for (const uint32_t seed : {0u, 1u, 5489u, 0x7FFFFFFFu, 0xFFFFFFFFu, 20240611u}) {
+        std::mt19937 want(seed);
+        Mt19937 got(seed);
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ(mt_next(got), static_cast<uint32_t>(want()))
+                << "seed " << seed << " draw " << i;
+    }
+    RandomSource rs;
+    std::mt19937 fresh(0u);
+    EXPECT_EQ(mt_next(rs.engine), static_cast<uint32_t>(fresh()))
+        << "an unseeded source starts at 0";
 }
 
 } // namespace

@@ -1,13 +1,14 @@
-// The game's one random source: a seedable standard-library generator
-// (std::mt19937, whose sequence the standard fixes) with a portable
-// reduction to 0..n-1, so a seed gives the same game everywhere. Whoever
+// The game's one random source: the 32-bit Mersenne Twister, MT19937 (the
+// sequence the C++ standard fixes for std::mt19937, here on 32-bit words,
+// which std::mt19937 does not promise), with a portable reduction to 0..n-1,
+// so a seed gives the same game everywhere. Whoever
 // wants to see the draws (a trace) turns the log on and clears it after
 // reading; with the log off, as it starts, a draw costs nothing more.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace qv {
 
@@ -18,8 +19,32 @@ struct RandomDraw {
 
 constexpr int RANDOM_LOG_CAPACITY = 8192;
 
+struct Mt19937 {
+    static constexpr size_t WORDS = 624;
+    std::array<uint32_t, WORDS> words{};
+    size_t next = WORDS; // the next word to hand out; WORDS: time to refill
+    explicit Mt19937(uint32_t seed = 0);
+};
+
+void mt_seed(Mt19937& mt, uint32_t seed);
+// Makes the next 624 words (the "twist").
+void mt_refill(Mt19937& mt);
+
+inline uint32_t mt_next(Mt19937& mt) {
+    if (mt.next >= Mt19937::WORDS) mt_refill(mt);
+    uint32_t y = mt.words[mt.next++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    return y ^ (y >> 18);
+}
+
+inline Mt19937::Mt19937(uint32_t seed) {
+    mt_seed(*this, seed);
+}
+
 struct RandomSource {
-    std::mt19937 engine{0u};
+    Mt19937 engine;
     uint32_t seed = 0;
     bool logging = false; // log every draw (a fixed buffer, cleared by its reader)
     std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
@@ -42,9 +67,9 @@ inline uint16_t Random(RandomSource& rs, uint16_t n) {
         // standard library: values from the last whole multiple of n up are
         // drawn again. That bound is above 0xFFFF0000 for every 16-bit n, so
         // it is only worked out for the rare values up there.
-        auto x = static_cast<uint32_t>(rs.engine());
+        uint32_t x = mt_next(rs.engine);
         while (x >= 0xFFFF0000u && x >= 0xFFFFFFFFu - 0xFFFFFFFFu % n)
-            x = static_cast<uint32_t>(rs.engine());
+            x = mt_next(rs.engine);
         r = static_cast<uint16_t>(x % n);
     }
     ++rs.total_draws;

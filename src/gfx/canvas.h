@@ -18,23 +18,19 @@ namespace raster {
 constexpr int OUTLINE_RADII = 64;
 } // namespace raster
 
-// CIRCLE's outlines on one screen size, for every radius below OUTLINE_RADII.
+// CIRCLE's outlines on one screen size, for every radius below OUTLINE_RADII:
+// each outline's pixels once, top row first and left to right in a row.
 struct EllipseOutlines {
-    // One row of an outline: its pixels right of the centre's column run
-    // from xl to xh, and their mirror images left of it (one run through
-    // the centre's column when xl is 0).
-    struct Row {
-        int16_t xl, xh;
-    };
     struct Radius {
         int b = 0;        // vertical semi-axis
-        size_t first = 0; // its pixels in `offsets`
+        size_t first = 0; // its pixels in `offsets` and `xs`
         size_t count = 0;
-        size_t first_row = 0; // its rows in `rows`, from -b to b
+        size_t first_row = 0; // in `row_starts`: where its rows -b..b begin, and its end
     };
     std::array<Radius, raster::OUTLINE_RADII> radii{};
-    std::vector<int32_t> offsets; // each pixel's distance from the centre in the framebuffer
-    std::vector<Row> rows;
+    std::vector<int32_t> offsets; // a pixel's distance from the centre in the framebuffer
+    std::vector<int16_t> xs;      // its column relative to the centre's
+    std::vector<uint32_t> row_starts;
 };
 
 } // namespace qv
@@ -88,13 +84,18 @@ inline void note(const Canvas& c, size_t at, uint8_t color) {
     c.log->push_back(static_cast<uint32_t>(at) << 4 | color);
 }
 
-// Writes one pixel if it is within the clip rectangle.
-inline void plot(Canvas& c, int sx, int sy, uint8_t color) {
-    if (sx < c.clip.x1 || sx > c.clip.x2 || sy < c.clip.y1 || sy > c.clip.y2) return;
+// Writes one pixel known to be within the clip rectangle.
+inline void put(Canvas& c, int sx, int sy, uint8_t color) {
     const size_t at = static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx);
     c.pixels[at] = color;
     ++c.written;
     if (c.log) note(c, at, color);
+}
+
+// Writes one pixel if it is within the clip rectangle.
+inline void plot(Canvas& c, int sx, int sy, uint8_t color) {
+    if (sx < c.clip.x1 || sx > c.clip.x2 || sy < c.clip.y1 || sy > c.clip.y2) return;
+    put(c, sx, sy, color);
 }
 
 inline void hline(Canvas& c, int sx1, int sx2, int sy, uint8_t color) {

@@ -1,7 +1,9 @@
 #include "gfx/device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <limits>
 
 #include "gfx/canvas.h"
 #include "gfx/font8x8.h"
@@ -171,14 +173,22 @@ void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
     const uint8_t color = d.color;
     int sx = x + d.vp_x1;
     const int sy = y + d.vp_y1;
+    const bool rows_inside = sy >= c.clip.y1 && sy + 7 <= c.clip.y2;
     for (char ch : text) {
         const Glyph& g = glyph_for(static_cast<uint8_t>(ch));
         if (sx + 7 >= c.clip.x1 && sx <= c.clip.x2) {
+            const bool cell_inside = rows_inside && sx >= c.clip.x1 && sx + 7 <= c.clip.x2;
             for (int row = 0; row < 8; ++row) {
-                const uint8_t bits = g[static_cast<size_t>(row)];
-                if (bits == 0) continue;
-                for (int col = 0; col < 8; ++col)
-                    if (bits & (0x80u >> col)) raster::plot(c, sx + col, sy + row, color);
+                // The glyph's lit pixels, leftmost (the high bit) first.
+                for (unsigned bits = g[static_cast<size_t>(row)]; bits != 0;) {
+                    const int col =
+                        std::countl_zero(bits) - (std::numeric_limits<unsigned>::digits - 8);
+                    bits &= ~(0x80u >> col);
+                    if (cell_inside)
+                        raster::put(c, sx + col, sy + row, color);
+                    else
+                        raster::plot(c, sx + col, sy + row, color);
+                }
             }
         }
         sx += 8;

@@ -4,9 +4,9 @@
 // draws).
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "gfx/canvas.h"
 
@@ -93,15 +93,21 @@ const EllipseOutlines* outlines_for_mode(size_t mode_index) {
                 EllipseOutlines::Radius& e = o.radii[static_cast<size_t>(r)];
                 e.b = circle_y_radius(screen, static_cast<uint16_t>(r));
                 e.first = o.offsets.size();
-                e.first_row = o.rows.size();
-                o.rows.resize(o.rows.size() + 2 * static_cast<size_t>(e.b) + 1, {INT16_MAX, -1});
-                EllipseOutlines::Row* const rows = o.rows.data() + e.first_row + e.b;
-                for_each_outline_pixel(r, e.b, [&o, &screen, rows](int x, int y) {
-                    o.offsets.push_back(y * screen.width + x);
-                    EllipseOutlines::Row& row = rows[y];
-                    row.xl = static_cast<int16_t>(std::min<int>(row.xl, std::abs(x)));
-                    row.xh = static_cast<int16_t>(std::max<int>(row.xh, std::abs(x)));
+                std::vector<std::pair<int, int>> pixels; // (y, x), sorted
+                for_each_outline_pixel(r, e.b, [&pixels](int x, int y) {
+                    pixels.push_back({y, x});
                 });
+                std::sort(pixels.begin(), pixels.end());
+                e.first_row = o.row_starts.size();
+                size_t next = 0;
+                for (int y = -e.b; y <= e.b; ++y) {
+                    o.row_starts.push_back(static_cast<uint32_t>(e.first + next));
+                    for (; next < pixels.size() && pixels[next].first == y; ++next) {
+                        o.offsets.push_back(y * screen.width + pixels[next].second);
+                        o.xs.push_back(static_cast<int16_t>(pixels[next].second));
+                    }
+                }
+                o.row_starts.push_back(static_cast<uint32_t>(e.first + next));
                 e.count = o.offsets.size() - e.first;
             }
         }
@@ -126,31 +132,34 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
     const size_t width = c.width;
     std::vector<uint32_t>* const log = c.log;
     if (!inside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) {
-        // Partly visible: the rows within the clip rectangle, each cut to it.
+        // Partly visible: only the rows within the clip rectangle, and
+        // each pixel checked against its sides if the ring crosses them.
         const ClipRect clip = c.clip;
-        const EllipseOutlines::Row* const rows = outlines->rows.data() + e.first_row;
+        const uint32_t* const row_starts = outlines->row_starts.data() + e.first_row;
+        const size_t first = row_starts[std::max(cy - e.b, clip.y1) - (cy - e.b)];
+        const size_t end = row_starts[std::min(cy + e.b, clip.y2) - (cy - e.b) + 1];
+        const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
+        uint8_t* const at_centre = pixels + centre;
+        const int32_t* const off = outlines->offsets.data();
+        const int16_t* const xs = outlines->xs.data();
         uint64_t written = 0;
-        const auto run = [&](int x1, int x2, size_t row_at) {
-            x1 = std::max(x1, clip.x1);
-            x2 = std::min(x2, clip.x2);
-            for (int x = x1; x <= x2; ++x) {
-                pixels[row_at + static_cast<size_t>(x)] = color;
-                if (log) note(c, row_at + static_cast<size_t>(x), color);
-            }
-            written += static_cast<uint64_t>(std::max(0, x2 - x1 + 1));
-        };
-        const int y2 = std::min(cy + e.b, clip.y2);
-        for (int y = std::max(cy - e.b, clip.y1); y <= y2; ++y) {
-            const EllipseOutlines::Row row = rows[y - cy + e.b];
-            const size_t row_at = static_cast<size_t>(y) * width;
-            if (row.xl == 0) {
-                run(cx - row.xh, cx + row.xh, row_at);
-            } else {
-                run(cx + row.xl, cx + row.xh, row_at);
-                run(cx - row.xh, cx - row.xl, row_at);
+        if (cx - r >= clip.x1 && cx + r <= clip.x2) {
+            for (size_t i = first; i < end; ++i)
+                at_centre[off[i]] = color;
+            written = end - first;
+        } else {
+            for (size_t i = first; i < end; ++i) {
+                const int x = cx + xs[i];
+                if (x < clip.x1 || x > clip.x2) continue;
+                at_centre[off[i]] = color;
+                ++written;
             }
         }
         c.written += written;
+        if (log)
+            for (size_t i = first; i < end; ++i)
+                if (const int x = cx + xs[i]; x >= clip.x1 && x <= clip.x2)
+                    note(c, static_cast<size_t>(centre + off[i]), color);
         return;
     }
     const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
