@@ -19,18 +19,25 @@ constexpr int OUTLINE_RADII = 64;
 } // namespace raster
 
 // CIRCLE's outlines on one screen size, for every radius below OUTLINE_RADII:
-// each outline's pixels once, top row first and left to right in a row.
+// each outline's pixels once, in two orders. By rows (top row first, left to
+// right in a row) the rows within a clip rectangle's top and bottom are one
+// run of the list; by columns (left column first, top to bottom), so are the
+// columns within its sides.
 struct EllipseOutlines {
+    struct Order {
+        std::vector<int32_t> offsets; // a pixel's distance from the centre in the framebuffer
+        std::vector<int16_t> across;  // its column (by rows) or row (by columns), from the centre
+        std::vector<uint32_t> starts; // where each row (column) begins, and where the last ends
+    };
     struct Radius {
         int b = 0;        // vertical semi-axis
-        size_t first = 0; // its pixels in `offsets` and `xs`
+        size_t first = 0; // its pixels in both orders' offsets and across
         size_t count = 0;
-        size_t first_row = 0; // in `row_starts`: where its rows -b..b begin, and its end
+        size_t first_row = 0;    // in by_row.starts: rows -b..b, then the end
+        size_t first_column = 0; // in by_column.starts: columns -r..r, then the end
     };
     std::array<Radius, raster::OUTLINE_RADII> radii{};
-    std::vector<int32_t> offsets; // a pixel's distance from the centre in the framebuffer
-    std::vector<int16_t> xs;      // its column relative to the centre's
-    std::vector<uint32_t> row_starts;
+    Order by_row, by_column;
 };
 
 } // namespace qv
@@ -147,7 +154,7 @@ inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
         return false;
     // Held in locals: a store through a byte pointer could alias them.
     const size_t count = e.count;
-    const int32_t* const off = d.outlines->offsets.data() + e.first;
+    const int32_t* const off = d.outlines->by_row.offsets.data() + e.first;
     uint8_t* const at_centre = d.pixels.data() + static_cast<ptrdiff_t>(cy) * d.width + cx;
     const uint8_t color = d.color;
     for (size_t i = 0; i < count; ++i)

@@ -196,6 +196,10 @@ void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
     finish(d, c);
 }
 
+void note_write(Device& d, size_t at) {
+    d.write_log->push_back(static_cast<uint32_t>(at) << 4 | d.pixels[at]);
+}
+
 void CLOSEGRAPH(Device& d) {
     // The picture stays in memory, so a front end can still show or save it.
     d.open = false;

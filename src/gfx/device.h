@@ -86,6 +86,9 @@ void BAR(Device& d, int x1, int y1, int x2, int y2);
 void OUTTEXTXY(Device& d, int x, int y, std::string_view text);
 void CLOSEGRAPH(Device& d);
 
+// Appends the write at framebuffer index `at` to d.write_log.
+void note_write(Device& d, size_t at);
+
 // The two the explosions call for each of their 40 particles, every frame,
 // are defined here so that they cost no call.
 inline void SETCOLOR(Device& d, uint8_t color) {
@@ -99,7 +102,7 @@ inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
         static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx);
     d.pixels[at] = color & 0x0F;
     ++d.pixels_written;
-    if (d.write_log) d.write_log->push_back(static_cast<uint32_t>(at) << 4 | (color & 0x0Fu));
+    if (d.write_log) note_write(d, at);
 }
 
 // Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.

@@ -78,6 +78,25 @@ void for_each_outline_pixel(int a, int b, Visit&& visit) {
     });
 }
 
+// Appends an outline's pixels, given as (line, across) pairs, to `order`
+// sorted by line and then across, with where each of the lines -half..half
+// starts; offset(line, across) gives a pixel's distance in the framebuffer.
+template <typename Offset>
+void add_in_order(EllipseOutlines::Order& order, std::vector<std::pair<int, int>>& pixels, int half,
+                  Offset offset) {
+    std::sort(pixels.begin(), pixels.end());
+    const size_t base = order.offsets.size();
+    size_t next = 0;
+    for (int line = -half; line <= half; ++line) {
+        order.starts.push_back(static_cast<uint32_t>(base + next));
+        for (; next < pixels.size() && pixels[next].first == line; ++next) {
+            order.offsets.push_back(offset(line, pixels[next].second));
+            order.across.push_back(static_cast<int16_t>(pixels[next].second));
+        }
+    }
+    order.starts.push_back(static_cast<uint32_t>(base + next));
+}
+
 } // namespace
 
 const EllipseOutlines* outlines_for_mode(size_t mode_index) {
@@ -92,23 +111,19 @@ const EllipseOutlines* outlines_for_mode(size_t mode_index) {
             for (int r = 0; r < OUTLINE_RADII; ++r) {
                 EllipseOutlines::Radius& e = o.radii[static_cast<size_t>(r)];
                 e.b = circle_y_radius(screen, static_cast<uint16_t>(r));
-                e.first = o.offsets.size();
-                std::vector<std::pair<int, int>> pixels; // (y, x), sorted
-                for_each_outline_pixel(r, e.b, [&pixels](int x, int y) {
-                    pixels.push_back({y, x});
+                std::vector<std::pair<int, int>> by_row, by_column; // (y, x) and (x, y)
+                for_each_outline_pixel(r, e.b, [&](int x, int y) {
+                    by_row.push_back({y, x});
+                    by_column.push_back({x, y});
                 });
-                std::sort(pixels.begin(), pixels.end());
-                e.first_row = o.row_starts.size();
-                size_t next = 0;
-                for (int y = -e.b; y <= e.b; ++y) {
-                    o.row_starts.push_back(static_cast<uint32_t>(e.first + next));
-                    for (; next < pixels.size() && pixels[next].first == y; ++next) {
-                        o.offsets.push_back(y * screen.width + pixels[next].second);
-                        o.xs.push_back(static_cast<int16_t>(pixels[next].second));
-                    }
-                }
-                o.row_starts.push_back(static_cast<uint32_t>(e.first + next));
-                e.count = o.offsets.size() - e.first;
+                e.first = o.by_row.offsets.size();
+                e.first_row = o.by_row.starts.size();
+                e.first_column = o.by_column.starts.size();
+                add_in_order(o.by_row, by_row, e.b,
+                             [&screen](int y, int x) { return y * screen.width + x; });
+                add_in_order(o.by_column, by_column, r,
+                             [&screen](int x, int y) { return y * screen.width + x; });
+                e.count = o.by_row.offsets.size() - e.first;
             }
         }
         return out;
@@ -132,39 +147,48 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
     const size_t width = c.width;
     std::vector<uint32_t>* const log = c.log;
     if (!inside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) {
-        // Partly visible: only the rows within the clip rectangle, and
-        // each pixel checked against its sides if the ring crosses them.
+        // Partly visible. The rows within the clip rectangle are one run of
+        // the pixels by rows, the columns within it one run by columns: a
+        // ring cut on one axis only draws its run unchecked, one cut on both
+        // draws its rows' run checking each pixel's column.
         const ClipRect clip = c.clip;
-        const uint32_t* const row_starts = outlines->row_starts.data() + e.first_row;
-        const size_t first = row_starts[std::max(cy - e.b, clip.y1) - (cy - e.b)];
-        const size_t end = row_starts[std::min(cy + e.b, clip.y2) - (cy - e.b) + 1];
+        const bool rows_inside = cy - e.b >= clip.y1 && cy + e.b <= clip.y2;
+        const EllipseOutlines::Order& order = rows_inside ? outlines->by_column : outlines->by_row;
+        const uint32_t* const starts =
+            order.starts.data() + (rows_inside ? e.first_column : e.first_row);
+        const int lo = rows_inside ? clip.x1 - cx : clip.y1 - cy;
+        const int hi = rows_inside ? clip.x2 - cx : clip.y2 - cy;
+        const int half = rows_inside ? r : e.b;
+        const size_t first = starts[std::max(lo, -half) + half];
+        const size_t end = starts[std::min(hi, half) + half + 1];
         const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
         uint8_t* const at_centre = pixels + centre;
-        const int32_t* const off = outlines->offsets.data();
-        const int16_t* const xs = outlines->xs.data();
+        const int32_t* const off = order.offsets.data();
+        const int16_t* const across = order.across.data();
+        const bool checked = !rows_inside && (cx - r < clip.x1 || cx + r > clip.x2);
         uint64_t written = 0;
-        if (cx - r >= clip.x1 && cx + r <= clip.x2) {
+        if (!checked) {
             for (size_t i = first; i < end; ++i)
                 at_centre[off[i]] = color;
             written = end - first;
+            if (log)
+                for (size_t i = first; i < end; ++i)
+                    note(c, static_cast<size_t>(centre + off[i]), color);
         } else {
             for (size_t i = first; i < end; ++i) {
-                const int x = cx + xs[i];
+                const int x = cx + across[i];
                 if (x < clip.x1 || x > clip.x2) continue;
                 at_centre[off[i]] = color;
                 ++written;
+                if (log) note(c, static_cast<size_t>(centre + off[i]), color);
             }
         }
         c.written += written;
-        if (log)
-            for (size_t i = first; i < end; ++i)
-                if (const int x = cx + xs[i]; x >= clip.x1 && x <= clip.x2)
-                    note(c, static_cast<size_t>(centre + off[i]), color);
         return;
     }
     const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
     uint8_t* const at_centre = pixels + centre;
-    const int32_t* const off = outlines->offsets.data() + e.first;
+    const int32_t* const off = outlines->by_row.offsets.data() + e.first;
     for (size_t i = 0; i < e.count; ++i)
         at_centre[off[i]] = color;
     c.written += e.count;
