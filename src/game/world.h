@@ -142,7 +142,9 @@ inline int16_t round16(double x) {
     if (!(x > -2147483648.0 && x < 2147483648.0)) return round16_of_any(x);
     const auto whole = static_cast<int64_t>(x);
     const double fraction = x - static_cast<double>(whole);
-    const int64_t r = fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+    // Added as 0 or 1 rather than chosen, so there is no branch to mispredict.
+    const int64_t r = whole + static_cast<int64_t>(fraction >= 0.5) -
+                      static_cast<int64_t>(fraction <= -0.5);
     return static_cast<int16_t>(static_cast<uint16_t>(r));
 }
 

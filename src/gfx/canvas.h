@@ -145,6 +145,21 @@ void draw_line(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color);
 // CIRCLE's outlines on one screen size (made in ellipse.cpp).
 const EllipseOutlines* outlines_for_mode(size_t mode_index);
 
+// at[off[i]] = color for i in 0..count-1, four at a time (a ring has some
+// tens of pixels, and the loop's own steps would cost as much as the stores).
+inline void store_all(uint8_t* at, const int32_t* off, size_t count, uint8_t color) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const int32_t a = off[i], b = off[i + 1], c = off[i + 2], d = off[i + 3];
+        at[a] = color;
+        at[b] = color;
+        at[c] = color;
+        at[d] = color;
+    }
+    for (; i < count; ++i)
+        at[off[i]] = color;
+}
+
 // CIRCLE's common case: a ring from the table that lies wholly within the
 // clip rectangle, one store per pixel. False, drawing nothing, otherwise.
 inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
@@ -157,8 +172,7 @@ inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
     const int32_t* const off = d.outlines->by_row.offsets.data() + e.first;
     uint8_t* const at_centre = d.pixels.data() + static_cast<ptrdiff_t>(cy) * d.width + cx;
     const uint8_t color = d.color;
-    for (size_t i = 0; i < count; ++i)
-        at_centre[off[i]] = color;
+    store_all(at_centre, off, count, color);
     d.pixels_written += count;
     return true;
 }

@@ -168,8 +168,7 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
         const bool checked = !rows_inside && (cx - r < clip.x1 || cx + r > clip.x2);
         uint64_t written = 0;
         if (!checked) {
-            for (size_t i = first; i < end; ++i)
-                at_centre[off[i]] = color;
+            store_all(at_centre, off + first, end - first, color);
             written = end - first;
             if (log)
                 for (size_t i = first; i < end; ++i)
@@ -189,8 +188,7 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
     const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
     uint8_t* const at_centre = pixels + centre;
     const int32_t* const off = outlines->by_row.offsets.data() + e.first;
-    for (size_t i = 0; i < e.count; ++i)
-        at_centre[off[i]] = color;
+    store_all(at_centre, off, e.count, color);
     c.written += e.count;
     if (log)
         for (size_t i = 0; i < e.count; ++i)

@@ -11,7 +11,7 @@ namespace qv {
 
 void PICTURE_BULLET(Game& g, int16_t x, int16_t y) {
     for (int r = 2; r <= BULLET_RADIUS; ++r)
-        CIRCLE(g.dev, x, y, wrapu16(round16(r * g.w.X_Y_SCALE)));
+        CIRCLE(g.dev, x, y, wrapu16(scaled_length(g, r)));
 }
 
 void FIRE_BULLET(Game& g) {

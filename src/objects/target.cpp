@@ -19,8 +19,8 @@ int16_t path_y(const World& w, double t) {
 void PICTURE_TARGET(Game& g) {
     World& w = g.w;
     for (int k = 2; k <= 4; ++k)
-        CIRCLE(g.dev, w.TARGET_X, w.TARGET_Y, wrapu16(round16((5 * k) * w.X_Y_SCALE)));
-    const int16_t arm = round16(w.X_Y_SCALE * 20);
+        CIRCLE(g.dev, w.TARGET_X, w.TARGET_Y, wrapu16(scaled_length(g, 5 * k)));
+    const int16_t arm = scaled_length(g, 20); // Round(X_Y_SCALE × 20)
     LINE(g.dev, wrap16(w.TARGET_X - arm), w.TARGET_Y, wrap16(w.TARGET_X + arm), w.TARGET_Y);
     LINE(g.dev, w.TARGET_X, wrap16(w.TARGET_Y - 20), w.TARGET_X, wrap16(w.TARGET_Y + 20));
 }
