@@ -64,5 +64,32 @@ TEST(RandomGenerator, GivesStdMt19937sSequence) {
         << "an unseeded source starts at 0";
 }
 
+// Random(n) is the rejection and remainder written out plainly, for counts
+// the compiler knows and for counts it does not, mixed as the explosions mix
+// them, and for every count at the top of the range.
+uint16_t plain_random(std::mt19937& mt, uint16_t n) {
+    if (n == 0) return 0;
+    const uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % n);
+    uint32_t x;
+    do {
+        x = static_cast<uint32_t>(mt());
+    } while (x >= limit);
+    return static_cast<uint16_t>(x % n);
+}
+
+TEST(RandomGenerator, RandomGivesThePlainRejectionAndRemainder) {
+    RandomSource rs;
+    seed_random(rs, 99);
+    std::mt19937 mt(99u);
+    volatile uint16_t box_x = 48, box_y = 20, big = 65535; // counts known only at run time
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_EQ(Random(rs, 100), plain_random(mt, 100)) << i;
+        ASSERT_EQ(Random(rs, box_x), plain_random(mt, box_x)) << i;
+        ASSERT_EQ(Random(rs, box_y), plain_random(mt, box_y)) << i;
+        const auto n = static_cast<uint16_t>(i % 3 == 0 ? big - i % 7 : 1 + (i * 7919) % 65535);
+        ASSERT_EQ(Random(rs, n), plain_random(mt, n)) << i << " n " << n;
+    }
+}
+
 } // namespace
 } // namespace qv

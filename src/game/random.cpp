@@ -44,6 +44,12 @@ void log_draw(RandomSource& rs, uint16_t n, uint16_t result) {
     if (rs.log_count < std::numeric_limits<int>::max()) ++rs.log_count;
 }
 
+const Reciprocal& remember_reciprocal(RandomSource& rs, uint16_t n) {
+    rs.reciprocals[1] = rs.reciprocals[0];
+    rs.reciprocals[0] = {n, ((uint64_t{1} << 32) + n - 1) / n};
+    return rs.reciprocals[0];
+}
+
 void clear_random_log(RandomSource& rs) {
     rs.log_count = 0;
 }

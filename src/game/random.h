@@ -43,8 +43,16 @@ inline Mt19937::Mt19937(uint32_t seed) {
     mt_seed(*this, seed);
 }
 
+// x mod n by a multiplication, for a divisor that is only known at run time:
+// with m = ceil(2^32 / n), (x * m) >> 32 is x div n or one more.
+struct Reciprocal {
+    uint32_t n = 0;
+    uint64_t m = 0;
+};
+
 struct RandomSource {
     Mt19937 engine;
+    std::array<Reciprocal, 2> reciprocals{}; // the last two run-time counts
     uint32_t seed = 0;
     bool logging = false; // log every draw (a fixed buffer, cleared by its reader)
     std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
@@ -55,6 +63,23 @@ struct RandomSource {
 void seed_random(RandomSource& rs, uint32_t seed);
 // Appends a draw to the log (Random does, while logging is on).
 void log_draw(RandomSource& rs, uint16_t n, uint16_t result);
+
+// Makes a count's reciprocal the first of rs.reciprocals.
+const Reciprocal& remember_reciprocal(RandomSource& rs, uint16_t n);
+
+// x mod n for n > 0. A count the compiler knows is left to it (it turns the
+// division into multiplications); the others, like the explosions' box
+// sizes, take their reciprocal from the two kept.
+inline uint32_t reduce(RandomSource& rs, uint32_t x, uint16_t n) {
+#if defined(__GNUC__)
+    if (__builtin_constant_p(n)) return x % n;
+#endif
+    const Reciprocal* r = &rs.reciprocals[0];
+    if (r->n != n) r = rs.reciprocals[1].n == n ? &rs.reciprocals[1] : &remember_reciprocal(rs, n);
+    const auto q = static_cast<uint32_t>((static_cast<uint64_t>(x) * r->m) >> 32);
+    const uint32_t rem = x - q * n; // x mod n, or that minus n (mod 2^32)
+    return rem >= n ? rem + n : rem;
+}
 
 // Random(n): uniform in 0..n-1; 0 when n is 0 (and nothing is drawn).
 // Inline, so that for the constant counts most callers pass the reduction
@@ -70,7 +95,7 @@ inline uint16_t Random(RandomSource& rs, uint16_t n) {
         uint32_t x = mt_next(rs.engine);
         while (x >= 0xFFFF0000u && x >= 0xFFFFFFFFu - 0xFFFFFFFFu % n)
             x = mt_next(rs.engine);
-        r = static_cast<uint16_t>(x % n);
+        r = static_cast<uint16_t>(reduce(rs, x, n));
     }
     ++rs.total_draws;
     if (rs.logging) log_draw(rs, n, r);
