@@ -32,6 +32,15 @@ static_assert(BULLET_RADIUS <= ScaledLengths::MAX_LENGTH &&
                   TARGET_RADIUS <= ScaledLengths::MAX_LENGTH,
               "the bullets' rings and the target's outer ring and arm");
 
+// A bullet's step, Round(Sin(ANGLE) × BULLETS_WAY × X_Y_SCALE) across and
+// Round(Cos(ANGLE) × BULLETS_WAY) up, is the same in every frame of its
+// flight; it is worked out again only for another angle or scale.
+struct BulletStep {
+    bool known = false;
+    double angle = 0, scale = 0; // what it was worked out for
+    int16_t dx = 0, dy = 0;
+};
+
 struct Game {
     World w;
     Device dev;
@@ -40,6 +49,7 @@ struct Game {
     GameEnd end = GameEnd::none;
     uint64_t frame = 0; // frames run since start-up
     ScaledLengths lengths;
+    std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
 };
 
 void refresh_scaled_lengths(ScaledLengths& s, double scale);

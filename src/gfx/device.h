@@ -97,7 +97,12 @@ inline void SETCOLOR(Device& d, uint8_t color) {
 
 inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
     const int sx = x + d.vp_x1, sy = y + d.vp_y1;
-    if (!d.open || sx < d.clip_x1 || sx > d.clip_x2 || sy < d.clip_y1 || sy > d.clip_y2) return;
+    // All four sides tested and the results combined before one branch: the
+    // particles come and go across the edges at random, and a branch per
+    // side would be guessed wrong often.
+    const bool inside =
+        d.open & (sx >= d.clip_x1) & (sx <= d.clip_x2) & (sy >= d.clip_y1) & (sy <= d.clip_y2);
+    if (!inside) return;
     const size_t at =
         static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx);
     d.pixels[at] = color & 0x0F;

@@ -61,8 +61,13 @@ void MOVE_BULLET(Game& g, uint8_t index) {
     CHECK_BULLET_HIT(g, x, y);
     if (x != PARKED_X) {
         const double a = w.BULLETS[index].ANGLE;
-        x = wrap16(x + round16(std::sin(a) * BULLETS_WAY * w.X_Y_SCALE));
-        y = wrap16(y - round16(std::cos(a) * BULLETS_WAY));
+        BulletStep& step = g.bullet_steps[index];
+        if (!step.known || step.angle != a || step.scale != w.X_Y_SCALE) {
+            step = {true, a, w.X_Y_SCALE, round16(std::sin(a) * BULLETS_WAY * w.X_Y_SCALE),
+                    round16(std::cos(a) * BULLETS_WAY)};
+        }
+        x = wrap16(x + step.dx);
+        y = wrap16(y - step.dy);
     }
     CHECK_BULLET_HIT(g, x, y);
     SETCOLOR(g.dev, w.BULLET_COLOR);
