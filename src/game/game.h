@@ -41,6 +41,15 @@ struct BulletStep {
     int16_t dx = 0, dy = 0;
 };
 
+// The barrel's shape at an angle: the tip (CANNON_A, CANNON_B) and the half
+// widths, four sines and cosines' work. A turn erases the barrel at the angle
+// it was last drawn at and draws it at the next, so the last two are kept.
+struct CannonShape {
+    bool known = false;
+    double angle = 0, scale = 0; // what it was worked out for
+    int16_t a = 0, b = 0, half_width_x = 0, half_width_y = 0;
+};
+
 struct Game {
     World w;
     Device dev;
@@ -50,6 +59,7 @@ struct Game {
     uint64_t frame = 0; // frames run since start-up
     ScaledLengths lengths;
     std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
+    std::array<CannonShape, 2> cannon_shapes{};             // the newer first
 };
 
 void refresh_scaled_lengths(ScaledLengths& s, double scale);

@@ -148,41 +148,52 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
     std::vector<uint32_t>* const log = c.log;
     if (!inside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) {
         // Partly visible. The rows within the clip rectangle are one run of
-        // the pixels by rows, the columns within it one run by columns: a
-        // ring cut on one axis only draws its run unchecked, one cut on both
-        // draws its rows' run checking each pixel's column.
+        // the pixels by rows, the columns within it one run by columns. A
+        // ring cut on one axis only draws that axis's run unchecked; one cut
+        // on both draws the shorter run, checking each pixel on the other.
         const ClipRect clip = c.clip;
-        const bool rows_inside = cy - e.b >= clip.y1 && cy + e.b <= clip.y2;
-        const EllipseOutlines::Order& order = rows_inside ? outlines->by_column : outlines->by_row;
-        const uint32_t* const starts =
-            order.starts.data() + (rows_inside ? e.first_column : e.first_row);
-        const int lo = rows_inside ? clip.x1 - cx : clip.y1 - cy;
-        const int hi = rows_inside ? clip.x2 - cx : clip.y2 - cy;
-        const int half = rows_inside ? r : e.b;
-        const size_t first = starts[std::max(lo, -half) + half];
-        const size_t end = starts[std::min(hi, half) + half + 1];
+        const auto run = [&](const EllipseOutlines::Order& order, size_t first_line, int half,
+                             int lo, int hi) {
+            const uint32_t* const starts = order.starts.data() + first_line;
+            return std::pair<size_t, size_t>{starts[std::clamp(lo, -half, half + 1) + half],
+                                             starts[std::clamp(hi, -half - 1, half) + half + 1]};
+        };
+        const auto [row_first, row_end] =
+            run(outlines->by_row, e.first_row, e.b, clip.y1 - cy, clip.y2 - cy);
+        const auto [column_first, column_end] =
+            run(outlines->by_column, e.first_column, r, clip.x1 - cx, clip.x2 - cx);
+        const bool cut_across = cx - r < clip.x1 || cx + r > clip.x2;
+        const bool cut_down = cy - e.b < clip.y1 || cy + e.b > clip.y2;
+        const bool by_rows =
+            !cut_across || (cut_down && row_end - row_first <= column_end - column_first);
+        const EllipseOutlines::Order& order = by_rows ? outlines->by_row : outlines->by_column;
+        const size_t first = by_rows ? row_first : column_first;
+        const size_t end = std::max(first, by_rows ? row_end : column_end);
+        // The other axis's bounds, relative to the centre, if it is cut too.
+        const bool checked = cut_across && cut_down;
+        const int lo = by_rows ? clip.x1 - cx : clip.y1 - cy;
+        const int hi = by_rows ? clip.x2 - cx : clip.y2 - cy;
         const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
         uint8_t* const at_centre = pixels + centre;
         const int32_t* const off = order.offsets.data();
         const int16_t* const across = order.across.data();
-        const bool checked = !rows_inside && (cx - r < clip.x1 || cx + r > clip.x2);
         uint64_t written = 0;
         if (!checked) {
             store_all(at_centre, off + first, end - first, color);
             written = end - first;
-            if (log)
-                for (size_t i = first; i < end; ++i)
-                    note(c, static_cast<size_t>(centre + off[i]), color);
         } else {
             for (size_t i = first; i < end; ++i) {
-                const int x = cx + across[i];
-                if (x < clip.x1 || x > clip.x2) continue;
+                const int v = across[i];
+                if ((v < lo) | (v > hi)) continue;
                 at_centre[off[i]] = color;
                 ++written;
-                if (log) note(c, static_cast<size_t>(centre + off[i]), color);
             }
         }
         c.written += written;
+        if (log)
+            for (size_t i = first; i < end; ++i)
+                if (!checked || (across[i] >= lo && across[i] <= hi))
+                    note(c, static_cast<size_t>(centre + off[i]), color);
         return;
     }
     const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;

@@ -65,7 +65,10 @@ void draw_line(Canvas& c, int x1, int y1, int x2, int y2, uint8_t color) {
         const int64_t m_first = minor_step > 0 ? minor_lo - minor0 : minor0 - minor_hi;
         const int64_t m_last = minor_step > 0 ? minor_hi - minor0 : minor0 - minor_lo;
         if (m_last < 0) return;
-        if (b == 0) {
+        if (m_first <= 0 && m_last >= b) {
+            // The minor coordinate stays inside all the way (the cannon's
+            // long sides, cut only by the field's bottom): nothing to divide.
+        } else if (b == 0) {
             if (m_first > 0) return;
         } else {
             // m(k) >= M <=> k >= (2aM - a) / 2b;  m(k) <= M <=> k < (2a(M + 1) - a) / 2b.

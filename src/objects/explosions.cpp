@@ -41,7 +41,9 @@ void set_cannon_explosion(World& w) {
     w.INIT_CENTER_FIRE = false;
 }
 
-void INIT_FIRE_POINT(Game& g, uint8_t index) {
+namespace {
+// INIT_FIRE_POINT's work, here for the explosion's step to take in line.
+inline void place_and_draw(Game& g, uint8_t index) {
     World& w = g.w;
     FIRE_POINT& p = w.FIRE_POINTS[index];
     if (w.INIT_CENTER_FIRE) {
@@ -53,6 +55,11 @@ void INIT_FIRE_POINT(Game& g, uint8_t index) {
         place_on_barrel(g, index);
     }
     PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
+}
+} // namespace
+
+void INIT_FIRE_POINT(Game& g, uint8_t index) {
+    place_and_draw(g, index);
 }
 
 void INIT_EXPLOSION(Game& g) {
@@ -67,7 +74,7 @@ void CONTINUE_EXPLOSION(Game& g) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
         if (w.EXPLOSION_WIPING) PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
         if (Random(g.rng, 100) < 30) {
-            INIT_FIRE_POINT(g, i);
+            place_and_draw(g, i); // INIT_FIRE_POINT
             continue;
         }
         move_outward(w, p);
