@@ -148,16 +148,17 @@ const EllipseOutlines* outlines_for_mode(size_t mode_index);
 // at[off[i]] = color for i in 0..count-1, four at a time (a ring has some
 // tens of pixels, and the loop's own steps would cost as much as the stores).
 inline void store_all(uint8_t* at, const int32_t* off, size_t count, uint8_t color) {
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const int32_t a = off[i], b = off[i + 1], c = off[i + 2], d = off[i + 3];
+    const int32_t* const fours_end = off + (count & ~size_t{3});
+    const int32_t* const end = off + count;
+    for (; off != fours_end; off += 4) {
+        const int32_t a = off[0], b = off[1], c = off[2], d = off[3];
         at[a] = color;
         at[b] = color;
         at[c] = color;
         at[d] = color;
     }
-    for (; i < count; ++i)
-        at[off[i]] = color;
+    for (; off != end; ++off)
+        at[*off] = color;
 }
 
 // CIRCLE's common case: a ring from the table that lies wholly within the
@@ -165,7 +166,8 @@ inline void store_all(uint8_t* at, const int32_t* off, size_t count, uint8_t col
 inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
     if (d.outlines == nullptr || r >= OUTLINE_RADII || d.write_log) return false;
     const EllipseOutlines::Radius& e = d.outlines->radii[r];
-    if (cx - r < d.clip_x1 || cx + r > d.clip_x2 || cy - e.b < d.clip_y1 || cy + e.b > d.clip_y2)
+    if ((cx - r < d.clip_x1) | (cx + r > d.clip_x2) | (cy - e.b < d.clip_y1) |
+        (cy + e.b > d.clip_y2))
         return false;
     // Held in locals: a store through a byte pointer could alias them.
     const size_t count = e.count;
