@@ -1,5 +1,7 @@
 #include "objects/explosions.h"
 
+#include <cmath>
+
 #include "game/game.h"
 
 namespace qv {
@@ -16,10 +18,28 @@ void place_on_barrel(Game& g, uint8_t index) {
     p.Y = wrap16(oy - div16(w.MOVE_STEP_Y, 2) + Random(g.rng, wrapu16(w.MOVE_STEP_Y)));
 }
 
+// Round(d × ALFA) for a 16-bit difference d. A whole ALFA (the target
+// explosion's 2) makes the product a whole number, which integers give
+// exactly, without the rounding.
+struct Growth {
+    double alfa;
+    bool whole;
+    int64_t times;
+};
+
+Growth growth_of(double alfa) {
+    const bool whole = alfa == std::trunc(alfa) && std::fabs(alfa) <= 65536;
+    return {alfa, whole, whole ? static_cast<int64_t>(alfa) : 0};
+}
+
+int16_t grown(const Growth& k, int16_t d) {
+    return k.whole ? static_cast<int16_t>(static_cast<uint16_t>(d * k.times)) : round16(d * k.alfa);
+}
+
 // Moves a particle away from the explosion centre by ALFA.
-void move_outward(World& w, FIRE_POINT& p) {
-    p.X = wrap16(w.EXPLOSION_CENTER_X + round16(wrap16(p.X - w.EXPLOSION_CENTER_X) * w.ALFA));
-    p.Y = wrap16(w.EXPLOSION_CENTER_Y + round16(wrap16(p.Y - w.EXPLOSION_CENTER_Y) * w.ALFA));
+void move_outward(World& w, const Growth& k, FIRE_POINT& p) {
+    p.X = wrap16(w.EXPLOSION_CENTER_X + grown(k, wrap16(p.X - w.EXPLOSION_CENTER_X)));
+    p.Y = wrap16(w.EXPLOSION_CENTER_Y + grown(k, wrap16(p.Y - w.EXPLOSION_CENTER_Y)));
 }
 } // namespace
 
@@ -70,6 +90,7 @@ void INIT_EXPLOSION(Game& g) {
 
 void CONTINUE_EXPLOSION(Game& g) {
     World& w = g.w;
+    const Growth k = growth_of(w.ALFA);
     for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
         if (w.EXPLOSION_WIPING) PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
@@ -77,7 +98,7 @@ void CONTINUE_EXPLOSION(Game& g) {
             place_and_draw(g, i); // INIT_FIRE_POINT
             continue;
         }
-        move_outward(w, p);
+        move_outward(w, k, p);
         PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
     }
     w.EXPLOSION_COUNTER = wrapu8(w.EXPLOSION_COUNTER + 1);
@@ -86,6 +107,7 @@ void CONTINUE_EXPLOSION(Game& g) {
 
 void GRAYEXPLOSION(Game& g) {
     World& w = g.w;
+    const Growth k = growth_of(w.ALFA);
     for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         place_on_barrel(g, i);
         PUTPIXEL(g.dev, w.FIRE_POINTS[i].X, w.FIRE_POINTS[i].Y, w.GARBAGGE_COLOR);
@@ -99,7 +121,7 @@ void GRAYEXPLOSION(Game& g) {
             if (Random(g.rng, 100) < 30)
                 place_on_barrel(g, i);
             else
-                move_outward(w, p);
+                move_outward(w, k, p);
             PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
         }
         pass = wrapu8(pass + 1);
