@@ -182,11 +182,14 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
             store_all(at_centre, off + first, end - first, color);
             written = end - first;
         } else {
+            // Inside and outside alternate along a row too often for a
+            // branch to guess: a pixel outside is stored to `spill` instead.
+            uint8_t spill = 0;
             for (size_t i = first; i < end; ++i) {
                 const int v = across[i];
-                if ((v < lo) | (v > hi)) continue;
-                at_centre[off[i]] = color;
-                ++written;
+                const bool in = (v >= lo) & (v <= hi);
+                *(in ? at_centre + off[i] : &spill) = color;
+                written += in;
             }
         }
         c.written += written;

@@ -28,10 +28,12 @@ void FIRE_BULLET(Game& g) {
 
 void CHECK_BULLET_HIT(Game& g, int16_t& x, int16_t& y) {
     World& w = g.w;
+    const int16_t dist_y = wrap16(std::abs(static_cast<int>(wrap16(w.TARGET_Y - y))));
+    // The horizontal distance, a division, is only needed once the others hold.
+    if (!(dist_y < 27 && w.FIRE_POINTS_NUMBER == 0)) return;
     const int16_t dist_x =
         round16(std::abs(static_cast<int>(wrap16(w.TARGET_X - x))) / w.X_Y_SCALE);
-    const int16_t dist_y = wrap16(std::abs(static_cast<int>(wrap16(w.TARGET_Y - y))));
-    if (!(dist_x < 27 && dist_y < 27 && w.FIRE_POINTS_NUMBER == 0)) return;
+    if (!(dist_x < 27)) return;
     x = PARKED_X;
     y = PARKED_Y;
     SETCOLOR(g.dev, w.BACKGROUND_COLOR);
