@@ -13,16 +13,17 @@ namespace {
 
 // Steps n more times from framebuffer index `at`, calling put(at) for the
 // pixel there and at every step: major_stride along the major axis, plus
-// minor_stride when the error term says so.
+// minor_stride when the error term says so. The choice is made with masks,
+// not a branch: a line's minor steps come too irregularly to guess.
 template <typename Put>
-inline void walk(ptrdiff_t at, int64_t err, int64_t n, int64_t a, int64_t b, ptrdiff_t major_stride,
-                 ptrdiff_t minor_stride, Put put) {
+inline void walk(ptrdiff_t at, int64_t err, int64_t n, int64_t a, int64_t b,
+                 ptrdiff_t major_stride, ptrdiff_t minor_stride, Put put) {
     for (;;) {
         put(at);
         if (n-- == 0) break;
-        const bool move = 2 * err <= a;
-        err += move ? a - b : -b;
-        at += major_stride + (move ? minor_stride : 0);
+        const int64_t move = -static_cast<int64_t>(2 * err <= a); // all ones for a minor step
+        err += (a & move) - b;
+        at += major_stride + (minor_stride & move);
     }
 }
 
