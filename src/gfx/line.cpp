@@ -13,17 +13,16 @@ namespace {
 
 // Steps n more times from framebuffer index `at`, calling put(at) for the
 // pixel there and at every step: major_stride along the major axis, plus
-// minor_stride when the error term says so. The choice is made with masks,
-// not a branch: a line's minor steps come too irregularly to guess.
+// minor_stride when the error term says so.
 template <typename Put>
-inline void walk(ptrdiff_t at, int64_t err, int64_t n, int64_t a, int64_t b,
-                 ptrdiff_t major_stride, ptrdiff_t minor_stride, Put put) {
+inline void walk(ptrdiff_t at, int64_t err, int64_t n, int64_t a, int64_t b, ptrdiff_t major_stride,
+                 ptrdiff_t minor_stride, Put put) {
     for (;;) {
         put(at);
         if (n-- == 0) break;
-        const int64_t move = -static_cast<int64_t>(2 * err <= a); // all ones for a minor step
-        err += (a & move) - b;
-        at += major_stride + (minor_stride & move);
+        const bool move = 2 * err <= a;
+        err += move ? a - b : -b;
+        at += major_stride + (move ? minor_stride : 0);
     }
 }
 
