@@ -10,10 +10,10 @@
 // After the table the goals are printed as ratios beside their targets.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -191,8 +191,8 @@ void print_ratio(const RatioReporter& rep, const std::string& what, const std::s
                  const std::string& under, const char* target) {
     const double a = rep.median(over), b = rep.median(under);
     if (a <= 0 || b <= 0) return;
-    std::printf("%s: %.2f (target %s; medians %.0f / %.0f frames/s)\n", what.c_str(), a / b,
-                target, a, b);
+    std::printf("%s: %.2f (target %s; medians %.0f / %.0f frames/s)\n", what.c_str(), a / b, target,
+                a, b);
 }
 
 constexpr int ROUNDS = 5; // each case runs this often, the cases taking turns

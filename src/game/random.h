@@ -23,7 +23,8 @@ struct Mt19937 {
     static constexpr size_t WORDS = 624;
     std::array<uint32_t, WORDS> words{};
     size_t next = WORDS; // the next word to hand out; WORDS: time to refill
-    explicit Mt19937(uint32_t seed = 0);
+    Mt19937() : Mt19937(0) {}
+    explicit Mt19937(uint32_t seed);
 };
 
 void mt_seed(Mt19937& mt, uint32_t seed);
