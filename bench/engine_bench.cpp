@@ -1,68 +1,240 @@
-// Engine throughput: whole autopilot games run headless, exactly as
-// `quilvarendos S --headless` runs them, over a fixed set of seeds. Reports
-// frames per second; the traced variant writes the full trace to /dev/null.
+// Engine throughput beside its floors, all in one run:
+//  - whole autopilot games headless, exactly as `quilvarendos S --headless`
+//    plays them, over a fixed set of seeds (frames per second);
+//  - the pixel-replay floor: the very same pixel writes of those games,
+//    recorded once and replayed into a framebuffer, which is all the drawing
+//    any engine has to do;
+//  - the same games traced (the full trace line every frame, written to
+//    /dev/null), once with the screen CRC the game uses (libdeflate) and once
+//    with the table-driven CRC that traces used before.
+// After the table the goals are printed as ratios beside their targets.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/run.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "gfx/crc.h"
+#include "driver/trace.h"
 
 namespace {
 
 constexpr uint32_t SEEDS[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-// Plays one whole game; returns the frames it ran.
-uint64_t play_game(qv::Mode mode, uint32_t seed, bool trace) {
-    qv::Options opts;
-    opts.autopilot = true;
-    opts.headless = true;
-    opts.mode = mode;
-    opts.mode_given = true;
-    opts.seed = seed;
-    if (trace) opts.trace_path = "/dev/null";
-    qv::NativeRun r;
-    qv::Outcome out;
-    if (!qv::prepare_run(r, opts, out) || !qv::start_run(r, qv::DisplayFacts{}, out)) {
+qv::Mode mode_of(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+std::string mode_name(qv::Mode m) {
+    return std::to_string(m.width) + "x" + std::to_string(m.height);
+}
+
+void start(qv::Game& g, qv::Mode mode, uint32_t seed) {
+    g.dev.display = mode;
+    qv::StartOptions so;
+    so.seed = seed;
+    so.autopilot = true;
+    if (!qv::start_game(g, so).ok) {
         std::fprintf(stderr, "engine_bench: the game did not start\n");
         std::exit(1);
     }
-    while (!qv::driver_done(r.driver))
-        qv::driver_step(r.driver);
-    const uint64_t frames = r.driver.game->frame;
-    qv::finish_run(r, out);
-    return frames;
 }
 
-void BM_AutopilotGames(benchmark::State& state) {
-    const qv::Mode mode{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    const bool trace = state.range(2) != 0;
-    uint64_t frames = 0;
-    uint64_t games = 0;
-    for (auto _ : state) {
-        for (uint32_t seed : SEEDS) {
-            frames += play_game(mode, seed, trace);
-            ++games;
-        }
+// Plays one whole game; returns the frames it ran.
+uint64_t play_game(qv::Mode mode, uint32_t seed) {
+    auto g = std::make_unique<qv::Game>();
+    start(*g, mode, seed);
+    while (qv::step_game(*g) == qv::GameEnd::none) {
     }
+    return g->frame;
+}
+
+void set_rate(benchmark::State& state, uint64_t frames, qv::Mode mode, const char* what) {
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["frames_per_game"] =
-        static_cast<double>(frames) / static_cast<double>(games ? games : 1);
-    state.SetLabel(std::to_string(mode.width) + "x" + std::to_string(mode.height) +
-                   (trace ? " trace" : " no trace"));
+    state.SetLabel(mode_name(mode) + " " + what);
 }
+
+void BM_Engine(benchmark::State& state) {
+    const qv::Mode mode = mode_of(state);
+    uint64_t frames = 0;
+    for (auto _ : state)
+        for (uint32_t seed : SEEDS)
+            frames += play_game(mode, seed);
+    set_rate(state, frames, mode, "engine");
+}
+
+// Every pixel write of one game, in order, and how many frames it ran.
+struct RecordedGame {
+    std::vector<uint32_t> writes; // framebuffer index * 16 + colour
+    uint64_t frames = 0;
+};
+
+const std::vector<RecordedGame>& recorded_games(qv::Mode mode) {
+    static std::map<std::pair<int, int>, std::vector<RecordedGame>> cache;
+    std::vector<RecordedGame>& games = cache[{mode.width, mode.height}];
+    if (!games.empty()) return games;
+    for (uint32_t seed : SEEDS) {
+        RecordedGame rec;
+        auto g = std::make_unique<qv::Game>();
+        g->dev.write_log = &rec.writes;
+        start(*g, mode, seed);
+        while (qv::step_game(*g) == qv::GameEnd::none) {
+        }
+        if (rec.writes.size() != g->dev.pixels_written) {
+            std::fprintf(stderr, "engine_bench: %zu writes logged, %llu made\n", rec.writes.size(),
+                         static_cast<unsigned long long>(g->dev.pixels_written));
+            std::exit(1);
+        }
+        rec.frames = g->frame;
+        games.push_back(std::move(rec));
+    }
+    return games;
+}
+
+void BM_PixelReplayFloor(benchmark::State& state) {
+    const qv::Mode mode = mode_of(state);
+    const std::vector<RecordedGame>& games = recorded_games(mode);
+    std::vector<uint8_t> screen(static_cast<size_t>(mode.width) * static_cast<size_t>(mode.height));
+    uint64_t frames = 0;
+    for (auto _ : state)
+        for (const RecordedGame& rec : games) {
+            std::fill(screen.begin(), screen.end(), uint8_t{0}); // a new game's blank screen
+            for (const uint32_t w : rec.writes)
+                screen[w >> 4] = static_cast<uint8_t>(w & 0x0Fu);
+            benchmark::DoNotOptimize(screen.data());
+            benchmark::ClobberMemory();
+            frames += rec.frames;
+        }
+    set_rate(state, frames, mode, "pixel-replay floor");
+}
+
+// One whole game traced as `--trace` traces it, with the given screen CRC.
+template <uint32_t (*Crc)(const uint8_t*, size_t, uint32_t)>
+uint64_t play_traced_game(qv::Mode mode, uint32_t seed, std::FILE* out, std::string& line) {
+    auto g = std::make_unique<qv::Game>();
+    g->rng.logging = true;
+    start(*g, mode, seed);
+    const auto write_frame = [&](const char* end) {
+        const std::vector<uint8_t>& px = g->dev.pixels;
+        qv::trace_frame(line, *g, nullptr, 0, end, Crc(px.data(), px.size(), 0));
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
+        qv::clear_random_log(g->rng);
+    };
+    qv::trace_header(line, *g, true);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+    write_frame(nullptr);
+    qv::GameEnd end = qv::GameEnd::none;
+    while (end == qv::GameEnd::none) {
+        end = qv::step_game(*g);
+        write_frame(end == qv::GameEnd::none ? nullptr : qv::game_end_name(end));
+    }
+    return g->frame;
+}
+
+template <uint32_t (*Crc)(const uint8_t*, size_t, uint32_t)>
+void BM_Traced(benchmark::State& state, const char* what) {
+    const qv::Mode mode = mode_of(state);
+    std::FILE* out = std::fopen("/dev/null", "w");
+    if (!out) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    std::string line;
+    uint64_t frames = 0;
+    for (auto _ : state)
+        for (uint32_t seed : SEEDS)
+            frames += play_traced_game<Crc>(mode, seed, out, line);
+    std::fclose(out);
+    set_rate(state, frames, mode, what);
+}
+
+void BM_TracedLibdeflateCrc(benchmark::State& state) {
+    BM_Traced<qv::crc32_bytes>(state, "traced, libdeflate CRC");
+}
+void BM_TracedTableCrc(benchmark::State& state) {
+    BM_Traced<qv::crc32_portable>(state, "traced, table CRC");
+}
+
+// Prints the table as usual and keeps every run's frames/s by its label.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, std::vector<double>> rates;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const auto it = r.counters.find("frames_per_s");
+            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
+                rates[r.report_label].push_back(it->second.value);
+        }
+    }
+    // The median of a label's runs, or 0.
+    double median(const std::string& label) const {
+        const auto it = rates.find(label);
+        if (it == rates.end() || it->second.empty()) return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+void print_ratio(const RatioReporter& rep, const std::string& what, const std::string& over,
+                 const std::string& under, const char* target) {
+    const double a = rep.median(over), b = rep.median(under);
+    if (a <= 0 || b <= 0) return;
+    std::printf("%s: %.2f (target %s; medians %.0f / %.0f frames/s)\n", what.c_str(), a / b, target,
+                a, b);
+}
+
+constexpr int ROUNDS = 5; // each case runs this often, the cases taking turns
 
 } // namespace
 
-BENCHMARK(BM_AutopilotGames)
-    ->ArgNames({"w", "h", "trace"})
-    ->Args({640, 200, 0})
-    ->Args({640, 480, 0})
-    ->Args({640, 200, 1})
-    ->Args({640, 480, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Registered round by round, so that a busy moment of the machine falls
+    // on both sides of a ratio alike; each ratio is taken of the medians.
+    const qv::Mode modes[] = {{640, 480}, {640, 200}, {1024, 768}};
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (const qv::Mode m : modes) {
+            benchmark::RegisterBenchmark("BM_Engine", BM_Engine)
+                ->Args({m.width, m.height})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.3);
+            benchmark::RegisterBenchmark("BM_PixelReplayFloor", BM_PixelReplayFloor)
+                ->Args({m.width, m.height})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.3);
+        }
+        benchmark::RegisterBenchmark("BM_TracedLibdeflateCrc", BM_TracedLibdeflateCrc)
+            ->Args({640, 480})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_TracedTableCrc", BM_TracedTableCrc)
+            ->Args({640, 480})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const qv::Mode m : modes) {
+        const std::string name = mode_name(m);
+        print_ratio(reporter, "engine / pixel-replay floor, " + name, name + " engine",
+                    name + " pixel-replay floor", ">= 0.5");
+    }
+    print_ratio(reporter, "traced frames/s, libdeflate CRC / table CRC, 640x480",
+                "640x480 traced, libdeflate CRC", "640x480 traced, table CRC", ">= 4");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -130,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         before = g.w;
         step_game(g);
-        clear_random_log(g.rng);
         rule = check_world_rules(g, &before);
         if (!rule.empty()) broken(g, rule);
         if (g.kb.count < 0 || g.kb.count > KEY_QUEUE_KEYSTROKES) broken(g, "key queue overran");

@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
             player.press(*g);
             *before = g->w;
             step_game(*g);
-            clear_random_log(g->rng); // as every front end does after a frame
             ++frames;
             ++per_mode[m];
             broken = check_world_rules(*g, before.get());

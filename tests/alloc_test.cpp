@@ -138,7 +138,6 @@ Played play_counting(Mode mode, uint32_t seed, uint32_t key_seed, uint64_t max_f
         ++p.frames;
         if (!exploding && g->w.FIRE_POINTS_NUMBER != 0) ++p.explosions;
         if (g->w.LEVEL != first_level) p.level_changed = true;
-        clear_random_log(g->rng);
     }
     p.end = g->end;
     return p;

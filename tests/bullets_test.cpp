@@ -58,6 +58,30 @@ TEST_F(BulletsTest, PictureIsSixRingsUpToSevenPixelsHigh) {
     EXPECT_EQ(field_test::field_pixel(fresh.dev, 120, 60 - 8), 0);
 }
 
+TEST(BulletPicture, RingRadiiAreRoundedOnEveryScreen) {
+    struct Case {
+        Mode mode;
+        int radii[6]; // Round(R × X_Y_SCALE) for R = 2..7
+    } cases[] = {
+        {CGA, {5, 7, 10, 12, 14, 17}},
+        {test::MODE_350, {3, 4, 5, 7, 8, 10}},  // from 2.75, 4.12, 5.49, 6.87, 8.24, 9.61
+        {test::MODE_HERC, {3, 5, 6, 8, 9, 11}}, // from 3.11, 4.66, 6.22, 7.77, 9.32, 10.88
+        {test::MODE_480, {2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.mode));
+        Game g;
+        open_field(g, c.mode);
+        SETCOLOR(g.dev, g.w.BULLET_COLOR);
+        PICTURE_BULLET(g, 120, 60);
+        Device want = blank_copy(g.dev);
+        SETCOLOR(want, g.w.BULLET_COLOR);
+        for (int r : c.radii)
+            CIRCLE(want, 120, 60, static_cast<uint16_t>(r));
+        EXPECT_TRUE(same_picture(g.dev, want));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Firing.
 

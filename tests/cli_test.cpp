@@ -3,6 +3,7 @@
 #include "driver/help.h"
 #include "driver/keyscript.h"
 #include "driver/options.h"
+#include "driver/speeds.h"
 
 namespace qv {
 namespace {
@@ -134,6 +135,45 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessage) {
         EXPECT_FALSE(r.ok) << ::testing::PrintToString(args);
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, AcceptsTheRangesUpToTheirBounds) {
+    struct Case {
+        std::vector<std::string> args;
+        int scale; // 0: none given
+        int fps;
+    } cases[] = {{{"--scale", "1"}, 1, DEFAULT_FPS}, {{"--scale", "16"}, 16, DEFAULT_FPS},
+                 {{"--scale=2"}, 2, DEFAULT_FPS},    {{"--fps", "0"}, 0, 0},
+                 {{"--fps", "1000"}, 0, 1000},       {{"--fps=1", "--scale=15"}, 15, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.scale.value_or(0), c.scale);
+        EXPECT_EQ(r.options.fps, c.fps);
+    }
+}
+
+TEST(CommandLine, TheLastKeysOptionWins) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* script; // nullptr: none kept
+        const char* file;
+    } cases[] = {
+        {{"--keys", "3:left", "--keys", "@later.keys"}, nullptr, "later.keys"},
+        {{"--keys", "@earlier.keys", "--keys", "5:space"}, "5:space", nullptr},
+        {{"--keys=@a.keys", "--keys=@b.keys"}, nullptr, "b.keys"},
+        {{"--keys=1:esc", "--keys", "2:esc"}, "2:esc", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.keys_script.has_value(), c.script != nullptr);
+        EXPECT_EQ(r.options.keys_file.has_value(), c.file != nullptr);
+        EXPECT_EQ(r.options.keys_script.value_or(""), c.script ? c.script : "");
+        EXPECT_EQ(r.options.keys_file.value_or(""), c.file ? c.file : "");
     }
 }
 

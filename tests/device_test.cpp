@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "gfx/crc.h"
 #include "gfx/device.h"
 #include "test_support.h"
 
@@ -103,6 +104,40 @@ TEST(DeviceCircle, BulletRingsReachTheirRadiusAt640x200) {
     const uint16_t radii[] = {5, 7, 10, 12, 14, 17};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(circle_y_radius(d, radii[i]), i + 2) << radii[i];
+}
+
+// The outline of every radius up to 130 on every screen, whole and cut by
+// the viewport on each side, pinned by the pictures' CRC (zlib's) and the
+// count of pixel writes: a faster way to draw must keep every pixel.
+TEST(DeviceCircle, EveryOutlineKeepsItsPixels) {
+    struct Want {
+        Mode mode;
+        uint32_t crc;
+        uint64_t written;
+    } wants[] = {
+        {{640, 200}, 0x202D7823u, 132405u}, {{640, 350}, 0xCAB46644u, 152684u},
+        {{720, 348}, 0x54C2470Fu, 146358u}, {{640, 480}, 0xA0D99BA3u, 175931u},
+        {{800, 600}, 0x18B3D94Au, 175931u}, {{1024, 768}, 0x692E0D74u, 175931u},
+    };
+    for (const Want& want : wants) {
+        SCOPED_TRACE(::testing::PrintToString(want.mode));
+        Device d = open_device(want.mode);
+        SETVIEWPORT(d, 5, 2, 501, d.height - 3, CLIPON);
+        const int w = 497, h = d.height - 4;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        // Centres inside, and beyond each edge of the viewport.
+        const int spots[][2] = {{w / 2, h / 2}, {3, h / 2}, {w - 4, h / 3},  {w / 3, 2},
+                                {w / 2, h - 3}, {-20, -10}, {w + 15, h + 6}, {-60, h / 2}};
+        for (int r = 0; r <= 130; ++r)
+            for (const auto& spot : spots) {
+                std::fill(d.pixels.begin(), d.pixels.end(), uint8_t{0});
+                SETCOLOR(d, static_cast<uint8_t>(1 + r % 15));
+                CIRCLE(d, spot[0], spot[1], static_cast<uint16_t>(r));
+                crc = crc32(crc, d.pixels.data(), static_cast<uInt>(d.pixels.size()));
+            }
+        EXPECT_EQ(static_cast<uint32_t>(crc), want.crc);
+        EXPECT_EQ(d.pixels_written, want.written);
+    }
 }
 
 TEST(DeviceCircle, OutlineIsConnectedAndSymmetric) {

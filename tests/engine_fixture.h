@@ -1,6 +1,7 @@
 // Shared helpers for the play-field object tests: a device opened the way
 // start-up opens it, with the play field as the clipped drawing area and
-// nothing drawn on it, plus ways to compare pictures and read random draws.
+// nothing drawn on it, plus ways to compare pictures and read random draws
+// (logged, as for a trace).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ inline void open_field(Game& g, Mode m, uint32_t seed = 1) {
     World& w = g.w;
     SETVIEWPORT(g.dev, w.MIN_X, w.MIN_Y, w.MAX_X, w.MAX_Y, CLIPON);
     seed_random(g.rng, seed);
+    g.rng.logging = true; // the tests read the draws
     w.LEVEL = 1;
     w.ENEMIES_REST = 1;
     w.LIVES_REST = 3;

@@ -157,14 +157,20 @@ TEST_P(ExplosionDrift, MovingParticlesGoOutwardByAlfaTheOthersRestart) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExplosionCases, ExplosionDrift,
-    ::testing::Values(DriftCase{"doubling_first_step", 2.0, 100, 50, 103, 48, 106, 46, 106, 46},
-                      DriftCase{"doubling_second_step", 2.0, 100, 50, 106, 46, 112, 42, 112, 42},
-                      DriftCase{"growth_1_3", 1.3, 200, 100, 204, 97, 205, 96, 205, 96},
-                      DriftCase{"growth_1_3_on_a_half", 1.3, 200, 100, 205, 95, 206, 94, 207, 93},
-                      DriftCase{"on_the_centre_stays", 2.0, 100, 50, 100, 50, 100, 50, 100, 50},
-                      // 100 + 2 × 20000 = 40100 keeps its low 16 bits: -25436.
-                      DriftCase{"far_out_wraps_in_16_bits", 2.0, 100, 50, 20100, 50, -25436, 50,
-                                -25436, 50}),
+    ::testing::Values(
+        DriftCase{"doubling_first_step", 2.0, 100, 50, 103, 48, 106, 46, 106, 46},
+        DriftCase{"doubling_second_step", 2.0, 100, 50, 106, 46, 112, 42, 112, 42},
+        DriftCase{"growth_1_3", 1.3, 200, 100, 204, 97, 205, 96, 205, 96},
+        DriftCase{"growth_1_3_on_a_half", 1.3, 200, 100, 205, 95, 206, 94, 207, 93},
+        // Across: 3 × 1.3 = 3.9 rounds up to 4, not down to 3;
+        // -3.9 to -4, not -3; -5.2 to -5, not -6.
+        DriftCase{"x_rounds_up_to_the_right", 1.3, 200, 100, 203, 100, 204, 100, 204, 100},
+        DriftCase{"x_rounds_away_to_the_left", 1.3, 200, 100, 197, 100, 196, 100, 196, 100},
+        DriftCase{"x_rounds_to_nearest_on_the_left", 1.3, 200, 100, 196, 100, 195, 100, 195, 100},
+        DriftCase{"y_rounds_to_nearest_above", 1.3, 200, 100, 200, 96, 200, 95, 200, 95},
+        DriftCase{"on_the_centre_stays", 2.0, 100, 50, 100, 50, 100, 50, 100, 50},
+        // 100 + 2 × 20000 = 40100 keeps its low 16 bits: -25436.
+        DriftCase{"far_out_wraps_in_16_bits", 2.0, 100, 50, 20100, 50, -25436, 50, -25436, 50}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ExplosionTest, WipingPaintsTheOldPixelsGreyOtherwiseTrailsStayRed) {

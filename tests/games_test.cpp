@@ -3,6 +3,7 @@
 #include <random>
 
 #include "checks/rules.h"
+#include "gfx/crc.h"
 #include "test_support.h"
 
 namespace qv {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/crc.h"
 #include "gfx/device.h"
 #include "platform/clip.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gfx/crc.h"
 #include "test_support.h"
 
 namespace qv {

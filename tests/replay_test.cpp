@@ -268,6 +268,13 @@ const Fixture FIXTURES[] = {
      "end=frame_limit frames=900 score=981 level=3 lives=1 enemies=9 seed=11"},
     {"human_640x480.qvr", "--seed 5 --mode 640x480 --fps 60 --keys @human_640x480.keys",
      "end=escape frames=400 score=0 level=1 lives=1 enemies=1 seed=5"},
+    {"human_720x348.qvr", "--seed 5 --mode 720x348 --keys @human_720x348.keys --fps 60",
+     "end=escape frames=1600 score=814 level=2 lives=1 enemies=1 seed=5"},
+    {"autopilot_800x600.qvr",
+     "S --seed 2 --mode 800x600 --keys @autopilot_800x600.keys --frames 1800 --fps 60",
+     "end=frame_limit frames=1800 score=1560 level=3 lives=2 enemies=2 seed=2"},
+    {"lost_1024x768.qvr", "--seed 2 --mode 1024x768 --keys @lost_1024x768.keys --fps 60",
+     "end=game_over frames=1387 score=520 level=2 lives=0 enemies=4 seed=2"},
 };
 
 TEST(Replay, EveryFixtureStaysInSyncToItsEnd) {

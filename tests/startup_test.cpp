@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "panel/panel.h"
 #include "test_support.h"
@@ -220,6 +222,48 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartupScreen,
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// Every fixed label stands exactly at its corner: the picture around it is
+// the label's text drawn there by itself, on every screen it fits on.
+TEST(Panel, EachLabelIsDrawnExactlyAtItsCorner) {
+    struct Label {
+        const char* what;
+        const char* text;
+        int x, y;
+    } labels[] = {
+        {"title", TITLE_LABEL, 529, 20},
+        {"score", SCORE_LABEL, 540, 50},
+        {"level", LEVEL_LABEL, 516, 105},
+        {"lives", LIVES_LABEL, 540, 134},
+        {"enemies", ENEMIES_LABEL, 533, 164},
+        {"turning help", TURN_HELP_LABEL, 510, 240},
+        {"firing help", FIRE_HELP_LABEL, 510, 280},
+    };
+    for (Mode m : SUPPORTED_MODES) {
+        auto g = started_game(m, 4);
+        for (const Label& l : labels) {
+            SCOPED_TRACE(::testing::PrintToString(m) + " " + l.what);
+            Device want = g->dev;
+            std::fill(want.pixels.begin(), want.pixels.end(), uint8_t{0});
+            SETVIEWPORT(want, 0, 0, m.width - 1, m.height - 1, CLIPON);
+            SETCOLOR(want, WHITE);
+            OUTTEXTXY(want, l.x, l.y, l.text);
+            // Two rows and four columns of margin keep the boxes and lines out.
+            const int x2 = l.x + 8 * static_cast<int>(std::string(l.text).size()) + 3;
+            int differing = 0, lit = 0;
+            for (int y = l.y - 2; y <= l.y + 9; ++y)
+                for (int x = l.x - 4; x <= x2; ++x) {
+                    differing += pixel_at(g->dev, x, y) != pixel_at(want, x, y);
+                    lit += pixel_at(want, x, y) != 0;
+                }
+            EXPECT_EQ(differing, 0);
+            if (l.y + 7 < m.height)
+                EXPECT_GT(lit, 10);
+            else
+                EXPECT_EQ(lit, 0) << "below the screen's last line";
+        }
+    }
+}
 
 TEST(Panel, RenewClearsTheWholeFieldOfEachCounter) {
     auto g = started_game(test::MODE_480, 2);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "objects/cannon.h"
 #include "objects/target.h"
 
 namespace qv {
@@ -77,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     TargetDisplays, TargetPicture,
     ::testing::Values(PictureCase{"cga_centre", CGA, 248, 97, 24, 36, 48, 48},
                       PictureCase{"cga_top_left_corner_clipped", CGA, 0, 0, 24, 36, 48, 48},
+                      // 13.73, 20.60 and 27.46 rounded: not 5k × X_Y_SCALE truncated.
+                      PictureCase{"ega_centre", test::MODE_350, 249, 172, 14, 21, 27, 27},
                       PictureCase{"vga_centre", VGA, 249, 237, 10, 15, 20, 20},
                       PictureCase{"vga_bottom_right_clipped", VGA, 498, 474, 10, 15, 20, 20}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -280,9 +286,14 @@ TEST_P(TargetInit, DrawsOneTargetAndErasesNothing) {
     EXPECT_TRUE(same_picture(g.dev, want));
 }
 
-INSTANTIATE_TEST_SUITE_P(TargetDisplays, TargetInit,
-                         ::testing::Values(InitCase{"cga", CGA, 1216}, InitCase{"vga", VGA, 505}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TargetDisplays, TargetInit,
+    // Trunc(5 × X_Y_SCALE × 101): at 720 x 348 that is
+    // 784.79, where rounding would give 785.
+    ::testing::Values(InitCase{"cga", CGA, 1216}, InitCase{"ega", test::MODE_350, 693},
+                      InitCase{"vga", VGA, 505}, InitCase{"hercules", test::MODE_HERC, 784},
+                      InitCase{"svga", Mode{800, 600}, 505}, InitCase{"xga", Mode{1024, 768}, 505}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TargetStartTest, HeightMaxYMinus34IsRejectedAndMinus35Accepted) {
     // Searches seeds until both boundary heights have come up.
@@ -321,6 +332,12 @@ TEST_F(TargetMove, TouchTestRunsOnlyUnderThePreTests) {
         {"20 up, 50 to the right: only the height test", 298, 177, 0, 25, 1},
         {"46 up, straight above a tilted barrel: only the side test", 248, 151, 19, 24, 1},
         {"far from the cannon", 100, 40, 0, 25, 0},
+        // Both bounds are closed. Each of these centres lies in the touch
+        // zone of a barrel one step off upright, so only the pre-tests decide.
+        {"exactly 45 up, 46 to the left: the height test", 202, 152, 4, 25, 1},
+        {"46 up, 46 to the left: no test", 202, 151, 4, 25, 0},
+        {"46 up, exactly 45 to the right: the side test", 293, 151, -4, 25, 1},
+        {"46 up, 46 to the right: no test", 294, 151, -4, 25, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,6 +346,14 @@ TEST_F(TargetMove, TouchTestRunsOnlyUnderThePreTests) {
         w.CANNON_A = c.a;
         w.CANNON_B = c.b;
         aim_next_step_at(w, c.x, c.y);
+        if (std::abs(c.y - w.MAX_Y) == 46 && std::abs(c.x - w.MID_X) >= 45) {
+            // The touch test by itself would find these centres touching.
+            Game probe = g;
+            probe.w.TARGET_X = static_cast<int16_t>(c.x);
+            probe.w.TARGET_Y = static_cast<int16_t>(c.y);
+            CHECK_CANNON_TOUCH(probe);
+            EXPECT_EQ(probe.w.FIRE_POINTS_NUMBER, 40) << "not in the touch zone";
+        }
         clear_random_log(g.rng);
 
         MOVE_TARGET(g);
@@ -340,6 +365,51 @@ TEST_F(TargetMove, TouchTestRunsOnlyUnderThePreTests) {
         EXPECT_EQ(w.FIRE_POINTS_NUMBER, c.starts ? 40 : 0);
         EXPECT_EQ(w.EXPLOSION_BOUND, c.starts ? 40 : 20);
     }
+}
+
+// Both pre-tests hold for a centre close above a tilted barrel that it really
+// touches: the touch test runs twice, each run starts the cannon explosion,
+// and the second start's 40 red particles join the first start's, which stay.
+TEST_F(TargetMove, TouchFoundByBothPreTestsStartsTheExplosionTwice) {
+    w.CANNON_A = 4; // one step right of upright
+    w.CANNON_B = 25;
+    w.FIRE_POINTS_NUMBER = 0;
+    aim_next_step_at(w, 240, 160);
+    clear_random_log(g.rng);
+
+    MOVE_TARGET(g);
+
+    ASSERT_EQ(w.TARGET_X, 240);
+    ASSERT_EQ(w.TARGET_Y, 160);
+    const std::vector<RandomDraw> d = draws(g.rng);
+    ASSERT_EQ(d.size(), 160u) << "two starts of 40 particles, two draws each";
+    EXPECT_EQ(w.FIRE_POINTS_NUMBER, 40);
+    EXPECT_EQ(w.EXPLOSION_COUNTER, 0);
+    // Where each start put its particles, from its draws: particle i around
+    // i/40 of the way from the pivot to the tip.
+    std::set<std::pair<int, int>> first, second;
+    for (size_t k = 0; k < d.size(); k += 2) {
+        const int i = static_cast<int>(k / 2) % 40 + 1;
+        ASSERT_EQ(d[k].n, w.MOVE_STEP_X);
+        ASSERT_EQ(d[k + 1].n, w.MOVE_STEP_Y);
+        const int x = w.MID_X + i * w.CANNON_A / 40 - w.MOVE_STEP_X / 2 + d[k].result;
+        const int y = w.MAX_Y - i * w.CANNON_B / 40 - w.MOVE_STEP_Y / 2 + d[k + 1].result;
+        if (x < 0 || x > g.dev.vp_x2 - g.dev.vp_x1 || y < 0 || y > g.dev.vp_y2 - g.dev.vp_y1)
+            continue; // clipped away below the field
+        (k < 80 ? first : second).insert({x, y});
+        EXPECT_EQ(field_test::field_pixel(g.dev, x, y), w.FIRE_POINT_COLOR)
+            << "particle " << i << " of start " << (k < 80 ? 1 : 2) << " at " << x << "," << y;
+    }
+    for (int i = 1; i <= 40; ++i) {
+        const size_t k = 80 + 2 * static_cast<size_t>(i - 1);
+        EXPECT_EQ(w.FIRE_POINTS[static_cast<size_t>(i)].X,
+                  w.MID_X + i * w.CANNON_A / 40 - w.MOVE_STEP_X / 2 + d[k].result)
+            << "the particles are the second start's";
+    }
+    std::set<std::pair<int, int>> both = first;
+    both.insert(second.begin(), second.end());
+    EXPECT_GT(both.size(), second.size()) << "no pixel of the first start is left";
+    EXPECT_EQ(field_test::count_color(g.dev, w.FIRE_POINT_COLOR), static_cast<int>(both.size()));
 }
 
 } // namespace

@@ -27,6 +27,7 @@ namespace qv::test {
 inline std::unique_ptr<Game> started_game(Mode mode, uint32_t seed = 1, bool autopilot = false) {
     auto g = std::make_unique<Game>();
     g->dev.display = mode;
+    g->rng.logging = true; // as a trace has it: the draws can be read
     StartOptions so;
     so.seed = seed;
     so.autopilot = autopilot;

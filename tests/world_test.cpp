@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "game/world.h"
 
@@ -16,6 +19,35 @@ TEST(Arithmetic, RoundHalvesAwayFromZero) {
                  {65536.0 + 3, 3}, {32768.0, -32768}, {-32769.0, 32767}};
     for (const Case& c : cases)
         EXPECT_EQ(round16(c.x), c.r) << c.x;
+}
+
+// The quick forms agree with the library's round and trunc, kept in 16 bits,
+// on halves, their neighbours, the edges of the quick range and beyond.
+TEST(Arithmetic, RoundAndTruncAgreeWithTheLibraryEverywhere) {
+    const auto low16 = [](double v) {
+        if (!std::isfinite(v)) return int16_t{0};
+        double m = std::fmod(v, 65536.0);
+        if (m < 0) m += 65536.0;
+        return static_cast<int16_t>(static_cast<uint16_t>(m));
+    };
+    std::vector<double> xs = {0.0,          -0.0,          0.5,          -0.5,
+                              1.5,          -1.5,          2147483647.5, -2147483647.5,
+                              2147483648.0, -2147483648.0, 2147483649.5, -2147483649.5,
+                              4294967296.5, 1e15 + 0.5,    -1e18,        1e300,
+                              INFINITY,     -INFINITY,     NAN,          0.49999999999999994};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const double half =
+            static_cast<double>(static_cast<int64_t>(rng() % 200001) - 100000) + 0.5;
+        xs.push_back(half);
+        xs.push_back(std::nextafter(half, 0.0));
+        xs.push_back(std::nextafter(half, half * 2));
+        xs.push_back(std::ldexp(static_cast<double>(rng() >> 11), -20) - 4e6);
+    }
+    for (double x : xs) {
+        EXPECT_EQ(round16(x), low16(std::round(x))) << std::hexfloat << x;
+        EXPECT_EQ(trunc16(x), low16(std::trunc(x))) << std::hexfloat << x;
+    }
 }
 
 TEST(Arithmetic, TruncAndDivGoTowardZero) {

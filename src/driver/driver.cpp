@@ -75,6 +75,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
     StartOptions so;
     so.seed = d.setup.seed;
     so.autopilot = d.setup.autopilot;
+    g.rng.logging = d.log_draws; // only a sink that reads the draws pays for them
     const StartResult r = start_game(g, so);
     if (!r.ok) {
         d.end = RunEnd::window_closed;

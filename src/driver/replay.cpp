@@ -1,5 +1,7 @@
 #include "driver/replay.h"
 
+#include "gfx/crc.h"
+
 #include <cstdio>
 
 namespace qv {

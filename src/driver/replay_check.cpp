@@ -1,5 +1,7 @@
 #include "driver/replay_check.h"
 
+#include "gfx/crc.h"
+
 namespace qv {
 
 namespace {
@@ -58,8 +60,8 @@ bool next_is(ReplayChecker& c, ReplayRecord::Kind kind, uint64_t frame) {
 
 } // namespace
 
-bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines,
-                    ReplayPlayback& out, std::string& error) {
+bool prepare_replay(LineSource& first_pass, std::unique_ptr<LineSource> lines, ReplayPlayback& out,
+                    std::string& error) {
     Replay outline;
     if (!read_replay(first_pass, outline, error, ReplayLimits{}, false)) return false;
     out.header = outline.header;

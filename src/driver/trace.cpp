@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/real_text.h"
+#include "gfx/crc.h"
 
 namespace qv {
 
@@ -94,6 +95,11 @@ void trace_header(std::string& out, const Game& g, bool autopilot) {
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
                  const char* end) {
+    trace_frame(out, g, keys, key_count, end, framebuffer_crc(g.dev));
+}
+
+void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
+                 const char* end, uint32_t screen_crc) {
     const World& w = g.w;
     out.clear();
     out += "{";
@@ -174,7 +180,7 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
     key(out, "MARK_STRING");
     put_string(out, w.MARK_STRING.chars.data(), w.MARK_STRING.length);
     out += "}, ";
-    int_field(out, "fb", framebuffer_crc(g.dev));
+    int_field(out, "fb", screen_crc);
     key(out, "end");
     if (end) {
         out += '"';

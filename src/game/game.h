@@ -3,6 +3,7 @@
 // Deterministic given the seed, the mode, the autopilot flag and the keys.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,36 @@ enum class GameEnd : uint8_t {
     game_over, // the last life was lost, or level 6 was cleared
 };
 
+// Round(k × X_Y_SCALE) for the whole lengths k the figures are drawn with
+// (ring radii, the cross's arm), worked out again only when X_Y_SCALE is not
+// the value they were worked out for: the bullets alone need twelve a frame.
+struct ScaledLengths {
+    static constexpr int MAX_LENGTH = 20;
+    double scale = 0; // the X_Y_SCALE they are for
+    std::array<int16_t, MAX_LENGTH + 1> of{};
+};
+static_assert(BULLET_RADIUS <= ScaledLengths::MAX_LENGTH &&
+                  TARGET_RADIUS <= ScaledLengths::MAX_LENGTH,
+              "the bullets' rings and the target's outer ring and arm");
+
+// A bullet's step, Round(Sin(ANGLE) × BULLETS_WAY × X_Y_SCALE) across and
+// Round(Cos(ANGLE) × BULLETS_WAY) up, is the same in every frame of its
+// flight; it is worked out again only for another angle or scale.
+struct BulletStep {
+    bool known = false;
+    double angle = 0, scale = 0; // what it was worked out for
+    int16_t dx = 0, dy = 0;
+};
+
+// The barrel's shape at an angle: the tip (CANNON_A, CANNON_B) and the half
+// widths, four sines and cosines' work. A turn erases the barrel at the angle
+// it was last drawn at and draws it at the next, so the last two are kept.
+struct CannonShape {
+    bool known = false;
+    double angle = 0, scale = 0; // what it was worked out for
+    int16_t a = 0, b = 0, half_width_x = 0, half_width_y = 0;
+};
+
 struct Game {
     World w;
     Device dev;
@@ -26,7 +57,18 @@ struct Game {
     RandomSource rng;
     GameEnd end = GameEnd::none;
     uint64_t frame = 0; // frames run since start-up
+    ScaledLengths lengths;
+    std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
+    std::array<CannonShape, 2> cannon_shapes{};             // the newer first
 };
+
+void refresh_scaled_lengths(ScaledLengths& s, double scale);
+
+// Round(k × X_Y_SCALE), k in 0..ScaledLengths::MAX_LENGTH.
+inline int16_t scaled_length(Game& g, int k) {
+    if (g.lengths.scale != g.w.X_Y_SCALE) refresh_scaled_lengths(g.lengths, g.w.X_Y_SCALE);
+    return g.lengths.of[static_cast<size_t>(k)];
+}
 
 struct StartOptions {
     uint32_t seed = 0;

@@ -4,31 +4,50 @@
 
 namespace qv {
 
+void mt_seed(Mt19937& mt, uint32_t seed) {
+    mt.words[0] = seed;
+    for (size_t i = 1; i < Mt19937::WORDS; ++i) {
+        const uint32_t prev = mt.words[i - 1];
+        mt.words[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<uint32_t>(i);
+    }
+    mt.next = Mt19937::WORDS;
+}
+
+void mt_refill(Mt19937& mt) {
+    constexpr size_t N = Mt19937::WORDS, M = 397;
+    uint32_t* const w = mt.words.data();
+    // Word i takes the top bit of word i and the low 31 of word i + 1, and
+    // mixes in word i + M; written as three loops without wrapping indices,
+    // so each can run several words at a time.
+    const auto twist = [](uint32_t upper, uint32_t lower, uint32_t far) {
+        const uint32_t y = (upper & 0x80000000u) | (lower & 0x7FFFFFFFu);
+        return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+    };
+    for (size_t i = 0; i < N - M; ++i)
+        w[i] = twist(w[i], w[i + 1], w[i + M]);
+    for (size_t i = N - M; i < N - 1; ++i)
+        w[i] = twist(w[i], w[i + 1], w[i + M - N]);
+    w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+    mt.next = 0;
+}
+
 void seed_random(RandomSource& rs, uint32_t seed) {
     rs.seed = seed;
-    rs.engine.seed(seed);
+    mt_seed(rs.engine, seed);
     rs.log_count = 0;
     rs.total_draws = 0;
 }
 
-uint16_t Random(RandomSource& rs, uint16_t n) {
-    uint16_t r = 0;
-    if (n != 0) {
-        // Rejection sampling keeps every value equally likely and, unlike
-        // std::uniform_int_distribution, gives the same numbers on every
-        // standard library.
-        const uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % n);
-        uint32_t x;
-        do {
-            x = static_cast<uint32_t>(rs.engine());
-        } while (x >= limit);
-        r = static_cast<uint16_t>(x % n);
-    }
-    if (rs.log_count < RANDOM_LOG_CAPACITY) rs.log[static_cast<size_t>(rs.log_count)] = {n, r};
+void log_draw(RandomSource& rs, uint16_t n, uint16_t result) {
+    if (rs.log_count < RANDOM_LOG_CAPACITY) rs.log[static_cast<size_t>(rs.log_count)] = {n, result};
     // A log nobody clears stops counting rather than overflow.
     if (rs.log_count < std::numeric_limits<int>::max()) ++rs.log_count;
-    ++rs.total_draws;
-    return r;
+}
+
+const Reciprocal& remember_reciprocal(RandomSource& rs, uint16_t n) {
+    rs.reciprocals[1] = rs.reciprocals[0];
+    rs.reciprocals[0] = {n, ((uint64_t{1} << 32) + n - 1) / n};
+    return rs.reciprocals[0];
 }
 
 void clear_random_log(RandomSource& rs) {

@@ -1,12 +1,14 @@
-// The game's one random source: a seedable standard-library generator
-// (std::mt19937, whose sequence the standard fixes) with a portable
-// reduction to 0..n-1, so a seed gives the same game everywhere. Every draw
-// is logged for traces; the log is a fixed buffer the front end clears.
+// The game's one random source: the 32-bit Mersenne Twister, MT19937 (the
+// sequence the C++ standard fixes for std::mt19937, here on 32-bit words,
+// which std::mt19937 does not promise), with a portable reduction to 0..n-1,
+// so a seed gives the same game everywhere. Whoever
+// wants to see the draws (a trace) turns the log on and clears it after
+// reading; with the log off, as it starts, a draw costs nothing more.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace qv {
 
@@ -17,17 +19,90 @@ struct RandomDraw {
 
 constexpr int RANDOM_LOG_CAPACITY = 8192;
 
+struct Mt19937 {
+    static constexpr size_t WORDS = 624;
+    std::array<uint32_t, WORDS> words{};
+    size_t next = WORDS; // the next word to hand out; WORDS: time to refill
+    Mt19937() : Mt19937(0) {}
+    explicit Mt19937(uint32_t seed);
+};
+
+void mt_seed(Mt19937& mt, uint32_t seed);
+// Makes the next 624 words (the "twist").
+void mt_refill(Mt19937& mt);
+
+inline uint32_t mt_next(Mt19937& mt) {
+    if (mt.next >= Mt19937::WORDS) mt_refill(mt);
+    uint32_t y = mt.words[mt.next++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    return y ^ (y >> 18);
+}
+
+inline Mt19937::Mt19937(uint32_t seed) {
+    mt_seed(*this, seed);
+}
+
+// x mod n by a multiplication, for a divisor that is only known at run time:
+// with m = ceil(2^32 / n), (x * m) >> 32 is x div n or one more.
+struct Reciprocal {
+    uint32_t n = 0;
+    uint64_t m = 0;
+};
+
 struct RandomSource {
-    std::mt19937 engine{0u};
+    Mt19937 engine;
+    std::array<Reciprocal, 2> reciprocals{}; // the last two run-time counts
     uint32_t seed = 0;
+    bool logging = false; // log every draw (a fixed buffer, cleared by its reader)
     std::array<RandomDraw, RANDOM_LOG_CAPACITY> log{};
     int log_count = 0; // draws logged since the last clear (may exceed capacity)
     uint64_t total_draws = 0;
 };
 
 void seed_random(RandomSource& rs, uint32_t seed);
+// Appends a draw to the log (Random does, while logging is on).
+void log_draw(RandomSource& rs, uint16_t n, uint16_t result);
+
+// Makes a count's reciprocal the first of rs.reciprocals.
+const Reciprocal& remember_reciprocal(RandomSource& rs, uint16_t n);
+
+// x mod n for n > 0. A count the compiler knows is left to it (it turns the
+// division into multiplications); the others, like the explosions' box
+// sizes, take their reciprocal from the two kept.
+inline uint32_t reduce(RandomSource& rs, uint32_t x, uint16_t n) {
+#if defined(__GNUC__)
+    if (__builtin_constant_p(n)) return x % n;
+#endif
+    const Reciprocal* r = &rs.reciprocals[0];
+    if (r->n != n) r = rs.reciprocals[1].n == n ? &rs.reciprocals[1] : &remember_reciprocal(rs, n);
+    const auto q = static_cast<uint32_t>((static_cast<uint64_t>(x) * r->m) >> 32);
+    const uint32_t rem = x - q * n; // x mod n, or that minus n (mod 2^32)
+    return rem >= n ? rem + n : rem;
+}
+
 // Random(n): uniform in 0..n-1; 0 when n is 0 (and nothing is drawn).
-uint16_t Random(RandomSource& rs, uint16_t n);
+// Inline, so that for the constant counts most callers pass the reduction
+// compiles to multiplications.
+inline uint16_t Random(RandomSource& rs, uint16_t n) {
+    uint16_t r = 0;
+    if (n != 0) {
+        // Rejection sampling keeps every value equally likely and, unlike
+        // std::uniform_int_distribution, gives the same numbers on every
+        // standard library: values from the last whole multiple of n up are
+        // drawn again. That bound is above 0xFFFF0000 for every 16-bit n, so
+        // it is only worked out for the rare values up there.
+        uint32_t x = mt_next(rs.engine);
+        while (x >= 0xFFFF0000u && x >= 0xFFFFFFFFu - 0xFFFFFFFFu % n)
+            x = mt_next(rs.engine);
+        r = static_cast<uint16_t>(reduce(rs, x, n));
+    }
+    ++rs.total_draws;
+    if (rs.logging) log_draw(rs, n, r);
+    return r;
+}
+
 void clear_random_log(RandomSource& rs);
 
 } // namespace qv

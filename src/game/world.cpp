@@ -1,5 +1,7 @@
 #include "game/world.h"
 
+#include "game/game.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -16,12 +18,18 @@ int16_t low16_of_integral(double v) {
 }
 } // namespace
 
-int16_t round16(double x) {
+int16_t round16_of_any(double x) {
     return low16_of_integral(std::round(x));
 }
 
-int16_t trunc16(double x) {
+int16_t trunc16_of_any(double x) {
     return low16_of_integral(std::trunc(x));
+}
+
+void refresh_scaled_lengths(ScaledLengths& s, double scale) {
+    s.scale = scale;
+    for (int k = 0; k <= ScaledLengths::MAX_LENGTH; ++k)
+        s.of[static_cast<size_t>(k)] = round16(k * scale);
 }
 
 int str_width(int32_t v, int w, char* out, int cap) {

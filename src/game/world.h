@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -169,10 +170,29 @@ constexpr uint16_t wrapu16(int32_t v) {
 constexpr uint8_t wrapu8(int32_t v) {
     return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFFu);
 }
+// Round and Trunc of values too large for the quick forms below (and of
+// infinities and NaN, which give 0).
+int16_t round16_of_any(double x);
+int16_t trunc16_of_any(double x);
+
 // Round: nearest integer, halves away from zero, kept in 16 bits.
-int16_t round16(double x);
+inline int16_t round16(double x) {
+    // Within ±2^31 one conversion gives the integer part and x minus it is
+    // the exact fraction, so no library call is needed.
+    if (!(std::fabs(x) < 2147483648.0)) return round16_of_any(x);
+    const auto whole = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    // Added as 0 or 1 rather than chosen, so there is no branch to mispredict.
+    const int64_t r =
+        whole + static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
+    return static_cast<int16_t>(static_cast<uint16_t>(r));
+}
+
 // Trunc: the integer part, toward zero, kept in 16 bits.
-int16_t trunc16(double x);
+inline int16_t trunc16(double x) {
+    if (!(std::fabs(x) < 2147483648.0)) return trunc16_of_any(x);
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(x)));
+}
 // div: integer division truncating toward zero, result kept in 16 bits.
 constexpr int16_t div16(int32_t a, int32_t b) {
     return wrap16(a / b);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/modes.h"
+
 namespace qv {
 
 // Status codes of INITGRAPH / GRAPHRESULT.
@@ -24,26 +26,12 @@ constexpr int16_t NORMWIDTH = 1;
 constexpr int16_t EMPTYFILL = 0;
 constexpr uint8_t WHITE = 15;
 
-// A screen mode this device can drive.
-struct Mode {
-    int width = 0;
-    int height = 0;
-};
-
-// The modes we support, lowest first. The game's 16-bit arithmetic holds for
-// exactly these screens; anything else is refused.
-constexpr Mode SUPPORTED_MODES[] = {{640, 200}, {640, 350}, {640, 480},
-                                    {720, 348}, {800, 600}, {1024, 768}};
-constexpr Mode DEFAULT_MODE = {640, 480};
-
-bool is_supported_mode(Mode m);
-// Parses "WxH" into a supported mode; on failure returns false and fills `error`.
-bool parse_mode(std::string_view text, Mode& out, std::string& error);
-
 // The standard 16-colour palette as 0xRRGGBB.
 constexpr uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct EllipseOutlines;
 
 struct Device {
     // What detection will find when INITGRAPH runs. A front end sets these
@@ -62,6 +50,11 @@ struct Device {
     // Drawing state.
     int vp_x1 = 0, vp_y1 = 0, vp_x2 = 0, vp_y2 = 0;
     bool clip = true;
+    // Kept by INITGRAPH and SETVIEWPORT from the above: the screen pixels
+    // drawing may write (the viewport when clipping is on, always within the
+    // screen), and CIRCLE's outlines for this screen's size.
+    int clip_x1 = 0, clip_y1 = 0, clip_x2 = -1, clip_y2 = -1;
+    const EllipseOutlines* outlines = nullptr;
     uint8_t color = WHITE;
     int16_t line_style = SOLIDLN;
     int16_t line_thickness = NORMWIDTH;
@@ -71,6 +64,10 @@ struct Device {
     // Count of every pixel write that reached the framebuffer; lets tests and
     // benchmarks see how much was drawn.
     uint64_t pixels_written = 0;
+    // When set, every pixel write is appended to it, in order, as the
+    // framebuffer index times 16 plus the colour: a benchmark's record of
+    // exactly what a run drew. Off (nullptr) in the game.
+    std::vector<uint32_t>* write_log = nullptr;
 };
 
 // The operations, with the names the game uses.
@@ -80,25 +77,43 @@ std::string GRAPHERRORMSG(const Device& d, int16_t status);
 int16_t GETMAXX(const Device& d);
 int16_t GETMAXY(const Device& d);
 void SETVIEWPORT(Device& d, int x1, int y1, int x2, int y2, int16_t clip);
-void SETCOLOR(Device& d, uint8_t color);
 void SETLINESTYLE(Device& d, int16_t style, uint16_t pattern, int16_t thickness);
 void SETFILLSTYLE(Device& d, int16_t style, uint8_t color);
 void LINE(Device& d, int x1, int y1, int x2, int y2);
 void RECTANGLE(Device& d, int x1, int y1, int x2, int y2);
 void CIRCLE(Device& d, int x, int y, uint16_t r);
 void BAR(Device& d, int x1, int y1, int x2, int y2);
-void PUTPIXEL(Device& d, int x, int y, uint8_t color);
 void OUTTEXTXY(Device& d, int x, int y, std::string_view text);
 void CLOSEGRAPH(Device& d);
+
+// Appends the write at framebuffer index `at` to d.write_log.
+void note_write(Device& d, size_t at);
+
+// The two the explosions call for each of their 40 particles, every frame,
+// are defined here so that they cost no call.
+inline void SETCOLOR(Device& d, uint8_t color) {
+    d.color = color & 0x0F;
+}
+
+inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
+    const int sx = x + d.vp_x1, sy = y + d.vp_y1;
+    // All four sides tested and the results combined before one branch: the
+    // particles come and go across the edges at random, and a branch per
+    // side would be guessed wrong often.
+    const bool inside =
+        d.open & (sx >= d.clip_x1) & (sx <= d.clip_x2) & (sy >= d.clip_y1) & (sy <= d.clip_y2);
+    if (!inside) return;
+    const size_t at =
+        static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx);
+    d.pixels[at] = color & 0x0F;
+    ++d.pixels_written;
+    if (d.write_log) note_write(d, at);
+}
 
 // Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.
 int circle_y_radius(const Device& d, uint16_t r);
 
 // Reads a pixel in screen coordinates (0 outside the screen).
 uint8_t pixel_at(const Device& d, int x, int y);
-
-// CRC-32 (the zlib polynomial) of a byte range, and of the whole framebuffer.
-uint32_t crc32_bytes(const uint8_t* data, size_t size, uint32_t crc = 0);
-uint32_t framebuffer_crc(const Device& d);
 
 } // namespace qv

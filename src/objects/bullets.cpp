@@ -13,7 +13,7 @@ void PICTURE_BULLET(Game& g, int16_t x, int16_t y) {
     // A ring for every whole radius, each a vertical length times X_Y_SCALE
     // since the device's circle takes a horizontal radius.
     for (int r = BULLET_INNER_RADIUS; r <= BULLET_RADIUS; ++r)
-        CIRCLE(g.dev, x, y, wrapu16(round16(r * g.w.X_Y_SCALE)));
+        CIRCLE(g.dev, x, y, wrapu16(scaled_length(g, r)));
 }
 
 void FIRE_BULLET(Game& g) {
@@ -32,12 +32,14 @@ void FIRE_BULLET(Game& g) {
 void CHECK_BULLET_HIT(Game& g, int16_t& x, int16_t& y) {
     World& w = g.w;
     // The bullet's distances from the target's centre in vertical-pixel
-    // lengths: the horizontal one divided by X_Y_SCALE and rounded.
+    // lengths: the horizontal one divided by X_Y_SCALE and rounded. A hit
+    // needs both inside the hit square, and no explosion running; the
+    // horizontal one, a division, is only worked out once the others hold.
+    const int16_t dist_y = wrap16(std::abs(static_cast<int>(wrap16(w.TARGET_Y - y))));
+    if (!(dist_y < HIT_SQUARE && w.FIRE_POINTS_NUMBER == 0)) return;
     const int16_t dist_x =
         round16(std::abs(static_cast<int>(wrap16(w.TARGET_X - x))) / w.X_Y_SCALE);
-    const int16_t dist_y = wrap16(std::abs(static_cast<int>(wrap16(w.TARGET_Y - y))));
-    // A hit needs both inside the hit square, and no explosion running.
-    if (!(dist_x < HIT_SQUARE && dist_y < HIT_SQUARE && w.FIRE_POINTS_NUMBER == 0)) return;
+    if (!(dist_x < HIT_SQUARE)) return;
     x = PARKED_X;
     y = PARKED_Y;
     SETCOLOR(g.dev, w.BACKGROUND_COLOR);
@@ -73,8 +75,13 @@ void MOVE_BULLET(Game& g, uint8_t index) {
         // One step of BULLETS_WAY along the bullet's direction, the
         // horizontal part scaled to horizontal pixels.
         const double a = w.BULLETS[index].ANGLE;
-        x = wrap16(x + round16(std::sin(a) * BULLETS_WAY * w.X_Y_SCALE));
-        y = wrap16(y - round16(std::cos(a) * BULLETS_WAY));
+        BulletStep& step = g.bullet_steps[index];
+        if (!step.known || step.angle != a || step.scale != w.X_Y_SCALE) {
+            step = {true, a, w.X_Y_SCALE, round16(std::sin(a) * BULLETS_WAY * w.X_Y_SCALE),
+                    round16(std::cos(a) * BULLETS_WAY)};
+        }
+        x = wrap16(x + step.dx);
+        y = wrap16(y - step.dy);
     }
     CHECK_BULLET_HIT(g, x, y);
     SETCOLOR(g.dev, w.BULLET_COLOR);

@@ -14,15 +14,35 @@ CannonTip cannon_tip(const World& w, double angle) {
             round16(std::cos(angle) * CANNON_LENGTH)};
 }
 
+namespace {
+// The barrel's shape at `angle`, from the two kept or worked out anew: the
+// tip, and half the barrel's width as a vector across the barrel (the
+// direction turned a quarter, (cos, sin) times half the width, x scaled, y
+// downwards).
+const CannonShape& cannon_shape(Game& g, double angle) {
+    const World& w = g.w;
+    for (const CannonShape& s : g.cannon_shapes)
+        if (s.known && s.angle == angle && s.scale == w.X_Y_SCALE) return s;
+    const CannonTip tip = cannon_tip(w, angle);
+    g.cannon_shapes[1] = g.cannon_shapes[0];
+    g.cannon_shapes[0] = {true,
+                          angle,
+                          w.X_Y_SCALE,
+                          tip.a,
+                          tip.b,
+                          round16(std::cos(angle) * CANNON_WIDTH * w.X_Y_SCALE / 2),
+                          round16(std::sin(angle) * CANNON_WIDTH / 2)};
+    return g.cannon_shapes[0];
+}
+} // namespace
+
 void PICTURE_CANNON(Game& g, double angle) {
     World& w = g.w;
-    const CannonTip tip = cannon_tip(w, angle);
-    w.CANNON_A = tip.a;
-    w.CANNON_B = tip.b;
-    // Half the barrel's width as a vector across the barrel: the direction
-    // turned a quarter, (cos, sin) times half the width, x scaled, y downwards.
-    const int16_t half_width_y = round16(std::sin(angle) * CANNON_WIDTH / 2);
-    const int16_t half_width_x = round16(std::cos(angle) * CANNON_WIDTH * w.X_Y_SCALE / 2);
+    const CannonShape& shape = cannon_shape(g, angle);
+    w.CANNON_A = shape.a;
+    w.CANNON_B = shape.b;
+    const int16_t half_width_y = shape.half_width_y;
+    const int16_t half_width_x = shape.half_width_x;
     // The outline's corners: P1 and P2 at the tip, one half width to each
     // side; P3 and P4 the same end mirrored through the pivot.
     const int16_t p1x = wrap16(w.MID_X + w.CANNON_A + half_width_x);

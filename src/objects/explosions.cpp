@@ -1,5 +1,7 @@
 #include "objects/explosions.h"
 
+#include <cmath>
+
 #include "game/game.h"
 
 namespace qv {
@@ -29,11 +31,29 @@ void place_on_barrel(Game& g, uint8_t index) {
     place_around(g, w.FIRE_POINTS[index], ox, oy);
 }
 
+// Round(d × ALFA) for a 16-bit difference d. A whole ALFA (the target
+// explosion's 2) makes the product a whole number, which integers give
+// exactly, without the rounding.
+struct Growth {
+    double alfa;
+    bool whole;
+    int64_t times;
+};
+
+Growth growth_of(double alfa) {
+    const bool whole = alfa == std::trunc(alfa) && std::fabs(alfa) <= 65536;
+    return {alfa, whole, whole ? static_cast<int64_t>(alfa) : 0};
+}
+
+int16_t grown(const Growth& k, int16_t d) {
+    return k.whole ? static_cast<int16_t>(static_cast<uint16_t>(d * k.times)) : round16(d * k.alfa);
+}
+
 // Moves a particle away from the explosion centre: its offset from the
 // centre times ALFA, rounded.
-void move_outward(World& w, FIRE_POINT& p) {
-    p.X = wrap16(w.EXPLOSION_CENTER_X + round16(wrap16(p.X - w.EXPLOSION_CENTER_X) * w.ALFA));
-    p.Y = wrap16(w.EXPLOSION_CENTER_Y + round16(wrap16(p.Y - w.EXPLOSION_CENTER_Y) * w.ALFA));
+void move_outward(World& w, const Growth& k, FIRE_POINT& p) {
+    p.X = wrap16(w.EXPLOSION_CENTER_X + grown(k, wrap16(p.X - w.EXPLOSION_CENTER_X)));
+    p.Y = wrap16(w.EXPLOSION_CENTER_Y + grown(k, wrap16(p.Y - w.EXPLOSION_CENTER_Y)));
 }
 
 // Draws whether a particle is placed anew in this step.
@@ -79,6 +99,7 @@ void INIT_EXPLOSION(Game& g) {
 
 void CONTINUE_EXPLOSION(Game& g) {
     World& w = g.w;
+    const Growth k = growth_of(w.ALFA);
     for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
         if (w.EXPLOSION_WIPING) PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
@@ -86,7 +107,7 @@ void CONTINUE_EXPLOSION(Game& g) {
             INIT_FIRE_POINT(g, i);
             continue;
         }
-        move_outward(w, p);
+        move_outward(w, k, p);
         PUTPIXEL(g.dev, p.X, p.Y, w.FIRE_POINT_COLOR);
     }
     // The step is counted; the last one ends the explosion.
@@ -96,6 +117,7 @@ void CONTINUE_EXPLOSION(Game& g) {
 
 void GRAYEXPLOSION(Game& g) {
     World& w = g.w;
+    const Growth k = growth_of(w.ALFA);
     for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         place_on_barrel(g, i);
         PUTPIXEL(g.dev, w.FIRE_POINTS[i].X, w.FIRE_POINTS[i].Y, w.GARBAGGE_COLOR);
@@ -109,7 +131,7 @@ void GRAYEXPLOSION(Game& g) {
             if (restarts(g))
                 place_on_barrel(g, i);
             else
-                move_outward(w, p);
+                move_outward(w, k, p);
             PUTPIXEL(g.dev, p.X, p.Y, w.GARBAGGE_COLOR);
         }
         pass = wrapu8(pass + 1);

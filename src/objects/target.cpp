@@ -25,11 +25,10 @@ void PICTURE_TARGET(Game& g) {
     // Three rings of 2, 3 and 4 ring steps; the device's circle takes a
     // horizontal radius, so each is a vertical length times X_Y_SCALE.
     for (int k = 2; k <= TARGET_RADIUS / TARGET_RING_STEP; ++k)
-        CIRCLE(g.dev, w.TARGET_X, w.TARGET_Y,
-               wrapu16(round16((TARGET_RING_STEP * k) * w.X_Y_SCALE)));
+        CIRCLE(g.dev, w.TARGET_X, w.TARGET_Y, wrapu16(scaled_length(g, TARGET_RING_STEP * k)));
     // The cross's arms reach the outer ring: TARGET_RADIUS long each way,
     // the horizontal one scaled to horizontal pixels.
-    const int16_t arm = round16(w.X_Y_SCALE * TARGET_RADIUS);
+    const int16_t arm = scaled_length(g, TARGET_RADIUS);
     LINE(g.dev, wrap16(w.TARGET_X - arm), w.TARGET_Y, wrap16(w.TARGET_X + arm), w.TARGET_Y);
     LINE(g.dev, w.TARGET_X, wrap16(w.TARGET_Y - TARGET_RADIUS), w.TARGET_X,
          wrap16(w.TARGET_Y + TARGET_RADIUS));

@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t MAX_KEPT_FILE_BYTES = 64u * 1024u * 1024u;
 
-std::string mode_text(Mode m) {
-    return std::to_string(m.width) + "x" + std::to_string(m.height);
-}
-
 // What a name claims: DATE-TIME-MODE-KIND-SCORE.qvr.
 struct Claim {
     bool ok = false;

@@ -17,6 +17,7 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/view.h"
+#include "gfx/crc.h"
 #include "platform/web/web_page.h"
 
 namespace qv {

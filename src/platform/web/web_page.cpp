@@ -1,5 +1,7 @@
 #include "platform/web/web_page.h"
 
+#include "gfx/crc.h"
+
 #include <charconv>
 
 #include "driver/real_text.h"
