@@ -23,13 +23,27 @@ TEST(DeviceModes, ParsesSupportedModesAndRefusesOthers) {
         const char* text;
         bool ok;
         int w, h;
-    } cases[] = {
-        {"640x200", true, 640, 200},   {"640x350", true, 640, 350}, {"640x480", true, 640, 480},
-        {"720x348", true, 720, 348},   {"800x600", true, 800, 600}, {"1024x768", true, 1024, 768},
-        {"640X480", true, 640, 480},   {"320x200", false, 0, 0},    {"1920x1080", false, 0, 0},
-        {"640x", false, 0, 0},         {"x480", false, 0, 0},       {"640*480", false, 0, 0},
-        {"640x480x8", false, 0, 0},    {"-640x480", false, 0, 0},   {"", false, 0, 0},
-        {"99999999999x1", false, 0, 0}};
+    } cases[] = {{"640x200", true, 640, 200},
+                 {"640x350", true, 640, 350},
+                 {"640x480", true, 640, 480},
+                 {"720x348", true, 720, 348},
+                 {"800x600", true, 800, 600},
+                 {"1024x768", true, 1024, 768},
+                 {"320x200", false, 0, 0},
+                 {"1920x1080", false, 0, 0},
+                 // One way to write a mode, as replay files write it.
+                 {"640X480", false, 0, 0},
+                 {"0640x480", false, 0, 0},
+                 {"640x0480", false, 0, 0},
+                 {"+640x480", false, 0, 0},
+                 {"640 x480", false, 0, 0},
+                 {"640x", false, 0, 0},
+                 {"x480", false, 0, 0},
+                 {"640*480", false, 0, 0},
+                 {"640x480x8", false, 0, 0},
+                 {"-640x480", false, 0, 0},
+                 {"", false, 0, 0},
+                 {"99999999999x1", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Mode m;

@@ -19,7 +19,9 @@ bool parse_mode(std::string_view text, Mode& out, std::string& error) {
     std::string list;
     for (Mode m : SUPPORTED_MODES)
         list += (list.empty() ? "" : ", ") + mode_text(m);
-    const auto x = text.find_first_of("xX");
+    // One way to write a mode, as the list does and the replay files must:
+    // a lowercase x between two numbers without signs or leading zeros.
+    const auto x = text.find('x');
     Mode m;
     bool ok = x != std::string_view::npos && x > 0 && x + 1 < text.size();
     if (ok) {
@@ -27,7 +29,7 @@ bool parse_mode(std::string_view text, Mode& out, std::string& error) {
         auto r1 = std::from_chars(b, b + x, m.width);
         auto r2 = std::from_chars(b + x + 1, b + text.size(), m.height);
         ok = r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() &&
-             r2.ptr == b + text.size();
+             r2.ptr == b + text.size() && mode_text(m) == text;
     }
     if (!ok) {
         error = "bad mode '" + std::string(text) + "': expected WIDTHxHEIGHT, one of " + list;
