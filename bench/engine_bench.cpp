@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/trace.h"
 #include "game/game.h"
 #include "game/startup.h"
 #include "gfx/crc.h"
-#include "driver/trace.h"
 
 namespace {
 

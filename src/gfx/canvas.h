@@ -112,7 +112,7 @@ inline void hline(Canvas& c, int sx1, int sx2, int sy, uint8_t color) {
     sx2 = std::min(sx2, c.clip.x2);
     if (sx1 > sx2) return;
     const size_t first = static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx1);
-    const size_t count = static_cast<size_t>(sx2 - sx1 + 1);
+    const size_t count = static_cast<size_t>(sx2) - static_cast<size_t>(sx1) + 1;
     std::fill(c.pixels + first, c.pixels + first + count, color);
     c.written += count;
     if (c.log)
@@ -129,7 +129,7 @@ inline void vline(Canvas& c, int sx, int sy1, int sy2, uint8_t color) {
     // Held in locals: a store through a byte pointer could alias the canvas.
     const size_t width = c.width,
                  first = static_cast<size_t>(sy1) * width + static_cast<size_t>(sx);
-    const size_t count = static_cast<size_t>(sy2 - sy1 + 1);
+    const size_t count = static_cast<size_t>(sy2) - static_cast<size_t>(sy1) + 1;
     uint8_t* p = c.pixels + first;
     for (size_t i = 0; i < count; ++i, p += width)
         *p = color;

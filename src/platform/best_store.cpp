@@ -140,7 +140,8 @@ bool keep_if_best(const std::string& dir, const std::string& replay_text, const 
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::string name;
-    for (int later = 0; name.empty() || fs::exists(dir + "/" + name); ++later) {
+    const fs::path folder(dir);
+    for (int later = 0; name.empty() || fs::exists(folder / name); ++later) {
         // Two games kept in one second: the second one a second later.
         std::tm t = when;
         t.tm_sec += later;

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Builds the browser version into OUT_DIR (default build/web): the engine and
 # web_main.cpp compiled to WebAssembly with em++, plus the page.
 # Usage: src/platform/web/build.sh [OUT_DIR [OBJ_DIR]]
