@@ -15,6 +15,7 @@
 
 #include "game/game.h"
 #include "platform/run.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -51,8 +52,6 @@ uint64_t through_driver(uint32_t seed) {
     return frames;
 }
 
-std::map<std::string, std::vector<double>> rates;
-
 template <uint64_t (*Play)(uint32_t)>
 void BM_Games(benchmark::State& state, const char* what) {
     uint64_t frames = 0;
@@ -62,25 +61,6 @@ void BM_Games(benchmark::State& state, const char* what) {
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.SetLabel(what);
-}
-
-class Reporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const auto it = r.counters.find("frames_per_s");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
-                rates[r.report_label].push_back(it->second.value);
-        }
-    }
-};
-
-double median(const std::string& label) {
-    std::vector<double> v = rates[label];
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -97,13 +77,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.3);
     }
-    Reporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double driver = median("through the driver"), alone = median("the game alone");
-    if (driver > 0 && alone > 0)
-        std::printf("\nheadless run through the driver / the game alone, 640x480: %.2f "
-                    "(target >= 0.95; medians %.0f / %.0f frames/s)\n",
-                    driver / alone, driver, alone);
+    std::printf("\n");
+    print_ratio(reporter, "headless run through the driver / the game alone, 640x480",
+                "through the driver", "the game alone", ">= 0.95");
     benchmark::Shutdown();
     return 0;
 }
