@@ -17,6 +17,7 @@
 #include "driver/driver.h"
 #include "driver/replay_check.h"
 #include "fuzz_support.h"
+#include "gfx/crc.h"
 
 using qv::fuzz::broken;
 
