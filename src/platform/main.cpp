@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     qv::install_stop_signals();
     const qv::Outcome out = opts.headless ? qv::run_headless(opts) : qv::run_desktop(opts);
-    if (!out.graphics_error.empty()) qv::print_line(out.graphics_error, true);
+    if (!out.graphics_error.empty()) qv::print_line(qv::printable(out.graphics_error), true);
     for (const std::string& e : out.errors)
         qv::print_error(e);
     int code = out.exit_code;
