@@ -107,7 +107,7 @@ void page_set_hidden(Page& p, bool hidden) {
     }
 }
 
-int page_touch(Page& p, int held, uint64_t now_ms) {
+void page_touch(Page& p, int held, uint64_t now_ms) {
     PageInput& in = p.input;
     const int pressed = held & ~in.touch_held;
     in.touch_held = held;
@@ -117,15 +117,12 @@ int page_touch(Page& p, int held, uint64_t now_ms) {
     if (pad_turn_set(in.touch_turn, dir, now_ms) && playing(p)) give(p, turn_key(dir));
     if (pad_turn_set(in.touch_fire, held & TOUCH_FIRE ? 1 : 0, now_ms) && playing(p))
         give(p, plain_key(pc::SPACE));
-    if (running(p)) {
-        if (pressed & TOUCH_QUIT) {
-            quit(p);
-        } else if (pressed & TOUCH_PAUSE) {
-            page_set_paused(p, !in.player_paused);
-        }
-        return 0;
+    if (!running(p)) return;
+    if (pressed & TOUCH_QUIT) {
+        quit(p);
+    } else if (pressed & TOUCH_PAUSE) {
+        page_set_paused(p, !in.player_paused);
     }
-    return ended(p) && (pressed & TOUCH_AGAIN) ? PAGE_RESTART : 0;
 }
 
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms) {

@@ -21,7 +21,6 @@ constexpr int TOUCH_RIGHT = 2;
 constexpr int TOUCH_FIRE = 4;
 constexpr int TOUCH_PAUSE = 8;
 constexpr int TOUCH_QUIT = 16;
-constexpr int TOUCH_AGAIN = 32; // the line at the end of a game, tapped
 
 // Bits of a gamepad's buttons held (qv_pad), the standard layout's d-pad
 // left and right, A, Start and Back.
@@ -69,9 +68,9 @@ void page_set_paused(Page& p, bool on);
 // buttons let go.
 void page_set_hidden(Page& p, bool hidden);
 
-// The touch buttons now held, at `now_ms`. Returns PAGE_RESTART when they ask
-// for another game.
-int page_touch(Page& p, int held, uint64_t now_ms);
+// The touch buttons now held, at `now_ms`. (Another game comes from a tap on
+// the end line, which is Enter.)
+void page_touch(Page& p, int held, uint64_t now_ms);
 
 // The gamepads now: buttons held, the left stick's x from -1 to 1, whether
 // any is connected. Returns PAGE_RESTART when they ask for another game.

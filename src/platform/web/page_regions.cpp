@@ -25,7 +25,9 @@ PageRegions portrait(Size win, Size pic) {
     r.pause = {G, small_y, half, TOUCH_SMALL_H};
     r.quit = {win.w - G - half, small_y, half, TOUCH_SMALL_H};
     const int below = small_y + TOUCH_SMALL_H + G;
-    const int big_h = std::clamp(win.h - below - G, 0, TOUCH_BIG_MAX);
+    // Turn and fire take most of what is left, keeping room for the end line.
+    const int rest = std::max(0, win.h - below - G);
+    const int big_h = std::clamp(rest * 3 / 5, std::min(TOUCH_BIG_MIN, rest), TOUCH_BIG_MAX);
     const int big_y = win.h - G - big_h;
     const int quarter = (win.w - 4 * G) / 4;
     r.left = {G, big_y, quarter, big_h};
@@ -48,7 +50,7 @@ PageRegions landscape(Size win, Size pic) {
     r.pause = {G, G, left_w - 2 * G, TOUCH_SMALL_H};
     r.quit = {right_x + G, G, right_w - 2 * G, TOUCH_SMALL_H};
     const int top = G + TOUCH_SMALL_H + G;
-    const int big_h = std::clamp((win.h - top - G) * 2 / 3, 0, 2 * TOUCH_BIG_MAX);
+    const int big_h = std::clamp((win.h - top - G) * 2 / 3, 0, TOUCH_BIG_MAX);
     const int big_y = win.h - G - big_h;
     r.fire = {right_x + G, big_y, right_w - 2 * G, big_h};
     const int side_by_side = (left_w - 3 * G) / 2;

@@ -58,8 +58,8 @@ using namespace qv;
 
 extern "C" {
 
-// Reads the page's URL query (`length` bytes; a NUL is one more character).
-// Returns 1, or 0 with the message in qv_message().
+// Reads the page's URL query (`length` bytes; a NUL is one more character),
+// once the page has opened. Returns 1, or 0 with the message in qv_message().
 int qv_open(const char* query, int length) {
     const ParseResult r = parse_page_query(std::string_view(query, static_cast<size_t>(length)));
     if (!r.ok) {
@@ -67,6 +67,10 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
+    // A page just opened: nothing held or pressed yet (the language stays).
+    const PageWords* words = page.input.words;
+    page.input = PageInput{};
+    page.input.words = words;
     return 1;
 }
 
@@ -198,14 +202,14 @@ const int32_t* qv_regions(int width, int height, int touch) {
     return page.region_numbers.data();
 }
 
-// The touch buttons held (TOUCH_* bits) at `now_ms`; returns PAGE_RESTART
-// when they ask for another game.
-int qv_touch(int held, double now_ms) {
-    return page_touch(page, held, ms_of(now_ms));
+// The touch buttons held (TOUCH_* bits) at `now_ms`.
+void qv_touch(int held, double now_ms) {
+    page_touch(page, held, ms_of(now_ms));
 }
 
 // The gamepads, polled each animation frame: PAD_* bits held, the left
-// stick's x, whether any is connected. Returns PAGE_RESTART as qv_touch.
+// stick's x, whether any is connected. Returns PAGE_RESTART when A or Start
+// asks for another game.
 int qv_pad(int held, double stick_x, int connected, double now_ms) {
     return page_pad(page, held, stick_x, connected != 0, ms_of(now_ms));
 }
