@@ -33,6 +33,11 @@ CXXFLAGS="-std=c++20 -O2 $(grep '^-' "$flags_file" | tr '\n' ' ')-Wall -Wextra -
 
 mkdir -p "$out" "$obj"
 
+# Whether file $1 is newer than file $2 (POSIX sh has no -nt).
+newer() {
+    [ -n "$(find "$1" -prune -newer "$2" 2>/dev/null)" ]
+}
+
 # The engine and the run driver, which do no I/O; the rest of src/platform
 # reads files and links libpng.
 sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
@@ -44,8 +49,8 @@ stale=""
 for src in $sources; do
     o="$obj/$(echo "$src" | tr / _ | sed 's/\.cpp$/.o/')"
     objects="$objects $o"
-    if [ ! -f "$o" ] || [ "$root/$src" -nt "$o" ] || [ "$root/$newest_header" -nt "$o" ] ||
-        [ "$0" -nt "$o" ] || [ "$flags_file" -nt "$o" ]; then
+    if [ ! -f "$o" ] || newer "$root/$src" "$o" || newer "$root/$newest_header" "$o" ||
+        newer "$0" "$o" || newer "$flags_file" "$o"; then
         stale="$stale $src:$o"
     fi
 done
@@ -86,10 +91,10 @@ if [ ! -x "$make_icon" ]; then
         src/autopilot/*.cpp src/platform/icon.cpp src/platform/png_writer.cpp \
         src/platform/desktop/make_icon.cpp)
     newest_source=$(cd "$root" && ls -t $icon_sources | head -n 1)
-    if [ ! -x "$make_icon" ] || [ "$root/$newest_source" -nt "$make_icon" ] ||
-        [ "$root/$newest_header" -nt "$make_icon" ]; then
+    if [ ! -x "$make_icon" ] || newer "$root/$newest_source" "$make_icon" ||
+        newer "$root/$newest_header" "$make_icon"; then
         echo "c++ -o $make_icon"
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2046,SC2086
         (cd "$root" && c++ -std=c++20 -O1 $(grep '^-' "$flags_file" | tr '\n' ' ') -Isrc \
             $icon_sources -o "$make_icon.tmp" $(pkg-config --cflags --libs libpng)) &&
             mv "$make_icon.tmp" "$make_icon"

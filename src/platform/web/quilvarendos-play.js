@@ -106,6 +106,9 @@
         } else {
             help.textContent = items.join(' \u00b7 ');
         }
+        // A line too long for a narrow screen gets a smaller font.
+        help.style.fontSize = '';
+        for (let px = 11; px >= 8 && help.scrollWidth > help.clientWidth + 1; px--) help.style.fontSize = px + 'px';
     }
 
     function refresh() {
