@@ -72,7 +72,7 @@ clean:
 .PHONY: web serve
 web:
 	@scripts/deps.sh web
-	src/platform/web/build.sh $(BUILD_DIR)/web
+	QV_MAKE_ICON=$(BUILD_DIR)/qv_make_icon src/platform/web/build.sh $(BUILD_DIR)/web
 
 serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD_DIR)/web 8000

@@ -10,7 +10,7 @@ pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-u
     $pkgs_package lintian man-db"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
-pkgs_web="emscripten chromium"
+pkgs_web="emscripten chromium firefox-esr"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
 
 case "${1:-build}" in

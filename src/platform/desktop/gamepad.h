@@ -8,33 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/held_repeat.h"
+
 namespace qv {
 
 // What a gamepad event asks for.
 enum class PadPress : uint8_t { none, left, right, fire, start, back };
-
-// A held turn repeats after this long, then this often (as a desktop's key
-// repeat does).
-constexpr uint64_t PAD_REPEAT_DELAY_MS = 250;
-constexpr uint64_t PAD_REPEAT_MS = 40;
-
-// The turn held on the pads and when it repeats. Pure.
-struct PadTurn {
-    int dir = 0;          // -1 left, 1 right, 0 none
-    uint64_t next_ms = 0; // when the held turn repeats next
-};
-
-// The held direction becomes `dir` at `now_ms`; true when that is a new
-// press (a direction that was not held).
-bool pad_turn_set(PadTurn& t, int dir, uint64_t now_ms);
-
-// Whether the held turn repeats at `now_ms`; if so the next one is scheduled.
-bool pad_turn_repeat_due(PadTurn& t, uint64_t now_ms);
-
-// The stick's direction with hysteresis: it turns past half way and stops
-// only back inside a quarter, so a stick resting near the edge does not
-// chatter. `was` is the direction so far.
-int stick_direction(int was, int axis_value);
 
 struct Gamepads {
     bool started = false;

@@ -33,6 +33,11 @@ CXXFLAGS="-std=c++20 -O2 $(grep '^-' "$flags_file" | tr '\n' ' ')-Wall -Wextra -
 
 mkdir -p "$out" "$obj"
 
+# Whether file $1 is newer than file $2 (POSIX sh has no -nt).
+newer() {
+    [ -n "$(find "$1" -prune -newer "$2" 2>/dev/null)" ]
+}
+
 # The engine and the run driver, which do no I/O; the rest of src/platform
 # reads files and links libpng.
 sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
@@ -44,8 +49,8 @@ stale=""
 for src in $sources; do
     o="$obj/$(echo "$src" | tr / _ | sed 's/\.cpp$/.o/')"
     objects="$objects $o"
-    if [ ! -f "$o" ] || [ "$root/$src" -nt "$o" ] || [ "$root/$newest_header" -nt "$o" ] ||
-        [ "$0" -nt "$o" ] || [ "$flags_file" -nt "$o" ]; then
+    if [ ! -f "$o" ] || newer "$root/$src" "$o" || newer "$root/$newest_header" "$o" ||
+        newer "$0" "$o" || newer "$flags_file" "$o"; then
         stale="$stale $src:$o"
     fi
 done
@@ -61,6 +66,8 @@ fi
 
 exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
 _qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
+# Touch, gamepads, the pause and the page's words (page_input.h).
+exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_pad,_qv_visibility,_qv_status"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086
@@ -70,5 +77,39 @@ em++ $objects -O2 -o "$out/quilvarendos.js" \
     -sEXPORTED_FUNCTIONS="$exports" \
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8,HEAP32
 
-cp "$here/index.html" "$here/quilvarendos-page.js" "$here/quilvarendos.css" "$out/"
+# The page's files: its HTML, scripts, style and manifest (sw.js is written below).
+for f in "$here"/*.html "$here"/*.js "$here"/*.css "$here"/*.webmanifest; do
+    [ "$(basename "$f")" = sw.js ] || cp "$f" "$out/"
+done
+
+# The app's icons, drawn by the game itself (qv_make_icon, which the native
+# build makes; when there is none, one is built here with the host's c++).
+make_icon=${QV_MAKE_ICON:-$root/build/qv_make_icon}
+if [ ! -x "$make_icon" ]; then
+    make_icon="$obj/qv_make_icon"
+    icon_sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
+        src/autopilot/*.cpp src/platform/icon.cpp src/platform/png_writer.cpp \
+        src/platform/desktop/make_icon.cpp)
+    newest_source=$(cd "$root" && ls -t $icon_sources | head -n 1)
+    if [ ! -x "$make_icon" ] || newer "$root/$newest_source" "$make_icon" ||
+        newer "$root/$newest_header" "$make_icon"; then
+        echo "c++ -o $make_icon"
+        # shellcheck disable=SC2046,SC2086
+        (cd "$root" && c++ -std=c++20 -O1 $(grep '^-' "$flags_file" | tr '\n' ' ') -Isrc \
+            $icon_sources -o "$make_icon.tmp" $(pkg-config --cflags --libs libpng)) &&
+            mv "$make_icon.tmp" "$make_icon"
+    fi
+fi
+mkdir -p "$out/icons"
+for size in 96 192 480; do
+    "$make_icon" "$out/icons/quilvarendos-$size.png" $((size / 48))
+done
+
+# The offline copy: every file of the build, under a version that changes
+# with any of them.
+files=$(cd "$out" && find . -type f ! -name sw.js ! -name '*.tmp' | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$out" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
+list="'./'"
+for f in $files; do list="$list, '$f'"; done
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|$list|" "$here/sw.js" >"$out/sw.js"
 echo "built $out"

@@ -131,6 +131,7 @@
     // the picture in it and the whole of it is painted afresh.
     function layout() {
         if (!M || errorText !== null) return;
+        for (const o of others) if (o.layout) o.layout();
         const dpr = window.devicePixelRatio || 1;
         const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
         const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
@@ -226,6 +227,20 @@
         nativeImage: () => (window.quilvarendos.ready() ? nativeCanvas.toDataURL('image/png') : null),
     });
 
+    // ---- the page's other scripts ---------------------------------------------------------
+
+    // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
+    // line) lays the page out before the canvas is measured, and starts games.
+    const others = [];
+    window.quilvarendosPage = Object.freeze({
+        add: (o) => {
+            others.push(o);
+            if (M && o.loaded) o.loaded(M);
+        },
+        layout: () => layout(),
+        start: () => startGame(),
+    });
+
     // ---- start-up -----------------------------------------------------------------------
 
     function main() {
@@ -250,6 +265,7 @@
                 .createQuilvarendos()
                 .then((mod) => {
                     M = mod;
+                    for (const o of others) if (o.loaded) o.loaded(M);
                     if (!withText(window.location.search, (ptr, n) => M._qv_open(ptr, n))) {
                         showMessage(text(M._qv_message()), 'parameter-error');
                         return;

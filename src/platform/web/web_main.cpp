@@ -18,6 +18,7 @@
 #include "driver/pacing.h"
 #include "driver/view.h"
 #include "gfx/crc.h"
+#include "platform/web/page_words.h"
 #include "platform/web/web_page.h"
 
 namespace qv {
@@ -38,6 +39,10 @@ uint64_t ticks_of(double ms) {
     return ms > 0 ? static_cast<uint64_t>(ms * (static_cast<double>(TICKS_PER_SECOND) / 1000)) : 0;
 }
 
+uint64_t ms_of(double ms) {
+    return ms > 0 ? static_cast<uint64_t>(ms) : 0;
+}
+
 bool running() {
     return page.driver.started && !driver_done(page.driver);
 }
@@ -53,8 +58,8 @@ using namespace qv;
 
 extern "C" {
 
-// Reads the page's URL query (`length` bytes; a NUL is one more character).
-// Returns 1, or 0 with the message in qv_message().
+// Reads the page's URL query (`length` bytes; a NUL is one more character),
+// once the page has opened. Returns 1, or 0 with the message in qv_message().
 int qv_open(const char* query, int length) {
     const ParseResult r = parse_page_query(std::string_view(query, static_cast<size_t>(length)));
     if (!r.ok) {
@@ -62,6 +67,10 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
+    // A page just opened: nothing held or pressed yet (the language stays).
+    const PageWords* words = page.input.words;
+    page.input = PageInput{};
+    page.input.words = words;
     return 1;
 }
 
@@ -79,6 +88,7 @@ int qv_start(uint32_t fallback_seed) {
     page.log.reset(o.frames.has_value());
     page.keys_accepted = 0;
     page.clock_fresh = true;
+    page.input.player_paused = false;
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, {&page.log});
     if (!error.empty()) {
         page.message = error;
@@ -94,10 +104,9 @@ int qv_start(uint32_t fallback_seed) {
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
     if (!running()) return 0;
-    if (!visible) {
-        page.clock_fresh = true;
-        return 0;
-    }
+    page_set_hidden(page, visible == 0);
+    if (page_status(page) & STATUS_PAUSED) return 0; // the schedule starts afresh after
+    page_repeat_held(page, ms_of(now_ms));
     const uint64_t now = ticks_of(now_ms);
     if (page.clock_fresh) {
         page.clock = make_frame_clock(TICKS_PER_SECOND, d.setup.fps, now);
@@ -117,19 +126,14 @@ int qv_frame(double now_ms, int visible) {
 }
 
 // A key from the page: KeyboardEvent.key (`length` bytes), and whether Ctrl,
-// Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
-// PAGE_RESTART bits.
+// Alt or Meta was held (those are the browser's). P and Pause pause. Returns
+// PAGE_KEEP and PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
     if (modifiers != 0) return 0;
-    const std::optional<Keystroke> k =
-        keystroke_for_page_key(std::string_view(key, static_cast<size_t>(length)));
+    const std::string_view name(key, static_cast<size_t>(length));
+    if (running()) return page_running_key(page, name);
+    const std::optional<Keystroke> k = keystroke_for_page_key(name);
     if (!k) return 0;
-    if (running()) {
-        // Straight into the game's keyboard queue, like a PC's keyboard
-        // buffer: a tap that falls between two frames is not lost.
-        if (driver_key(page.driver, *k)) ++page.keys_accepted;
-        return PAGE_KEEP;
-    }
     if (ended() && *k == plain_key(pc::ENTER)) return PAGE_KEEP | PAGE_RESTART;
     return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
 }
@@ -151,7 +155,7 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = ended() ? page_prompt(page.driver) : std::string();
+    page.text = page_end_prompt(page);
     return page.text.c_str();
 }
 
@@ -172,6 +176,52 @@ const char* qv_hook_crcs() {
 const char* qv_hook_key_log() {
     page.text = page.log.keys_json();
     return page.text.c_str();
+}
+
+// ---- what the page shows besides the picture, and its other controls ----
+
+// The player's languages, as navigator.languages joined by commas.
+void qv_language(const char* languages, int length) {
+    page.input.words = &page_words_for(std::string_view(languages, static_cast<size_t>(length)));
+}
+
+// A text of the page in the player's language (PageText, page_words.h).
+const char* qv_text(int which) {
+    page.text = which >= 0 && which < static_cast<int>(PageText::count)
+                    ? std::string(page_text(page_words(page), static_cast<PageText>(which)))
+                    : std::string();
+    return page.text.c_str();
+}
+
+// The window is `width` x `height` CSS pixels, with touch buttons or not:
+// where everything goes (page_regions.h).
+const int32_t* qv_regions(int width, int height, int touch) {
+    page.regions = page_regions({width, height}, touch != 0);
+    page.input.touch = touch != 0;
+    put_regions(page.regions, page.region_numbers.data());
+    return page.region_numbers.data();
+}
+
+// The touch buttons held (TOUCH_* bits) at `now_ms`.
+void qv_touch(int held, double now_ms) {
+    page_touch(page, held, ms_of(now_ms));
+}
+
+// The gamepads, polled each animation frame: PAD_* bits held, the left
+// stick's x, whether any is connected. Returns PAGE_RESTART when A or Start
+// asks for another game.
+int qv_pad(int held, double stick_x, int connected, double now_ms) {
+    return page_pad(page, held, stick_x, connected != 0, ms_of(now_ms));
+}
+
+// The page went out of sight (0) or came back (1).
+void qv_visibility(int visible) {
+    page_set_hidden(page, visible == 0);
+}
+
+// STATUS_* bits: the pause mark, the controls line, ...
+int qv_status() {
+    return page_status(page);
 }
 
 } // extern "C"

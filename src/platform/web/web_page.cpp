@@ -7,6 +7,7 @@
 #include "driver/real_text.h"
 #include "driver/run_end.h"
 #include "gfx/device.h"
+#include "platform/web/page_words.h"
 
 namespace qv {
 
@@ -179,22 +180,7 @@ bool page_take_changes(Page& p) {
 }
 
 std::string page_prompt(const Driver& d) {
-    std::string why;
-    switch (d.end) {
-    case RunEnd::escape:
-        why = "Game ended with Escape.";
-        break;
-    case RunEnd::game_over:
-        why = "Game over.";
-        break;
-    case RunEnd::frame_limit:
-        why = "Stopped after " + std::to_string(d.game->frame) + " frames.";
-        break;
-    default:
-        why = "Stopped.";
-        break;
-    }
-    return why + " Press Enter to play again.";
+    return page_end_line(english_words(), d.end, d.game ? d.game->frame : 0, AgainBy::keys);
 }
 
 std::string page_state_json(const Page& p) {
@@ -226,6 +212,7 @@ std::string page_state_json(const Page& p) {
     field(out, "keysAccepted", static_cast<int64_t>(p.keys_accepted));
     field(out, "keysDropped", static_cast<int64_t>(g.kb.dropped));
     field(out, "keysWaiting", g.kb.count);
+    flag(out, "paused", (page_status(p) & STATUS_PAUSED) != 0);
     out += "\"picture\": {";
     field(out, "x", p.picture.x);
     field(out, "y", p.picture.y);

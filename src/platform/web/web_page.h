@@ -12,6 +12,8 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/view.h"
+#include "platform/web/page_input.h"
+#include "platform/web/page_regions.h"
 
 namespace qv {
 
@@ -81,6 +83,10 @@ struct Page {
     std::vector<uint32_t> rgba; // the same as R,G,B,A bytes (little-endian 0xAABBGGRR)
     std::array<int32_t, VIEW_SIZE> view{};
     std::string text; // the last string handed to the page
+
+    PageInput input;     // the pause, touch buttons and gamepads (page_input.h)
+    PageRegions regions; // where the page puts what it shows (page_regions.h)
+    std::array<int32_t, REGION_SIZE> region_numbers{};
 };
 
 // A game has started: the screen's buffers fit its mode, the picture its canvas.

@@ -1,0 +1,89 @@
+// The page's controls besides the keyboard's game keys: the pause (P, the
+// Pause key, a gamepad's Start, the pause button, the page out of sight),
+// the touch screen's buttons and gamepads, whose held turn (and held fire
+// button) repeats as a held key does. The page's script reports what is held
+// and the time; the decisions are here.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/held_repeat.h"
+
+namespace qv {
+
+struct Page;
+struct PageWords;
+
+// Bits of the touch buttons held (qv_touch).
+constexpr int TOUCH_LEFT = 1;
+constexpr int TOUCH_RIGHT = 2;
+constexpr int TOUCH_FIRE = 4;
+constexpr int TOUCH_PAUSE = 8;
+constexpr int TOUCH_QUIT = 16;
+
+// Bits of a gamepad's buttons held (qv_pad), the standard layout's d-pad
+// left and right, A, Start and Back.
+constexpr int PAD_LEFT = 1;
+constexpr int PAD_RIGHT = 2;
+constexpr int PAD_A = 4;
+constexpr int PAD_START = 8;
+constexpr int PAD_BACK = 16;
+
+// Bits of what the page shows besides the picture (qv_status).
+constexpr int STATUS_RUNNING = 1;
+constexpr int STATUS_ENDED = 2;
+constexpr int STATUS_PAUSED = 4; // the pause mark
+constexpr int STATUS_HELP = 8;   // the controls line
+constexpr int STATUS_TOUCH = 16; // the touch buttons
+constexpr int STATUS_PAD = 32;   // a gamepad is connected
+
+struct PageInput {
+    const PageWords* words = nullptr; // the player's language (English until told)
+    bool touch = false;               // the touch buttons are shown
+    bool player_paused = false;       // P, Pause, Start or the pause button
+    bool hidden = false;              // the page is out of sight
+    bool any_key = false;             // the player has pressed something
+    int touch_held = 0;               // TOUCH_* bits
+    PadTurn touch_turn;
+    PadTurn touch_fire; // dir 1 while held
+    int pad_held = 0;   // PAD_* bits, on any pad
+    int stick = 0;      // the left stick's direction
+    bool pad_connected = false;
+    PadTurn pad_turn;
+};
+
+const PageWords& page_words(const Page& p);
+
+// P and Pause (KeyboardEvent.key), which pause and resume.
+bool is_pause_key(std::string_view key);
+
+// The page's key `key`, while the game runs. Returns the PAGE_* bits as qv_key does.
+int page_running_key(Page& p, std::string_view key);
+
+// Pauses or resumes a running game.
+void page_set_paused(Page& p, bool on);
+
+// The page went out of sight or came back: the same pause, and the touch
+// buttons let go.
+void page_set_hidden(Page& p, bool hidden);
+
+// The touch buttons now held, at `now_ms`. (Another game comes from a tap on
+// the end line, which is Enter.)
+void page_touch(Page& p, int held, uint64_t now_ms);
+
+// The gamepads now: buttons held, the left stick's x from -1 to 1, whether
+// any is connected. Returns PAGE_RESTART when they ask for another game.
+int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms);
+
+// Before a frame: the repeat of a held control that is due longest, only
+// while no key waits for the game (so at most one between two frames and
+// the cannon never turns on after the button is up).
+void page_repeat_held(Page& p, uint64_t now_ms);
+
+int page_status(const Page& p);
+
+// The end line in the player's language, saying what to press or tap.
+std::string page_end_prompt(const Page& p);
+
+} // namespace qv

@@ -1,0 +1,55 @@
+// Where the page puts what it shows, in CSS pixels: the canvas and the
+// picture in it, the controls line, the touch buttons and the line at the
+// end of a game. Without touch the canvas fills the window as it always did
+// and the controls line goes beside the picture; with touch the picture is
+// as large as the screen allows beside (landscape) or above (portrait) the
+// buttons, whichever gives the larger picture.
+#pragma once
+
+#include "driver/view.h"
+
+namespace qv {
+
+// How the controls line is laid out.
+constexpr int HELP_COLUMN = 0;       // one item a line, in a bar beside the picture
+constexpr int HELP_LINE = 1;         // the items on one line, in a bar below it
+constexpr int HELP_OVER_PICTURE = 2; // no room beside it: over its foot, until the first key
+
+// Thumbs need this much (CSS px; a finger's pad is about 10 mm, 40 px).
+constexpr int TOUCH_GAP = 8;
+constexpr int TOUCH_SMALL_H = 44; // pause and quit
+constexpr int TOUCH_BIG_MIN = 96; // turn and fire, at least
+constexpr int TOUCH_BIG_MAX = 240;
+constexpr int TOUCH_SIDE_MIN = 120; // a column of buttons beside the picture
+constexpr int HELP_LINE_H = 24;
+constexpr int HELP_COLUMN_MIN_W = 96;
+
+struct PageRegions {
+    bool touch = false;
+    Rect canvas;
+    Rect picture; // in the window, as the canvas shows it
+    Rect help;
+    int help_form = HELP_COLUMN;
+    Rect left, right, fire, pause, quit; // empty without touch
+    Rect prompt;                         // the end line is centred in this (touch)
+};
+
+PageRegions page_regions(Size window, bool touch);
+
+// The same as numbers, for qv_regions: these places, rectangles as x, y, w, h.
+constexpr int REGION_CANVAS = 0;
+constexpr int REGION_PICTURE = 4;
+constexpr int REGION_HELP = 8;
+constexpr int REGION_HELP_FORM = 12;
+constexpr int REGION_LEFT = 13;
+constexpr int REGION_RIGHT = 17;
+constexpr int REGION_FIRE = 21;
+constexpr int REGION_PAUSE = 25;
+constexpr int REGION_QUIT = 29;
+constexpr int REGION_PROMPT = 33;
+constexpr int REGION_TOUCH = 37;
+constexpr int REGION_SIZE = 38;
+
+void put_regions(const PageRegions& r, int* out);
+
+} // namespace qv

@@ -1,0 +1,151 @@
+#include "platform/web/page_words.h"
+
+#include <array>
+
+namespace qv {
+
+struct PageWords {
+    std::array<std::string_view, static_cast<size_t>(PageText::count)> text;
+    // The end line: why the run ended (frames_before N frames_after), then how
+    // to play again.
+    std::string_view game_over, escaped, stopped, frames_before, frames_after;
+    std::string_view again_keys, again_touch, again_pad;
+};
+
+namespace {
+
+// Items of a controls line are one a line: the page shows them so beside
+// the picture, or joined on one line.
+constexpr std::array<PageWords, 5> WORDS = {{
+    {{"← → turn\nSpace fire\nP pause\nEsc quit", "◀ ▶ turn\nFire shoots\nHold a button to repeat",
+      "D-pad, stick turn\nA fire\nStart pause\nBack quit", "Paused - P: go on, Esc: quit",
+      "Paused - tap here to go on", "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit",
+      "Turn left", "Turn right", "en", "ltr"},
+     "Game over.",
+     "Game ended with Escape.",
+     "Stopped.",
+     "Stopped after ",
+     " frames.",
+     " Press Enter to play again.",
+     " Tap here to play again.",
+     " Press A or Enter to play again."},
+    {{"← → סיבוב\nרווח ירי\nP השהיה\nEsc יציאה", "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
+      "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nBack יציאה", "מושהה - P: המשך, Esc: יציאה",
+      "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה",
+      "סיבוב שמאלה", "סיבוב ימינה", "he", "rtl"},
+     "המשחק נגמר.",
+     "המשחק הסתיים ב-Escape.",
+     "נעצר.",
+     "נעצר אחרי ",
+     " פריימים.",
+     " Enter: משחק חדש.",
+     " הקישו כאן למשחק חדש.",
+     " A או Enter: משחק חדש."},
+    {{"← → drehen\nLeertaste Feuer\nP Pause\nEsc Ende",
+      "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
+      "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nBack Ende", "Pause - P: weiter, Esc: Ende",
+      "Pause - hier tippen, um weiterzuspielen", "Pause - Start: weiter, Back: Ende", "Feuer",
+      "Pause", "Ende", "Nach links drehen", "Nach rechts drehen", "de", "ltr"},
+     "Spiel vorbei.",
+     "Spiel mit Escape beendet.",
+     "Angehalten.",
+     "Angehalten nach ",
+     " Frames.",
+     " Enter: neues Spiel.",
+     " Hier tippen für ein neues Spiel.",
+     " A oder Enter: neues Spiel."},
+    {{"← → tourner\nEspace tirer\nP pause\nÉchap quitter",
+      "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
+      "Croix, stick tourner\nA tirer\nStart pause\nBack quitter",
+      "Pause - P : reprendre, Échap : quitter", "Pause - touchez ici pour reprendre",
+      "Pause - Start : reprendre, Back : quitter", "Feu", "Pause", "Quitter", "Tourner à gauche",
+      "Tourner à droite", "fr", "ltr"},
+     "Partie terminée.",
+     "Partie arrêtée avec Échap.",
+     "Arrêtée.",
+     "Arrêtée après ",
+     " images.",
+     " Entrée : rejouer.",
+     " Touchez ici pour rejouer.",
+     " A ou Entrée : rejouer."},
+    {{"← → girar\nEspacio disparar\nP pausa\nEsc salir",
+      "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
+      "Cruceta, stick girar\nA disparar\nStart pausa\nBack salir",
+      "En pausa - P: seguir, Esc: salir", "En pausa - toca aquí para seguir",
+      "En pausa - Start: seguir, Back: salir", "Fuego", "Pausa", "Salir", "Girar a la izquierda",
+      "Girar a la derecha", "es", "ltr"},
+     "Fin de la partida.",
+     "Partida terminada con Escape.",
+     "Detenida.",
+     "Detenida tras ",
+     " fotogramas.",
+     " Intro: otra partida.",
+     " Toca aquí para jugar otra vez.",
+     " A o Intro: otra partida."},
+}};
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// "he-IL" speaks "he"; so does the old tag "iw".
+bool speaks(std::string_view tag, std::string_view lang) {
+    const size_t end = tag.find_first_of("-_");
+    const std::string_view primary = tag.substr(0, end);
+    std::string low;
+    for (const char c : primary)
+        low += lower(c);
+    if (low == "iw") low = "he";
+    return low == lang;
+}
+
+} // namespace
+
+const PageWords& english_words() {
+    return WORDS[0];
+}
+
+const PageWords& page_words_for(std::string_view languages) {
+    while (!languages.empty()) {
+        const size_t comma = languages.find(',');
+        std::string_view tag = languages.substr(0, comma);
+        while (!tag.empty() && tag.front() == ' ')
+            tag.remove_prefix(1);
+        for (const PageWords& w : WORDS)
+            if (speaks(tag, page_text(w, PageText::lang))) return w;
+        if (comma == std::string_view::npos) break;
+        languages.remove_prefix(comma + 1);
+    }
+    return english_words();
+}
+
+std::string_view page_text(const PageWords& w, PageText t) {
+    const auto i = static_cast<size_t>(t);
+    return i < w.text.size() ? w.text[i] : std::string_view();
+}
+
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again) {
+    std::string out;
+    switch (end) {
+    case RunEnd::escape:
+        out = w.escaped;
+        break;
+    case RunEnd::game_over:
+        out = w.game_over;
+        break;
+    case RunEnd::frame_limit:
+        out = w.frames_before;
+        out += std::to_string(frames);
+        out += w.frames_after;
+        break;
+    default:
+        out = w.stopped;
+        break;
+    }
+    out += again == AgainBy::touch ? w.again_touch
+           : again == AgainBy::pad ? w.again_pad
+                                   : w.again_keys;
+    return out;
+}
+
+} // namespace qv

@@ -1,0 +1,48 @@
+// What the page says to a player, in the player's language: the controls
+// line, the pause mark, the touch buttons and the line at the end of a game.
+// English, and the languages below; the game's own Hebrew panel is the
+// game's and stays as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/run_end.h"
+
+namespace qv {
+
+// The texts qv_text hands the page, by number.
+enum class PageText : int {
+    help_keys,    // the keyboard's controls, one item a line
+    help_touch,   // the touch buttons', one item a line
+    help_pad,     // a gamepad's, one item a line
+    paused_keys,  // the pause mark
+    paused_touch, //   ... on a touch screen (the mark is tapped to go on)
+    paused_pad,   //   ... with a gamepad
+    fire,         // the touch buttons
+    pause,
+    quit,
+    turn_left,
+    turn_right,
+    lang, // the language's tag ("en", "he", ...)
+    dir,  // "ltr" or "rtl"
+    count,
+};
+
+// How the player is asked to play again.
+enum class AgainBy : uint8_t { keys, touch, pad };
+
+struct PageWords; // one language's texts
+
+// The first of the player's languages (a list like "he-IL,en-US,en", as
+// navigator.languages gives it) that the page speaks; English if none.
+const PageWords& page_words_for(std::string_view languages);
+const PageWords& english_words();
+
+std::string_view page_text(const PageWords& w, PageText t);
+
+// "Game over. Press Enter to play again." and the like, for a run that ended
+// with `end` after `frames` frames.
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again);
+
+} // namespace qv

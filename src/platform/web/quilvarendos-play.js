@@ -1,0 +1,254 @@
+// What a player has on the page besides the keyboard: the touch buttons,
+// gamepads, the pause mark, the controls line in the player's language, and
+// the offline web app. The module decides (page_input.h: presses, repeats
+// and the pause; page_regions.h: where everything goes; page_words.h: what
+// it says); this script reports what is held and when, and places the page's
+// elements where it is told.
+'use strict';
+
+(function () {
+    // Numbers shared with the module (page_input.h, page_regions.h, page_words.h).
+    const TOUCH = { left: 1, right: 2, fire: 4, pause: 8, quit: 16 };
+    const PAD = { left: 1, right: 2, a: 4, start: 8, back: 16 };
+    const STATUS = { running: 1, ended: 2, paused: 4, help: 8, touch: 16, pad: 32 };
+    const TEXT = { helpKeys: 0, helpTouch: 1, helpPad: 2, pausedKeys: 3, pausedTouch: 4, pausedPad: 5, fire: 6, pause: 7, quit: 8, left: 9, right: 10, lang: 11, dir: 12 };
+    const R = { canvas: 0, picture: 4, help: 8, helpForm: 12, left: 13, right: 17, fire: 21, pause: 25, quit: 29, prompt: 33, size: 38 };
+    const HELP_FORMS = ['column', 'line', 'over'];
+    const RESTART = 2;
+    // The Gamepad API's standard layout.
+    const BUTTON = { a: 0, back: 8, start: 9, left: 14, right: 15 };
+
+    const canvas = document.getElementById('screen');
+    const help = document.getElementById('help');
+    const controls = document.getElementById('controls');
+    const mark = document.getElementById('paused');
+    const promptBox = document.getElementById('prompt');
+    const buttons = {};
+    for (const el of controls.querySelectorAll('[data-control]')) buttons[el.dataset.control] = el;
+
+    let M = null;
+    // A touch screen, or one touched: the buttons are shown.
+    let touch = navigator.maxTouchPoints > 0 || (!!window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches);
+    let shown = -1; // the status last shown
+    let helpText = null;
+    const pointers = new Map(); // pointer id -> the button under it
+    let touchHeld = 0;
+    const pad = { held: -1, x: NaN, connected: -1 };
+
+    function text(id) {
+        return M.UTF8ToString(M._qv_text(id));
+    }
+
+    function withText(s, call) {
+        const bytes = new TextEncoder().encode(s);
+        const ptr = M._malloc(bytes.length + 1);
+        M.HEAPU8.set(bytes, ptr);
+        M.HEAPU8[ptr + bytes.length] = 0;
+        try {
+            return call(ptr, bytes.length);
+        } finally {
+            M._free(ptr);
+        }
+    }
+
+    // ---- where everything goes ------------------------------------------------------
+
+    function place(el, r, at) {
+        el.style.left = r[at] + 'px';
+        el.style.top = r[at + 1] + 'px';
+        el.style.width = r[at + 2] + 'px';
+        el.style.height = r[at + 3] + 'px';
+    }
+
+    function centre(el, r, at) {
+        el.style.left = r[at] + r[at + 2] / 2 + 'px';
+        el.style.top = r[at + 1] + r[at + 3] / 2 + 'px';
+        el.style.maxWidth = Math.max(0, r[at + 2]) + 'px';
+    }
+
+    // Before the page measures the canvas: the module says where it goes.
+    function layout() {
+        const w = document.documentElement.clientWidth;
+        const h = document.documentElement.clientHeight;
+        const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0), R.size).slice();
+        document.documentElement.classList.toggle('touch', touch);
+        if (touch) {
+            canvas.style.position = 'fixed';
+            place(canvas, r, R.canvas);
+            for (const name of Object.keys(buttons)) place(buttons[name], r, R[name]);
+            centre(promptBox, r, R.prompt);
+        } else {
+            canvas.removeAttribute('style'); // the window, as the style sheet has it
+            promptBox.removeAttribute('style');
+        }
+        place(help, r, R.help);
+        help.className = HELP_FORMS[r[R.helpForm]] || 'column';
+        centre(mark, r, R.picture);
+        shown = -1;
+        helpText = null;
+    }
+
+    // ---- what is shown besides the picture ------------------------------------------------
+
+    function fillHelp(s) {
+        let t = text(touch ? TEXT.helpTouch : TEXT.helpKeys);
+        if (!touch && s & STATUS.pad) t += '\n' + text(TEXT.helpPad);
+        if (t === helpText) return;
+        helpText = t;
+        const items = t.split('\n');
+        help.textContent = '';
+        if (help.className === 'column') {
+            for (const item of items) {
+                const line = document.createElement('div');
+                line.textContent = item;
+                help.appendChild(line);
+            }
+        } else {
+            help.textContent = items.join(' \u00b7 ');
+        }
+        // A line too long for a narrow screen gets a smaller font.
+        help.style.fontSize = '';
+        for (let px = 11; px >= 8 && help.scrollWidth > help.clientWidth + 1; px--) help.style.fontSize = px + 'px';
+    }
+
+    function refresh() {
+        if (!M) return;
+        const s = M._qv_status();
+        if (s === shown) return;
+        shown = s;
+        mark.hidden = !(s & STATUS.paused);
+        mark.textContent = text(touch ? TEXT.pausedTouch : s & STATUS.pad ? TEXT.pausedPad : TEXT.pausedKeys);
+        help.hidden = !(s & STATUS.help);
+        if (!help.hidden) fillHelp(s);
+        controls.hidden = !touch || !(s & (STATUS.running | STATUS.ended));
+        // The end line says what to press or tap.
+        if (!promptBox.hidden) promptBox.textContent = M.UTF8ToString(M._qv_prompt());
+    }
+
+    // ---- touch ------------------------------------------------------------------------------
+
+    function buttonAt(x, y) {
+        const el = document.elementFromPoint(x, y);
+        const c = el && el.closest('[data-control]');
+        return c && !c.hidden ? TOUCH[c.dataset.control] || 0 : 0;
+    }
+
+    function sendTouch() {
+        let held = 0;
+        for (const b of pointers.values()) held |= b;
+        if (held === touchHeld) return;
+        touchHeld = held;
+        for (const name of Object.keys(buttons)) buttons[name].classList.toggle('held', (held & TOUCH[name]) !== 0);
+        if (M) M._qv_touch(held, performance.now());
+        refresh();
+    }
+
+    // Each finger holds the button under it, sliding from one to another.
+    function onPointer(e) {
+        if (e.type === 'pointerdown' && e.pointerType === 'touch' && !touch) {
+            touch = true;
+            window.quilvarendosPage.layout();
+        }
+        if (e.type === 'pointerup' || e.type === 'pointercancel') {
+            pointers.delete(e.pointerId);
+        } else if (e.type === 'pointerdown' || pointers.has(e.pointerId)) {
+            const b = buttonAt(e.clientX, e.clientY);
+            if (e.type === 'pointerdown' && b) e.preventDefault();
+            pointers.set(e.pointerId, b);
+        } else {
+            return;
+        }
+        sendTouch();
+    }
+
+    // No scrolling, zooming or long-press menu from the buttons.
+    function onTouch(e) {
+        if (e.target.closest && e.target.closest('[data-control]')) e.preventDefault();
+    }
+
+    // ---- gamepads ---------------------------------------------------------------------------
+
+    function pollPads() {
+        const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        let held = 0;
+        let x = 0;
+        let connected = 0;
+        for (const p of pads) {
+            if (!p || !p.connected) continue;
+            connected = 1;
+            const down = (i) => !!p.buttons[i] && p.buttons[i].pressed;
+            if (down(BUTTON.left)) held |= PAD.left;
+            if (down(BUTTON.right)) held |= PAD.right;
+            if (down(BUTTON.a)) held |= PAD.a;
+            if (down(BUTTON.start)) held |= PAD.start;
+            if (down(BUTTON.back)) held |= PAD.back;
+            const ax = p.axes.length > 0 ? p.axes[0] : 0;
+            if (Math.abs(ax) > Math.abs(x)) x = ax;
+        }
+        if (held === pad.held && x === pad.x && connected === pad.connected) return;
+        pad.held = held;
+        pad.x = x;
+        pad.connected = connected;
+        if (M._qv_pad(held, x, connected, performance.now()) & RESTART) window.quilvarendosPage.start();
+    }
+
+    // Every animation frame: the gamepads, then what to show.
+    function animate() {
+        if (M) {
+            pollPads();
+            refresh();
+        }
+        window.requestAnimationFrame(animate);
+    }
+
+    // ---- start-up -----------------------------------------------------------------------------
+
+    function loaded(mod) {
+        M = mod;
+        const langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
+        withText(langs.join(','), (ptr, n) => M._qv_language(ptr, n));
+        const lang = text(TEXT.lang);
+        for (const el of [help, mark, promptBox, controls]) {
+            el.lang = lang;
+            el.dir = text(TEXT.dir);
+        }
+        buttons.fire.textContent = text(TEXT.fire);
+        buttons.pause.textContent = text(TEXT.pause);
+        buttons.quit.textContent = text(TEXT.quit);
+        buttons.left.setAttribute('aria-label', text(TEXT.left));
+        buttons.right.setAttribute('aria-label', text(TEXT.right));
+        window.requestAnimationFrame(animate);
+    }
+
+    window.quilvarendosPage.add({ loaded, layout });
+    for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) window.addEventListener(type, onPointer);
+    for (const type of ['touchstart', 'touchmove']) document.addEventListener(type, onTouch, { passive: false });
+    document.addEventListener('contextmenu', (e) => {
+        if (touch) e.preventDefault();
+    });
+    document.addEventListener('visibilitychange', () => {
+        if (!M) return;
+        M._qv_visibility(document.hidden ? 0 : 1);
+        if (document.hidden) {
+            pointers.clear();
+            sendTouch();
+        }
+        refresh();
+    });
+
+    // The test hook's half for these: what is shown, whether the page is
+    // ready to play offline.
+    window.quilvarendosPlay = Object.freeze({
+        status: () => (M ? M._qv_status() : 0),
+        touch: () => touch,
+        offlineReady: () => !!navigator.serviceWorker && navigator.serviceWorker.controller !== null,
+    });
+
+    // ---- the offline web app --------------------------------------------------------------------
+
+    if ('serviceWorker' in navigator && /^https?:$/.test(window.location.protocol)) {
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('sw.js').catch((err) => console.warn('quilvarendos: no offline copy: ' + err));
+        });
+    }
+})();

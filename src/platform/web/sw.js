@@ -1,0 +1,40 @@
+// The offline copy of the page: every file of the build is kept when the
+// page is first opened, and served from that copy, so the game plays with
+// the network gone. build.sh writes the build's version and file list in;
+// a new build is a new copy, and the old one goes when the new is in use.
+'use strict';
+
+const VERSION = '@VERSION@';
+const FILES = [@FILES@];
+const CACHE = 'quilvarendos-' + VERSION;
+
+self.addEventListener('install', (event) => {
+    event.waitUntil(
+        caches
+            .open(CACHE)
+            .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+            .then(() => self.skipWaiting())
+    );
+});
+
+self.addEventListener('activate', (event) => {
+    event.waitUntil(
+        caches
+            .keys()
+            .then((names) => Promise.all(names.filter((n) => n.startsWith('quilvarendos-') && n !== CACHE).map((n) => caches.delete(n))))
+            .then(() => self.clients.claim())
+    );
+});
+
+// The page's own files from the copy (the query is the game's, not the
+// file's); anything else from the network.
+self.addEventListener('fetch', (event) => {
+    const request = event.request;
+    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+    event.respondWith(
+        caches
+            .open(CACHE)
+            .then((cache) => cache.match(request, { ignoreSearch: true }))
+            .then((hit) => hit || fetch(request))
+    );
+});

@@ -1,0 +1,216 @@
+// What the player tests share: the page served on a free port, Chromium or
+// Firefox driven by puppeteer-core (Chromium over the DevTools protocol,
+// Firefox ESR over WebDriver BiDi), the native headless runner's trace, and
+// the checks' tally.
+'use strict';
+
+const http = require('http');
+const net = require('net');
+const { spawn, spawnSync, execFileSync } = require('child_process');
+
+let puppeteer;
+try {
+    puppeteer = require('puppeteer-core');
+} catch (e) {
+    console.error('puppeteer-core is missing: run npm ci in ' + __dirname);
+    process.exit(1);
+}
+
+// ---- checks -----------------------------------------------------------------
+
+let failures = 0;
+function check(ok, what, detail) {
+    if (ok) {
+        console.log('ok   ' + what);
+    } else {
+        failures++;
+        console.log('FAIL ' + what + (detail !== undefined ? ': ' + detail : ''));
+    }
+    return ok;
+}
+
+function failed() {
+    return failures;
+}
+
+// ---- the page server ----------------------------------------------------------
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const s = net.createServer();
+        s.once('error', reject);
+        s.listen(0, '127.0.0.1', () => {
+            const port = s.address().port;
+            s.close(() => resolve(port));
+        });
+    });
+}
+
+function httpStatus(url) {
+    return new Promise((resolve) => {
+        const req = http.get(url, (res) => {
+            res.resume();
+            resolve(res.statusCode);
+        });
+        req.on('error', () => resolve(0));
+    });
+}
+
+// python3's http.server on a free port, once it answers. (The server is
+// asked again on each 'error' event: it answers once it listens.)
+async function startServer(webDir) {
+    for (let attempt = 0; attempt < 3; attempt++) {
+        const port = await freePort();
+        const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webDir, String(port)], {
+            stdio: ['ignore', 'pipe', 'pipe'],
+        });
+        const up = await new Promise((resolve) => {
+            let done = false;
+            const finish = (v) => {
+                if (!done) {
+                    done = true;
+                    resolve(v);
+                }
+            };
+            proc.on('exit', () => finish(false));
+            // It says "Serving HTTP on ..." once it listens.
+            const seen = (chunk) => {
+                if (/Serving HTTP/.test(String(chunk))) httpStatus(`http://127.0.0.1:${port}/index.html`).then((s) => finish(s === 200));
+            };
+            proc.stdout.on('data', seen);
+            proc.stderr.on('data', seen);
+        });
+        if (up) {
+            let exited = false;
+            proc.once('exit', () => (exited = true));
+            // Resolves once the server is gone.
+            const stop = () =>
+                new Promise((resolve) => {
+                    if (exited) return resolve();
+                    proc.once('exit', () => resolve());
+                    proc.kill();
+                });
+            return { url: `http://127.0.0.1:${port}/`, stop };
+        }
+        proc.kill();
+    }
+    throw new Error('could not start python3 -m http.server');
+}
+
+// ---- the browsers ---------------------------------------------------------------
+
+function onPath(names, fallback) {
+    for (const name of names) {
+        try {
+            const p = execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
+            if (p) return p;
+        } catch (e) {
+            /* not on PATH */
+        }
+    }
+    return fallback;
+}
+
+// Firefox has no touch emulation of its own through BiDi: these make it a
+// touch screen (navigator.maxTouchPoints, the coarse pointer, touch events).
+const FIREFOX_TOUCH_PREFS = {
+    'dom.w3c_touch_events.enabled': 1,
+    'dom.maxtouchpoints.testing.value': 5,
+    'ui.primaryPointerCapabilities': 1,
+    'ui.allPointerCapabilities': 1,
+};
+
+function launch(name, { touch } = {}) {
+    if (name === 'firefox') {
+        return puppeteer.launch({
+            browser: 'firefox',
+            executablePath: onPath(['firefox-esr', 'firefox'], '/usr/bin/firefox-esr'),
+            headless: true,
+            extraPrefsFirefox: touch ? FIREFOX_TOUCH_PREFS : {},
+        });
+    }
+    if (name !== 'chromium') throw new Error('unknown browser ' + name);
+    return puppeteer.launch({
+        browser: 'chrome',
+        executablePath: onPath(['chromium', 'chromium-browser'], '/usr/bin/chromium'),
+        headless: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run', '--disable-quic'],
+    });
+}
+
+// A page in a fresh context: `viewport` with or without touch, `init` run
+// before the page's own scripts.
+async function newPage(browser, { viewport, touch, init } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => {
+        errors.push(String(e.message || e));
+        console.log('page error: ' + (e.message || e));
+    });
+    page.on('console', (m) => {
+        if (m.type() !== 'error') return;
+        errors.push(m.text());
+        console.log('page console: ' + m.text());
+    });
+    const v = viewport || { width: 1000, height: 600 };
+    await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: touch ? 2 : 1, isMobile: !!touch, hasTouch: !!touch });
+    if (init) await page.evaluateOnNewDocument(init);
+    return { context, page, errors };
+}
+
+function waitFor(page, fn, arg, timeout) {
+    return page.waitForFunction(fn, { timeout: timeout || 30000, polling: 'raf' }, arg);
+}
+
+// Waits for `n` more animation frames of the page.
+async function animationFrames(page, n) {
+    await page.evaluate(() => {
+        if (window.__rafs !== undefined) return;
+        window.__rafs = 0;
+        const count = () => {
+            window.__rafs++;
+            window.requestAnimationFrame(count);
+        };
+        window.requestAnimationFrame(count);
+    });
+    const r0 = await page.evaluate(() => window.__rafs);
+    await waitFor(page, (want) => window.__rafs >= want, r0 + n);
+}
+
+// The game's state with the frame count and the framebuffer's CRC.
+function state(page) {
+    return page.evaluate(() => Object.assign({ frames: window.quilvarendos.frames(), fbCrc: window.quilvarendos.fbCrc() }, window.quilvarendos.state()));
+}
+
+// ---- the native runner ------------------------------------------------------------
+
+// Runs the native headless game and returns its per-frame trace records.
+function nativeTrace(binary, { autopilot, seed, mode, frames, keys }) {
+    const args = [];
+    if (autopilot) args.push('S');
+    args.push('--headless', '--seed', String(seed), '--mode', mode, '--trace', '-');
+    if (frames !== undefined) args.push('--frames', String(frames));
+    if (keys) args.push('--keys', keys);
+    const r = spawnSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
+    if (r.status !== 0) throw new Error(`native run failed (${r.status}): ${binary} ${args.join(' ')}\n${r.stderr}`);
+    const records = [];
+    for (const line of r.stdout.split('\n')) {
+        if (!line.startsWith('{')) continue;
+        const rec = JSON.parse(line);
+        if (typeof rec.frame === 'number') records[rec.frame] = rec;
+    }
+    return records;
+}
+
+// The page's key log as a native key script.
+function keyScript(keys) {
+    const names = { 75: 'left', 77: 'right', 72: 'up', 80: 'down' };
+    return keys.map((k) => `${k.frame}:${k.extended ? names[k.code] : '#' + k.code}`).join(' ');
+}
+
+function hex(n) {
+    return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
+}
+
+module.exports = { check, failed, startServer, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };

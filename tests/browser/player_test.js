@@ -1,0 +1,463 @@
+#!/usr/bin/env node
+// The page as a player meets it, in Chromium and in Firefox: the same
+// frames as the native runner, keys, the pause, the controls line in the
+// player's language, a gamepad, a phone played by taps in portrait and in
+// landscape, and the offline app.
+//
+//   node player_test.js CASE --browser chromium|firefox --web DIR --native BINARY [--artifacts DIR]
+//
+// CASE is one of: frames, keys, pause, help, gamepad, touch_portrait,
+// touch_landscape, offline.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { decodePng } = require('./png');
+const h = require('./harness');
+const { check, waitFor, animationFrames, state, hex } = h;
+
+function parseArgs(argv) {
+    const a = { case: argv[0], browser: 'chromium', web: null, native: null, artifacts: null };
+    for (let i = 1; i < argv.length; i++) {
+        const k = argv[i];
+        if (k === '--browser') a.browser = argv[++i];
+        else if (k === '--web') a.web = argv[++i];
+        else if (k === '--native') a.native = argv[++i];
+        else if (k === '--artifacts') a.artifacts = argv[++i];
+        else throw new Error('unknown argument ' + k);
+    }
+    if (!a.web || !a.native) throw new Error('usage: player_test.js CASE --browser NAME --web DIR --native BINARY');
+    return a;
+}
+
+const STATUS_PAUSED = 4;
+const STATUS_HELP = 8;
+
+// The page's key log replayed by the native runner ends at the same frame
+// with the same picture: the page's controls gave the game exact keys.
+async function sameAsNative(a, page, seed, mode, tag) {
+    const end = await page.evaluate(() => ({ frames: window.quilvarendos.frames(), crc: window.quilvarendos.fbCrc(), keys: window.quilvarendos.keyLog() }));
+    const script = h.keyScript(end.keys);
+    const trace = h.nativeTrace(a.native, { seed, mode, keys: script });
+    const last = trace[trace.length - 1];
+    check(last && last.frame === end.frames && last.fb === end.crc, `${tag}: the native run with the page's ${end.keys.length} keys ends at the same frame with the same picture`,
+        `page frame ${end.frames} ${hex(end.crc)}, native frame ${last && last.frame} ${hex(last && last.fb)}; keys ${script}`);
+}
+
+async function rectOf(page, selector) {
+    return page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height };
+    }, selector);
+}
+
+async function visible(page, selector) {
+    return page.evaluate((s) => {
+        const el = document.querySelector(s);
+        return !!el && !el.hidden && el.getBoundingClientRect().width > 0;
+    }, selector);
+}
+
+// ---- cases --------------------------------------------------------------------------
+
+// With the autopilot, every frame's framebuffer CRC equals the native trace's.
+async function caseFrames(a, browser, server) {
+    const runs = [
+        { mode: '640x480', seed: 1234, frames: 200 },
+        { mode: '640x200', seed: 77, frames: 150 },
+    ];
+    for (const run of runs) {
+        const tag = `${a.browser} ${run.mode} seed ${run.seed}`;
+        const trace = h.nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames });
+        const { context, page, errors } = await h.newPage(browser);
+        await page.goto(`${server.url}index.html?S&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=0`);
+        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        const got = await page.evaluate(() => ({ ended: window.quilvarendos.ended(), crcs: window.quilvarendos.crcs(), state: window.quilvarendos.state() }));
+        let firstBad = -1;
+        for (let k = 0; k <= run.frames; k++)
+            if (!trace[k] || got.crcs[k] !== trace[k].fb) {
+                firstBad = k;
+                break;
+            }
+        check(got.ended === 'frame_limit' && firstBad < 0 && got.crcs.length === run.frames + 1, `${tag}: the page starts and every frame's CRC equals the native trace`,
+            firstBad >= 0 ? `first difference at frame ${firstBad}: page ${hex(got.crcs[firstBad])} native ${hex(trace[firstBad] && trace[firstBad].fb)}` : `${got.ended}, ${got.crcs.length} CRCs`);
+        check(got.state.mode === run.mode && got.state.picture.width === 800 && got.state.picture.x === 100, `${tag}: the picture is 800x600 in the middle of 1000x600`, JSON.stringify(got.state.picture));
+        check(errors.length === 0, `${tag}: no page errors`, errors.join('; '));
+        await context.close();
+    }
+}
+
+// Keys typed reach the game: the cannon turns, a bullet flies, Escape ends.
+async function caseKeys(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    const s0 = await state(page);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(page, (a0) => window.quilvarendos.state().cannonAngle < a0 - 0.1, s0.cannonAngle);
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    const s1 = await state(page);
+    check(s1.cannonAngle < s0.cannonAngle && s1.lastScan === 75 && s1.bullets >= 1, `${a.browser}: the arrows turn the cannon and Space fires`, JSON.stringify(s1));
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    const prompt = await page.evaluate(() => document.getElementById('prompt').textContent);
+    check(/Game ended with Escape\. Press Enter to play again\./.test(prompt), `${a.browser}: Escape ends the game with the prompt`, prompt);
+    await sameAsNative(a, page, seed, mode, a.browser);
+    await context.close();
+}
+
+// P and Pause pause and resume with a mark outside the picture; a paused game
+// runs no frame, takes no key and loses none; out of sight, the same mark.
+async function casePause(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    // A left arrow and P in one go, before the next frame reads the arrow.
+    await page.evaluate(() => {
+        for (const key of ['ArrowLeft', 'p']) window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    });
+    const paused = { s: await state(page), image: await page.evaluate(() => document.getElementById('screen').toDataURL()) };
+    await waitFor(page, () => !document.getElementById('paused').hidden && document.getElementById('paused').getBoundingClientRect().width > 0);
+    const markText = await page.evaluate(() => document.getElementById('paused').textContent);
+    check(paused.s.paused && paused.s.keysWaiting === 1 && /Paused - P: go on, Esc: quit/.test(markText), `${a.browser}: P pauses with a mark, the arrow typed before still waiting`, JSON.stringify({ ...paused.s, markText }));
+    await page.keyboard.press('ArrowRight'); // not for the game while paused
+    await page.keyboard.press(' ');
+    await animationFrames(page, 40);
+    const still = { s: await state(page), image: await page.evaluate(() => document.getElementById('screen').toDataURL()) };
+    check(still.s.frames === paused.s.frames && still.s.keysAccepted === paused.s.keysAccepted && still.s.keysWaiting === 1 && still.s.fbCrc === paused.s.fbCrc,
+        `${a.browser}: paused, no frame runs and no key is taken`, JSON.stringify({ before: paused.s.frames, after: still.s.frames, accepted: still.s.keysAccepted }));
+    check(still.image === paused.image, `${a.browser}: the mark is not in the game's pixels (the canvas is as it was)`);
+    await page.screenshot({ path: path.join(a.artifacts, `page-paused-${a.browser}.png`) });
+    await page.keyboard.press('Pause');
+    await waitFor(page, () => document.getElementById('paused').hidden);
+    await waitFor(page, () => window.quilvarendos.state().keysWaiting === 0);
+    const log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 1 && log[0].code === 75, `${a.browser}: the Pause key resumes and the waiting arrow reaches the game, nothing typed while paused does`,
+        JSON.stringify({ pausedAt: paused.s.frames, log }));
+    // Out of sight: the same mark, no frames; back, it goes on.
+    const setHidden = (hidden) =>
+        page.evaluate((on) => {
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => on });
+            document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+    await setHidden(true);
+    const hiddenMark = await page.evaluate(() => ({ mark: !document.getElementById('paused').hidden, text: document.getElementById('paused').textContent, frames: window.quilvarendos.frames() }));
+    await animationFrames(page, 30);
+    const hiddenAfter = await page.evaluate(() => window.quilvarendos.frames());
+    check(hiddenMark.mark && hiddenMark.text === markText && hiddenAfter === hiddenMark.frames, `${a.browser}: out of sight the same mark shows and no frame runs`, JSON.stringify(hiddenMark));
+    await setHidden(false);
+    await waitFor(page, (f0) => document.getElementById('paused').hidden && window.quilvarendos.frames() > f0 + 2, hiddenAfter);
+    check(true, `${a.browser}: back in sight the game goes on`);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await sameAsNative(a, page, seed, mode, `${a.browser} pause`);
+    await context.close();
+}
+
+// The controls line beside the picture in the player's language, or over it
+// until the first key where there is no room beside it.
+async function caseHelp(a, browser, server) {
+    const runs = [
+        { langs: null, want: /← → turn.*Space fire.*P pause.*Esc quit/, dir: 'ltr' },
+        { langs: ['he-IL', 'he', 'en'], want: /רווח ירי/, dir: 'rtl' },
+        { langs: ['de-DE', 'de'], want: /Leertaste Feuer/, dir: 'ltr' },
+    ];
+    for (const run of runs) {
+        const init = run.langs
+            ? new Function(`Object.defineProperty(navigator, 'languages', { get: () => ${JSON.stringify(run.langs)} });
+                           Object.defineProperty(navigator, 'language', { get: () => ${JSON.stringify(run.langs[0])} });`)
+            : undefined;
+        const { context, page } = await h.newPage(browser, { init });
+        await page.goto(`${server.url}index.html?seed=3`);
+        await waitFor(page, () => window.quilvarendos.ready() && !document.getElementById('help').hidden);
+        const got = await page.evaluate(() => {
+            const el = document.getElementById('help');
+            const r = el.getBoundingClientRect();
+            return { text: el.innerText.replace(/\n/g, ' '), dir: el.dir, lang: el.lang, right: r.right, width: r.width, fits: el.scrollWidth <= el.clientWidth + 1, picture: window.quilvarendos.state().picture };
+        });
+        const tag = `${a.browser} ${run.langs ? run.langs[0] : 'default'}`;
+        check(run.want.test(got.text) && got.dir === run.dir && got.right <= 100 && got.width > 50 && got.fits && got.picture.x === 100 && got.picture.width === 800,
+            `${tag}: the controls line is beside the picture, in the player's language`, JSON.stringify(got));
+        if (!run.langs) await page.screenshot({ path: path.join(a.artifacts, `page-help-${a.browser}.png`) });
+        await context.close();
+    }
+    // Exactly 4:3: over the foot of the picture until the first key.
+    const { context, page } = await h.newPage(browser, { viewport: { width: 800, height: 600 } });
+    await page.goto(`${server.url}index.html?seed=3`);
+    await waitFor(page, () => window.quilvarendos.ready() && !document.getElementById('help').hidden);
+    const over = await rectOf(page, '#help');
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(page, () => document.getElementById('help').hidden);
+    check(over.y + over.h <= 600 && over.y > 500, `${a.browser}: in a 4:3 window the line sits over the picture's foot and goes at the first key`, JSON.stringify(over));
+    await context.close();
+}
+
+// A gamepad (the Gamepad API's standard layout, emulated): the d-pad and the
+// stick turn, held they repeat, A fires, Start pauses, Back quits, and at
+// the end Start plays again.
+async function caseGamepad(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const init = () => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        window.__pad = { id: 'emulated pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+        Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [window.__pad, null, null, null] });
+    };
+    const { context, page } = await h.newPage(browser, { init });
+    const button = (i, down) => page.evaluate((b, d) => {
+        window.__pad.buttons[b] = { pressed: d, touched: d, value: d ? 1 : 0 };
+    }, i, down);
+    const press = async (i) => {
+        await button(i, true);
+        await animationFrames(page, 2);
+        await button(i, false);
+        await animationFrames(page, 2);
+    };
+    const stick = (x) => page.evaluate((v) => (window.__pad.axes[0] = v), x);
+    await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2 && (window.quilvarendosPlay.status() & 32) !== 0);
+    const helpText = await page.evaluate(() => document.getElementById('help').innerText);
+    check(/A fire/.test(helpText) && /Start pause/.test(helpText), `${a.browser}: with a gamepad the controls line has its buttons too`, helpText);
+    const s0 = await state(page);
+    await press(14); // d-pad left
+    await waitFor(page, () => window.quilvarendos.state().lastScan === 75);
+    await press(0); // A
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    const s1 = await state(page);
+    check(s1.cannonAngle < s0.cannonAngle && s1.keysAccepted === 2, `${a.browser}: the d-pad turns the cannon, A fires`, JSON.stringify(s1));
+    // The stick held right: the turn repeats, at most a key waiting at a time.
+    await page.evaluate(() => {
+        window.__mostWaiting = 0;
+        const watch = () => {
+            window.__mostWaiting = Math.max(window.__mostWaiting, window.quilvarendos.state().keysWaiting);
+            window.requestAnimationFrame(watch);
+        };
+        window.requestAnimationFrame(watch);
+    });
+    await stick(0.9);
+    await waitFor(page, (n) => window.quilvarendos.state().keysAccepted >= n, s1.keysAccepted + 8);
+    await stick(0);
+    await waitFor(page, () => window.quilvarendos.state().keysWaiting === 0);
+    const s2 = await state(page);
+    await animationFrames(page, 30);
+    const s3 = await state(page);
+    const most = await page.evaluate(() => window.__mostWaiting);
+    check(s2.cannonAngle > s1.cannonAngle && s3.keysAccepted === s2.keysAccepted && most <= 1, `${a.browser}: the stick held repeats the turn without piling keys up, and stops when let go`,
+        JSON.stringify({ angle: s2.cannonAngle, accepted: s2.keysAccepted, later: s3.keysAccepted, most }));
+    await press(9); // Start
+    await waitFor(page, () => !document.getElementById('paused').hidden);
+    const mark = await page.evaluate(() => document.getElementById('paused').textContent);
+    const f0 = (await state(page)).frames;
+    await animationFrames(page, 30);
+    check((await state(page)).frames === f0 && /Start: go on/.test(mark), `${a.browser}: Start pauses, with the mark`, mark);
+    await press(9);
+    await waitFor(page, () => document.getElementById('paused').hidden);
+    await press(8); // Back
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    const prompt = await page.evaluate(() => document.getElementById('prompt').textContent);
+    check(/Press A or Enter to play again/.test(prompt), `${a.browser}: Back quits; the prompt names A`, prompt);
+    await sameAsNative(a, page, seed, mode, `${a.browser} gamepad`);
+    await press(9);
+    await waitFor(page, () => window.quilvarendos.ended() === null && document.getElementById('prompt').hidden);
+    check(true, `${a.browser}: Start at the end plays again`);
+    await context.close();
+}
+
+// A phone, played by taps: the buttons outside the picture, turning while
+// firing, a held button repeating, pause, quit and play again, no scrolling
+// or zooming, the picture as large as the screen allows, and the end line
+// fitting the screen (320 px too) saying "tap".
+async function caseTouch(a, browser, server, orientation) {
+    const seed = 5, mode = '640x480';
+    const viewport = orientation === 'portrait' ? { width: 390, height: 844 } : { width: 844, height: 390 };
+    const tag = `${a.browser} ${orientation} ${viewport.width}x${viewport.height}`;
+    const { context, page, errors } = await h.newPage(browser, { viewport, touch: true });
+    await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    const centre = async (name) => {
+        const r = await rectOf(page, name.startsWith('#') ? name : `#controls [data-control="${name}"]`);
+        return { x: r.x + r.w / 2, y: r.y + r.h / 2 };
+    };
+    const tap = async (name) => {
+        const c = await centre(name);
+        await page.touchscreen.tap(c.x, c.y);
+    };
+    const hold = async (name) => {
+        const c = await centre(name);
+        return page.touchscreen.touchStart(c.x, c.y);
+    };
+
+    const layout = await page.evaluate(() => {
+        const r = (el) => {
+            const b = el.getBoundingClientRect();
+            return { x: b.x, y: b.y, w: b.width, h: b.height };
+        };
+        const buttons = {};
+        for (const el of document.querySelectorAll('#controls [data-control]')) buttons[el.dataset.control] = r(el);
+        return { shown: !document.getElementById('controls').hidden, canvas: r(document.getElementById('screen')), buttons, picture: window.quilvarendos.state().picture, dpr: window.devicePixelRatio };
+    });
+    const c = layout.canvas;
+    const large = orientation === 'portrait' ? c.w === viewport.width && c.h === Math.floor((viewport.width * 3) / 4) : c.h === viewport.height && c.w === Math.floor((viewport.height * 4) / 3);
+    check(layout.shown && large && Math.abs(layout.picture.width - c.w * layout.dpr) <= 2 && Math.abs(layout.picture.height - c.h * layout.dpr) <= 2, `${tag}: the picture is as large as the screen allows`, JSON.stringify({ canvas: c, picture: layout.picture }));
+    const outside = Object.entries(layout.buttons).every(([, b]) => b.w >= 44 && b.h >= 44 && (b.x >= c.x + c.w || b.x + b.w <= c.x || b.y >= c.y + c.h || b.y + b.h <= c.y));
+    check(outside, `${tag}: the buttons are large and outside the picture`, JSON.stringify(layout.buttons));
+    await page.screenshot({ path: path.join(a.artifacts, `phone-${orientation}-${a.browser}.png`) });
+
+    // No scrolling or zooming: a swipe and a pinch on the page move nothing.
+    const meta = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+    const t1 = await page.touchscreen.touchStart(c.x + 50, c.y + 50);
+    const t2 = await page.touchscreen.touchStart(c.x + 100, c.y + 100);
+    await t1.move(c.x + 10, c.y + 10);
+    await t2.move(c.x + 200, c.y + 150);
+    await t1.end();
+    await t2.end();
+    const still = await page.evaluate(() => ({ x: window.scrollX, y: window.scrollY, scale: window.visualViewport ? window.visualViewport.scale : 1, action: getComputedStyle(document.body).touchAction }));
+    check(/user-scalable=no/.test(meta) && still.x === 0 && still.y === 0 && still.scale === 1 && still.action === 'none', `${tag}: no scrolling or zooming`, JSON.stringify({ meta, ...still }));
+
+    // Taps turn the cannon.
+    const s0 = await state(page);
+    for (let i = 0; i < 3; i++) await tap('left');
+    await waitFor(page, (n) => window.quilvarendos.state().keysWaiting === 0 && window.quilvarendos.state().keysAccepted >= n, s0.keysAccepted + 3);
+    const s1 = await state(page);
+    check(s1.cannonAngle < s0.cannonAngle && s1.keysAccepted === s0.keysAccepted + 3 && s1.lastScan === 75, `${tag}: three taps on the left button turn the cannon three steps`, JSON.stringify({ from: s0.cannonAngle, to: s1.cannonAngle, keys: s1.keysAccepted }));
+
+    // One thumb holds right, the other taps fire: turning while firing; the
+    // held button repeats with at most one key waiting at a time.
+    await page.evaluate(() => {
+        window.__mostWaiting = 0;
+        const watch = () => {
+            window.__mostWaiting = Math.max(window.__mostWaiting, window.quilvarendos.state().keysWaiting);
+            window.requestAnimationFrame(watch);
+        };
+        window.requestAnimationFrame(watch);
+    });
+    const right = await hold('right');
+    await tap('fire');
+    await waitFor(page, (n) => window.quilvarendos.state().keysAccepted >= n && window.quilvarendos.state().bullets >= 1, s1.keysAccepted + 10);
+    const held = await page.evaluate(() => ({ buttonHeld: document.querySelector('[data-control="right"]').classList.contains('held'), s: window.quilvarendos.state() }));
+    await right.end();
+    await waitFor(page, () => window.quilvarendos.state().keysWaiting === 0);
+    const s2 = await state(page);
+    await animationFrames(page, 30);
+    const s3 = await state(page);
+    const most = await page.evaluate(() => window.__mostWaiting);
+    check(held.buttonHeld && s2.cannonAngle > s1.cannonAngle && s2.keysAccepted >= s1.keysAccepted + 10 && most <= 2 && s3.keysAccepted === s2.keysAccepted,
+        `${tag}: holding right while tapping fire turns and fires, the held button repeats and stops when let go`,
+        JSON.stringify({ angle: [s1.cannonAngle, s2.cannonAngle], keys: [s1.keysAccepted, s2.keysAccepted, s3.keysAccepted], bullets: held.s.bullets, most }));
+
+    // Pause, and the mark tapped goes on.
+    await tap('pause');
+    await waitFor(page, () => !document.getElementById('paused').hidden);
+    const pausedAt = (await state(page)).frames;
+    const mark = await page.evaluate(() => document.getElementById('paused').textContent);
+    await animationFrames(page, 30);
+    check((await state(page)).frames === pausedAt && /tap here to go on/.test(mark), `${tag}: the pause button pauses, with a mark to tap`, mark);
+    await tap('#paused');
+    await waitFor(page, (f) => document.getElementById('paused').hidden && window.quilvarendos.frames() > f + 1, pausedAt);
+
+    // Quit; the end line says tap and fits the screen.
+    await tap('quit');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape' && !document.getElementById('prompt').hidden);
+    const fits = async () =>
+        page.evaluate(() => {
+            const p = document.getElementById('prompt');
+            const r = p.getBoundingClientRect();
+            return { text: p.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: window.innerWidth, height: window.innerHeight };
+        });
+    const end = await fits();
+    check(/^Game ended with Escape\. Tap here to play again\.$/.test(end.text) && end.left >= 0 && end.right <= end.width && end.bottom <= end.height,
+        `${tag}: Quit ends the game; the end line says tap and fits`, JSON.stringify(end));
+    await page.screenshot({ path: path.join(a.artifacts, `phone-${orientation}-end-${a.browser}.png`) });
+    await sameAsNative(a, page, seed, mode, tag);
+    if (orientation === 'portrait') {
+        // A 320-px phone.
+        await page.setViewport({ width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        await waitFor(page, () => window.innerWidth === 320 && document.getElementById('screen').getBoundingClientRect().width === 320);
+        const small = await fits();
+        check(small.left >= 0 && small.right <= 320 && small.bottom <= small.height, `${a.browser} 320x568: the end line fits the screen`, JSON.stringify(small));
+        const line = await page.evaluate(() => {
+            const el = document.getElementById('help');
+            return { text: el.textContent, scroll: el.scrollWidth, width: el.clientWidth, font: getComputedStyle(el).fontSize };
+        });
+        check(line.scroll <= line.width + 1 && line.width > 250, `${a.browser} 320x568: so does the controls line`, JSON.stringify(line));
+        await page.screenshot({ path: path.join(a.artifacts, `phone-320-end-${a.browser}.png`) });
+    }
+    await tap('#prompt');
+    await waitFor(page, () => window.quilvarendos.ended() === null && document.getElementById('prompt').hidden && window.quilvarendos.frames() > 2);
+    check(errors.length === 0, `${tag}: a tap on the end line plays again, no page errors`, errors.join('; '));
+    await context.close();
+}
+
+// The offline app: a manifest with the game's icons, a service worker that
+// keeps the page, which then plays with the network gone.
+async function caseOffline(a, browser, server) {
+    const manifest = JSON.parse(fs.readFileSync(path.join(a.web, 'quilvarendos.webmanifest'), 'utf8'));
+    const icon = fs.readFileSync(path.join(a.web, 'icons', 'quilvarendos-192.png'));
+    const icons = manifest.icons.map((i) => {
+        const png = decodePng(fs.readFileSync(path.join(a.web, i.src)));
+        return `${png.width}x${png.height}` === i.sizes;
+    });
+    // The icon is the game's own drawing: the target figure's green on black.
+    const img = decodePng(icon);
+    let green = 0;
+    for (let i = 0; i < img.rgba.length; i += 4) if (img.rgba[i + 1] > 0x80 && img.rgba[i] < 0x60 && img.rgba[i + 2] < 0x60) green++;
+    check(manifest.name === 'quilvarendos' && icons.length === 3 && icons.every(Boolean) && green > 100, 'the manifest names the game and its icons, each of its size, drawn by the game', JSON.stringify({ icons, green }));
+
+    const { context, page, errors } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=7`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendosPlay.offlineReady(), null, 60000);
+    const linked = await page.evaluate(() => document.querySelector('link[rel=manifest]').href);
+    check(/quilvarendos\.webmanifest$/.test(linked), `${a.browser}: the page links its manifest`, linked);
+    // The network gone: the browser offline, and the server stopped too (a
+    // service worker's own fetches need not follow the page's emulation).
+    await page.setOfflineMode(true);
+    await server.stop();
+    await page.reload();
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2, null, 60000);
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(page, () => window.quilvarendos.state().lastScan === 75);
+    check(errors.length === 0, `${a.browser}: offline, the page reloads from its copy and plays`, errors.join('; '));
+    const gone = await page.evaluate(() => fetch('not-kept-' + Date.now() + '.txt').then((r) => 'answered ' + r.status, () => 'failed'));
+    check(gone === 'failed', `${a.browser}: offline indeed: a file that is not kept cannot be fetched`, gone);
+    await context.close();
+}
+
+async function main() {
+    const a = parseArgs(process.argv.slice(2));
+    a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
+    fs.mkdirSync(a.artifacts, { recursive: true });
+    const cases = {
+        frames: caseFrames,
+        keys: caseKeys,
+        pause: casePause,
+        help: caseHelp,
+        gamepad: caseGamepad,
+        touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),
+        touch_landscape: (a, b, s) => caseTouch(a, b, s, 'landscape'),
+        offline: caseOffline,
+    };
+    const run = cases[a.case];
+    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
+    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
+    const server = await h.startServer(a.web);
+    let browser = null;
+    try {
+        browser = await h.launch(a.browser, { touch: a.case.startsWith('touch') });
+        await run(a, browser, server);
+    } finally {
+        if (browser) await browser.close();
+        await server.stop();
+    }
+    if (h.failed()) {
+        console.log(`${h.failed()} check(s) failed`);
+        process.exit(1);
+    }
+}
+
+main().catch((e) => {
+    console.error(e && e.stack ? e.stack : String(e));
+    process.exit(1);
+});

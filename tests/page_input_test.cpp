@@ -1,0 +1,353 @@
+// The page's controls besides the game keys, through the exports its script
+// calls: the pause (keys, the page out of sight, Start, the pause button)
+// stops the frames and loses no key; touch buttons and gamepads give the
+// keys a keyboard would, a held one repeats as a held key does but never
+// piles keys up in the game's queue; where the touch buttons and the
+// controls line go on phones; the page's words in the player's language.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/web/page_input.h"
+#include "platform/web/page_regions.h"
+#include "platform/web/page_words.h"
+#include "platform/web/web_page.h"
+
+extern "C" {
+int qv_open(const char* query, int length);
+int qv_start(uint32_t fallback_seed);
+int qv_frame(double now_ms, int visible);
+int qv_key(const char* key, int length, int modifiers);
+const char* qv_prompt();
+const char* qv_hook_state();
+const char* qv_hook_key_log();
+void qv_language(const char* languages, int length);
+const char* qv_text(int which);
+const int32_t* qv_regions(int width, int height, int touch);
+void qv_touch(int held, double now_ms);
+int qv_pad(int held, double stick_x, int connected, double now_ms);
+void qv_visibility(int visible);
+int qv_status();
+}
+
+namespace qv {
+namespace {
+
+constexpr double REFRESH_MS = 1000.0 / 60;
+
+// A state number of the test hook ("frames", "keysAccepted", ...).
+long long state(const std::string& name) {
+    const std::string s = qv_hook_state();
+    const size_t at = s.find("\"" + name + "\": ");
+    if (at == std::string::npos) return -1;
+    return std::stoll(s.substr(at + name.size() + 4));
+}
+
+// How many keys of `code` the game has read.
+int read_keys(int code) {
+    const std::string log = qv_hook_key_log();
+    const std::string want = "\"code\": " + std::to_string(code) + "}";
+    int n = 0;
+    for (size_t at = 0; (at = log.find(want, at)) != std::string::npos; at += want.size())
+        ++n;
+    return n;
+}
+
+int key(const std::string& k) {
+    return qv_key(k.data(), static_cast<int>(k.size()), 0);
+}
+
+void language(const std::string& l) {
+    qv_language(l.data(), static_cast<int>(l.size()));
+}
+
+// A page with a game at `query`, its first frame run at t = 0.
+struct PageRun {
+    double t = 0;
+
+    explicit PageRun(const std::string& query) {
+        language("en");
+        qv_regions(1000, 600, 0);
+        EXPECT_TRUE(qv_open(query.data(), static_cast<int>(query.size())));
+        EXPECT_EQ(qv_start(0), PAGE_RUNNING);
+        qv_frame(t, 1);
+    }
+
+    // Animation frames for `ms`, as a 60 Hz display gives them; calls
+    // `each` after every one.
+    template <typename F>
+    void run(double ms, F each) {
+        for (const double end = t + ms; t < end;) {
+            t += REFRESH_MS;
+            qv_frame(t, 1);
+            each();
+        }
+    }
+    void run(double ms) {
+        run(ms, [] {});
+    }
+
+    // The page as the other tests expect it: English, no touch, no gamepad.
+    ~PageRun() {
+        language("en");
+        qv_regions(1000, 600, 0);
+        qv_pad(0, 0, 0, t);
+        qv_visibility(1);
+    }
+};
+
+TEST(PageInput, APausedGameRunsNoFrameTakesNoKeyAndLosesNone) {
+    struct Case {
+        const char* pause; // the key that pauses and resumes
+    } cases[] = {{"p"}, {"P"}, {"Pause"}};
+    for (const Case& c : cases) {
+        PageRun page("?seed=5&fps=12");
+        page.run(200);
+        EXPECT_EQ(key("ArrowLeft"), PAGE_KEEP); // waits in the queue for the next frame
+        EXPECT_EQ(key(c.pause), PAGE_KEEP);
+        EXPECT_TRUE(qv_status() & STATUS_PAUSED) << c.pause;
+        const long long frames = state("frames");
+        EXPECT_EQ(key("ArrowRight"), PAGE_KEEP); // not for the game while paused
+        EXPECT_EQ(key(" "), PAGE_KEEP);
+        page.run(3000);
+        EXPECT_EQ(state("frames"), frames) << c.pause;
+        EXPECT_EQ(state("keysWaiting"), 1) << "the left arrow still waits";
+        EXPECT_EQ(read_keys(75), 0);
+        EXPECT_EQ(key(c.pause), PAGE_KEEP);
+        EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+        // Afresh after the pause: a frame a twelfth of a second, no burst.
+        page.run(1000);
+        EXPECT_NEAR(static_cast<double>(state("frames") - frames), 12, 1) << c.pause;
+        EXPECT_EQ(read_keys(75), 1);
+        EXPECT_EQ(read_keys(77) + read_keys(32), 0);
+        EXPECT_EQ(state("keysAccepted"), 1);
+    }
+}
+
+TEST(PageInput, OutOfSightIsTheSamePauseAndEscapeQuitsWhilePaused) {
+    PageRun page("?seed=5&fps=12");
+    page.run(100);
+    qv_visibility(0);
+    EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+    const long long frames = state("frames");
+    EXPECT_EQ(qv_frame(page.t + 500, 0), 0);
+    EXPECT_EQ(state("frames"), frames);
+    qv_visibility(1);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    // Escape while paused quits at once: the next frame reads it.
+    EXPECT_EQ(key("Pause"), PAGE_KEEP);
+    EXPECT_EQ(key("Escape"), PAGE_KEEP);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    page.run(200);
+    EXPECT_TRUE(qv_status() & STATUS_ENDED);
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Press Enter to play again.");
+    // Over: the pause keys do nothing, Enter plays again, unpaused.
+    EXPECT_EQ(key("p"), 0);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    EXPECT_EQ(key("Enter"), PAGE_KEEP | PAGE_RESTART);
+}
+
+TEST(PageInput, TouchButtonsTurnWhileFiringAndAHeldOneRepeatsOnlyIntoAnEmptyQueue) {
+    PageRun page("?seed=5&fps=12");
+    qv_regions(390, 844, 1);
+    qv_touch(TOUCH_LEFT, page.t);              // a thumb on the left button
+    qv_touch(TOUCH_LEFT | TOUCH_FIRE, page.t); // and the other on fire
+    EXPECT_EQ(state("keysWaiting"), 2);        // the left arrow and space
+    int most_waiting = 0;
+    const double held_ms = 3000;
+    page.run(held_ms, [&] {
+        most_waiting = std::max(most_waiting, static_cast<int>(state("keysWaiting")));
+    });
+    const int lefts = read_keys(75), fires = read_keys(32);
+    // After the first presses, at most one repeat between two frames: the
+    // queue never grows, nothing is dropped.
+    EXPECT_LE(most_waiting, 2);
+    EXPECT_EQ(state("keysDropped"), 0);
+    // Both held: the repeats take turns (a game frame reads one key).
+    EXPECT_GT(lefts, 5);
+    EXPECT_GT(fires, 5);
+    EXPECT_LE(std::abs(lefts - fires), 2) << lefts << " lefts, " << fires << " fires";
+    qv_touch(0, page.t); // let go: nothing more comes
+    page.run(500);
+    const long long accepted = state("keysAccepted");
+    page.run(1000);
+    EXPECT_EQ(state("keysAccepted"), accepted);
+    EXPECT_EQ(state("keysWaiting"), 0);
+
+    // A thumb that slides from left to right turns right at once.
+    qv_touch(TOUCH_LEFT, page.t);
+    qv_touch(TOUCH_LEFT | TOUCH_RIGHT, page.t);
+    qv_touch(TOUCH_RIGHT, page.t);
+    page.run(200);
+    EXPECT_EQ(read_keys(77), 1);
+    EXPECT_EQ(state("lastScan"), 77);
+    qv_touch(0, page.t);
+    page.run(200);
+    // Pause and quit.
+    qv_touch(TOUCH_PAUSE, page.t);
+    EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+    qv_touch(0, page.t);
+    qv_touch(TOUCH_FIRE, page.t); // paused: not for the game
+    EXPECT_EQ(state("keysWaiting"), 0);
+    qv_touch(0, page.t);
+    qv_touch(TOUCH_PAUSE, page.t);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    qv_touch(TOUCH_QUIT, page.t);
+    page.run(300);
+    EXPECT_TRUE(qv_status() & STATUS_ENDED);
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Tap here to play again.");
+}
+
+TEST(PageInput, AGamepadTurnsFiresPausesAndQuitsAsInTheWindow) {
+    PageRun page("?seed=5&fps=12");
+    const auto pad = [&](int held, double x = 0) { return qv_pad(held, x, 1, page.t); };
+    EXPECT_EQ(pad(0), 0); // plugged in
+    EXPECT_TRUE(qv_status() & STATUS_PAD);
+    pad(PAD_LEFT);
+    EXPECT_EQ(state("keysWaiting"), 1);
+    pad(0);
+    pad(PAD_A);
+    page.run(500);
+    EXPECT_EQ(read_keys(75), 1);
+    EXPECT_EQ(read_keys(32), 1);
+    pad(0);
+    // The stick turns past half way and goes on turning until back inside a quarter.
+    pad(0, 0.45);
+    page.run(100);
+    EXPECT_EQ(read_keys(77), 0);
+    pad(0, 0.6);
+    page.run(100);
+    EXPECT_EQ(read_keys(77), 1);
+    pad(0, 0.3);
+    page.run(1000); // still held: it repeats
+    const int rights = read_keys(77);
+    EXPECT_GT(rights, 5);
+    pad(0, 0.2);
+    page.run(500);
+    const int after = read_keys(77);
+    page.run(500);
+    EXPECT_EQ(read_keys(77), after);
+    EXPECT_LE(after, rights + 1);
+    // Start pauses and resumes; Back quits.
+    pad(PAD_START);
+    EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+    pad(0);
+    pad(PAD_A);
+    EXPECT_EQ(state("keysWaiting"), 0);
+    pad(0);
+    pad(PAD_START);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    pad(0);
+    pad(PAD_BACK);
+    page.run(300);
+    EXPECT_TRUE(qv_status() & STATUS_ENDED);
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Press A or Enter to play again.");
+    EXPECT_EQ(pad(0), 0);
+    EXPECT_EQ(pad(PAD_START), PAGE_RESTART);
+    ASSERT_EQ(qv_start(0), PAGE_RUNNING);
+    EXPECT_EQ(pad(PAD_START), 0); // still held: not a new press
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    // Pulled out while turning: the turn stops.
+    pad(PAD_RIGHT);
+    EXPECT_EQ(qv_pad(PAD_RIGHT, 0, 0, page.t), 0);
+    EXPECT_FALSE(qv_status() & STATUS_PAD);
+    page.run(1000);
+    EXPECT_LE(read_keys(77), 1);
+}
+
+bool inside(const Rect& r, Size s) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= s.w && r.y + r.h <= s.h;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(PageRegions, OnPhonesThePictureIsAsLargeAsTheScreenAllowsBesideLargeButtons) {
+    struct Case {
+        Size window;
+        int picture_w; // as wide as the screen (portrait), as tall (landscape)
+    } cases[] = {
+        {{390, 844}, 390},  {{320, 568}, 320}, {{360, 640}, 360}, {{412, 915}, 412},
+        {{844, 390}, 520},  {{915, 412}, 549}, {{640, 360}, 400}, {{568, 320}, 328},
+        {{1024, 768}, 784}, // a tablet: columns of buttons at their narrowest
+    };
+    for (const Case& c : cases) {
+        const PageRegions r = page_regions(c.window, true);
+        const std::string tag = std::to_string(c.window.w) + "x" + std::to_string(c.window.h);
+        EXPECT_EQ(r.canvas.w, c.picture_w) << tag;
+        EXPECT_EQ(r.canvas.h, c.picture_w * 3 / 4) << tag;
+        const Rect buttons[] = {r.left, r.right, r.fire, r.pause, r.quit};
+        for (size_t i = 0; i < std::size(buttons); ++i) {
+            EXPECT_TRUE(inside(buttons[i], c.window)) << tag << " button " << i;
+            EXPECT_FALSE(overlap(buttons[i], r.canvas)) << tag << " button " << i;
+            EXPECT_GE(std::min(buttons[i].w, buttons[i].h), 44) << tag << " button " << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(buttons[i], buttons[j])) << tag << " " << i << " " << j;
+        }
+        EXPECT_GE(r.fire.w * r.fire.h, 96 * 96) << tag;
+        EXPECT_FALSE(overlap(r.help, r.canvas)) << tag;
+        EXPECT_TRUE(inside(r.help, c.window)) << tag;
+        EXPECT_GE(r.prompt.w, 300) << tag << ": the end line fits in two lines";
+    }
+}
+
+TEST(PageRegions, WithoutTouchTheCanvasFillsTheWindowAndTheControlsLineGoesBeside) {
+    struct Case {
+        Size window;
+        int form;
+    } cases[] = {
+        {{1000, 600}, HELP_COLUMN},       // bars at the sides
+        {{800, 700}, HELP_LINE},          // bars above and below
+        {{1280, 960}, HELP_OVER_PICTURE}, // exactly 4:3
+    };
+    for (const Case& c : cases) {
+        const PageRegions r = page_regions(c.window, false);
+        EXPECT_EQ(r.canvas.w, c.window.w);
+        EXPECT_EQ(r.canvas.h, c.window.h);
+        EXPECT_EQ(r.help_form, c.form) << c.window.w << "x" << c.window.h;
+        EXPECT_EQ(overlap(r.help, r.picture), c.form == HELP_OVER_PICTURE);
+        EXPECT_EQ(r.fire.w, 0);
+    }
+    // Over the picture only until the first key; beside it, always.
+    PageRun page("?seed=5&fps=12");
+    qv_regions(1280, 960, 0);
+    EXPECT_TRUE(qv_status() & STATUS_HELP);
+    key("ArrowLeft");
+    EXPECT_FALSE(qv_status() & STATUS_HELP);
+    qv_regions(1000, 600, 0);
+    EXPECT_TRUE(qv_status() & STATUS_HELP);
+}
+
+TEST(PageWords, TheFirstOfThePlayersLanguagesThePageSpeaks) {
+    struct Case {
+        const char* languages;
+        const char* lang;
+    } cases[] = {
+        {"", "en"},           {"en-US,en", "en"},    {"he-IL,en-US", "he"},
+        {"iw", "he"},         {"pt-BR,de-AT", "de"}, {"FR-ca", "fr"},
+        {"xx, es-419", "es"}, {"zz", "en"},
+    };
+    for (const Case& c : cases) {
+        language(c.languages);
+        EXPECT_STREQ(qv_text(static_cast<int>(PageText::lang)), c.lang) << c.languages;
+    }
+    language("he");
+    EXPECT_STREQ(qv_text(static_cast<int>(PageText::dir)), "rtl");
+    EXPECT_STREQ(qv_text(99), "");
+    language("en");
+    // The end line in each: the English one as it always was.
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::frame_limit, 300, AgainBy::keys),
+              "Stopped after 300 frames. Press Enter to play again.");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 0, AgainBy::touch),
+              "Game over. Tap here to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, AgainBy::keys),
+              "Spiel vorbei. Enter: neues Spiel.");
+    for (const char* l : {"en", "he", "de", "fr", "es"})
+        for (int t = 0; t < static_cast<int>(PageText::count); ++t)
+            EXPECT_FALSE(page_text(page_words_for(l), static_cast<PageText>(t)).empty())
+                << l << " " << t;
+}
+
+} // namespace
+} // namespace qv
