@@ -1,10 +1,14 @@
 #include "driver/best_games.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <tuple>
 
 #include "driver/driver.h"
 #include "driver/replay_check.h"
+#include "gfx/modes.h"
 
 namespace qv {
 
@@ -65,6 +69,34 @@ ProvenGame prove_game(const std::string& replay_text) {
     p.frames = d.game->frame;
     p.verified = true;
     return p;
+}
+
+void check_claim(const GameClaim& claim, ProvenGame& p) {
+    if (!p.verified || (mode_text(p.mode) == claim.mode && game_kind_name(p.kind) == claim.kind &&
+                        p.score == claim.score))
+        return;
+    p.verified = false;
+    p.problem = "the entry says " + claim.mode + " " + claim.kind + " " +
+                std::to_string(claim.score) + ", its replay " + mode_text(p.mode) + " " +
+                game_kind_name(p.kind) + " " + std::to_string(p.score);
+}
+
+std::vector<bool> games_that_count(const std::vector<const ProvenGame*>& games) {
+    std::vector<size_t> order(games.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto key = [&](size_t i) {
+        const ProvenGame& g = *games[i];
+        return std::make_tuple(!g.verified, g.mode.width, g.mode.height, g.kind, -g.score, i);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    std::vector<bool> counts(games.size(), false);
+    std::map<std::tuple<int, int, GameKind>, int> taken;
+    for (size_t i : order) {
+        const ProvenGame& g = *games[i];
+        if (!g.verified) continue;
+        counts[i] = taken[{g.mode.width, g.mode.height, g.kind}]++ < BEST_GAMES_KEPT;
+    }
+    return counts;
 }
 
 bool enters_best(int32_t score, const std::vector<int32_t>& scores) {

@@ -41,6 +41,21 @@ struct ProvenGame {
 // what it proves. A replay without its end line proves nothing.
 ProvenGame prove_game(const std::string& replay_text);
 
+// What an entry of the list says about its game (natively its file's name,
+// on the page its fields); only its replay proves it.
+struct GameClaim {
+    std::string mode; // "640x480"
+    std::string kind; // "player" or "autopilot"
+    int32_t score = 0;
+};
+
+// Marks `p` as not verified when it does not prove `claim`, saying why.
+void check_claim(const GameClaim& claim, ProvenGame& p);
+
+// Which of `games` count: the BEST_GAMES_KEPT best verified games of each
+// mode and kind; of equal scores, the one earlier in `games`.
+std::vector<bool> games_that_count(const std::vector<const ProvenGame*>& games);
+
 // Whether a game of `score` would enter a list that holds `scores` (the
 // verified games of its mode and kind).
 bool enters_best(int32_t score, const std::vector<int32_t>& scores);
