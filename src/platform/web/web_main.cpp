@@ -34,6 +34,14 @@ constexpr int UNPACED_FRAMES_PER_CALL = 100;
 
 Page page;
 
+} // namespace
+
+Page& the_page() {
+    return page;
+}
+
+namespace {
+
 uint64_t ticks_of(double ms) {
     return ms > 0 ? static_cast<uint64_t>(ms * (static_cast<double>(TICKS_PER_SECOND) / 1000)) : 0;
 }
@@ -79,7 +87,10 @@ int qv_start(uint32_t fallback_seed) {
     page.log.reset(o.frames.has_value());
     page.keys_accepted = 0;
     page.clock_fresh = true;
-    const std::string error = driver_start(page.driver, s, DisplayFacts{}, {&page.log});
+    std::vector<FrameSink*> sinks = {&page.log};
+    // A replay opened on the page plays instead; a game played is recorded.
+    page_replay_setup(page, s, sinks);
+    const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
     if (!error.empty()) {
         page.message = error;
         return 0;
@@ -93,7 +104,7 @@ int qv_start(uint32_t fallback_seed) {
 // it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
-    if (!running()) return 0;
+    if (!running()) return ended() ? PAGE_ENDED : 0; // stopped between frames (Escape while watching)
     if (!visible) {
         page.clock_fresh = true;
         return 0;
@@ -130,7 +141,9 @@ int qv_key(const char* key, int length, int modifiers) {
         if (driver_key(page.driver, *k)) ++page.keys_accepted;
         return PAGE_KEEP;
     }
-    if (ended() && *k == plain_key(pc::ENTER)) return PAGE_KEEP | PAGE_RESTART;
+    // Enter at the end, or before anything started (a replay link refused).
+    if ((ended() || !page.driver.started) && *k == plain_key(pc::ENTER))
+        return PAGE_KEEP | PAGE_RESTART;
     return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
 }
 
@@ -151,7 +164,9 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = ended() ? page_prompt(page.driver) : std::string();
+    page.text = ended()                ? page_prompt(page.driver)
+                : page.driver.started ? std::string()
+                                      : std::string("Press Enter to play.");
     return page.text.c_str();
 }
 

@@ -179,6 +179,7 @@ bool page_take_changes(Page& p) {
 }
 
 std::string page_prompt(const Driver& d) {
+    if (d.checker.playback) return page_replay_prompt(d);
     std::string why;
     switch (d.end) {
     case RunEnd::escape:

@@ -12,6 +12,8 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/view.h"
+#include "platform/web/web_best.h"
+#include "platform/web/web_replays.h"
 
 namespace qv {
 
@@ -81,7 +83,14 @@ struct Page {
     std::vector<uint32_t> rgba; // the same as R,G,B,A bytes (little-endian 0xAABBGGRR)
     std::array<int32_t, VIEW_SIZE> view{};
     std::string text; // the last string handed to the page
+
+    PageReplays replays; // the game's recording, the replay opened (web_replays.h)
+    PageBest best;       // the best games as read last (web_best.h)
+    std::string packed;  // the last replay packed for the page (web_link.h)
 };
+
+// The page's one host, as the exports see it (web_main.cpp).
+Page& the_page();
 
 // A game has started: the screen's buffers fit its mode, the picture its canvas.
 void page_screen_started(Page& p);
