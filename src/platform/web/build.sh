@@ -75,5 +75,5 @@ em++ $objects -O2 -o "$out/quilvarendos.js" \
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8,HEAP32
 
 cp "$here/index.html" "$here/quilvarendos-page.js" "$here/quilvarendos.css" "$out/"
-cp "$here/quilvarendos-replays.js" "$out/"
+cp "$here/quilvarendos-replays.js" "$here/quilvarendos-best.js" "$out/"
 echo "built $out"

@@ -2,15 +2,13 @@
 // file or copied as a link that holds the whole replay in the URL's fragment
 // (deflate through CompressionStream, then base64url: the fragment never
 // reaches a server), replays opened from a file (the picker, or dropped on
-// the page) or a link, and the best games kept in the browser's local
-// storage. The module (web_keep.cpp) records every game, checks and plays the
-// replays, proves each kept game and says what enters the list; this script
-// only moves the bytes and shows the panel beside the canvas.
+// the page) or a link; and the panel beside the canvas where this is done and
+// the best games are shown (quilvarendos-best.js). The module (web_keep.cpp)
+// records every game, packs, checks and plays the replays and says what is
+// wrong with one; this script only moves the bytes and shows the panel.
 'use strict';
 
 window.createQuilvarendosReplays = function (host) {
-    const STORE_KEY = 'quilvarendos-best-games';
-    const DAMAGED_KEY = 'quilvarendos-best-games-damaged';
     const LINK_PREFIX = '#replay=';
     const PACKING = 'deflate'; // zlib's format: its checksum finds a damaged link
 
@@ -18,12 +16,6 @@ window.createQuilvarendosReplays = function (host) {
     const text = (ptr) => M().UTF8ToString(ptr);
     let limits = null;
     let lastLink = null;
-    let rows = []; // the best games as shown last
-    let stored = []; // the stored entries they were read from
-    let listed = 0; // how many times the list was read and shown
-    let kept = 0; // how many games were kept
-    let pending = 0; // list and keep work not yet done
-    let queue = Promise.resolve(); // the module's list is read by one task at a time
 
     // ---- the panel ----------------------------------------------------------------
 
@@ -71,7 +63,7 @@ window.createQuilvarendosReplays = function (host) {
         toggle.classList.remove('fresh');
         // The canvas is narrower or wider: the picture is laid out again.
         window.dispatchEvent(new Event('resize'));
-        if (open) refreshList();
+        if (open) best.refresh();
     }
 
     // A click leaves the focus where the game's keys go, not on the button.
@@ -251,134 +243,13 @@ window.createQuilvarendosReplays = function (host) {
         }
     }
 
-    // ---- the best games -----------------------------------------------------------------
+    // ---- the best games (quilvarendos-best.js) ------------------------------------------
 
-    function storage() {
-        try {
-            return window.localStorage;
-        } catch (e) {
-            return null;
-        }
-    }
-
-    // The stored list: {raw, games}; games null when it cannot be read.
-    function readStore() {
-        const s = storage();
-        const raw = s ? s.getItem(STORE_KEY) : null;
-        if (raw === null) return { raw, games: [] };
-        try {
-            const v = JSON.parse(raw);
-            if (v && Array.isArray(v.games)) return { raw, games: v.games };
-        } catch (e) {
-            /* damaged: below */
-        }
-        return { raw, games: null };
-    }
-
-    // Proves every entry (one a task, so the page keeps going) in the module.
-    async function loadList(games) {
-        M()._qv_best_clear();
-        for (let i = 0; i < games.length; i++) {
-            const g = games[i] || {};
-            let replay = new Uint8Array(0);
-            try {
-                replay = await inflate(String(g.replay));
-            } catch (e) {
-                /* shown as damaged */
-            }
-            await new Promise((r) => setTimeout(r, 0));
-            const fields = [g.date, g.mode, g.kind, g.score].map(String).join('\n');
-            withText(fields, (fp, fn) => withBytes(replay, (rp, rn) => M()._qv_best_add(i, fp, fn, rp, rn)));
-        }
-        stored = games;
-        rows = JSON.parse(text(M()._qv_best_list()));
-    }
-
-    function showList() {
-        const items = [];
-        let heading = null;
-        let list = null;
-        for (const r of rows) {
-            if (r.heading !== heading) {
-                heading = r.heading;
-                list = el('ol', { start: r.number });
-                items.push(el('h3', { textContent: heading }), list);
-            }
-            const watchButton = el('button', { type: 'button', textContent: 'watch' });
-            onClick(watchButton, () => watchKept(r.stored));
-            list.append(el('li', { className: r.counts ? 'counts' : r.verified ? 'pushed-out' : 'not-verified' }, [el('span', { textContent: r.text }), ' ', watchButton]));
-        }
-        if (!items.length) items.push(el('p', { className: 'hint', textContent: 'No games kept yet.' }));
-        bestList.replaceChildren(...items);
-        listed++;
-    }
-
-    function task(work) {
-        pending++;
-        const run = queue.then(work).catch((e) => say('The best games could not be read: ' + e.message));
-        queue = run.finally(() => pending--);
-        return queue;
-    }
-
-    function refreshList() {
-        if (!M()) return;
-        task(async () => {
-            const store = readStore();
-            if (store.games === null) say('The stored best games are damaged; a new list starts with the next game kept.');
-            bestList.replaceChildren(el('p', { className: 'hint', textContent: 'Checking each game…' }));
-            await loadList(store.games || []);
-            showList();
-        });
-    }
-
-    async function watchKept(index) {
-        const g = stored[index] || {};
-        const source = 'kept replay (' + String(g.date) + ')';
-        try {
-            watch(await inflate(String(g.replay)), source, true);
-        } catch (e) {
-            showNote(refuse(source, e.message));
-        }
-    }
-
-    function dateNow() {
-        const d = new Date();
-        const two = (n) => String(n).padStart(2, '0');
-        return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
-    }
-
-    // Keeps the game that ended if it is among the best: the whole new list
-    // is written with one setItem, which the browser does whole or not at all.
-    function keepIfBest(recording) {
-        task(async () => {
-            const s = storage();
-            if (!s) return say('This browser keeps no games for this page (its storage is off).');
-            for (let attempt = 0; attempt < 3; attempt++) {
-                const store = readStore();
-                await loadList(store.games || []);
-                const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
-                if (!offer.keep) break;
-                const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
-                const games = (store.games || []).filter((_, i) => i !== offer.drop);
-                games.push(entry);
-                // Another tab wrote meanwhile: read its list and decide again.
-                if (s.getItem(STORE_KEY) !== store.raw) continue;
-                try {
-                    if (store.games === null) s.setItem(DAMAGED_KEY, store.raw);
-                    s.setItem(STORE_KEY, JSON.stringify({ format: 1, games }));
-                } catch (e) {
-                    say('The game could not be kept: the browser\u2019s storage is full or off.');
-                    break;
-                }
-                kept++;
-                await loadList(games);
-                say(`Kept among the best: ${offer.score} (${offer.mode}, ${offer.kind === 'autopilot' ? "the autopilot's games" : 'your games'}).`);
-                toggle.classList.toggle('fresh', panel.hidden);
-                break;
-            }
-            if (!panel.hidden) showList();
-        });
-    }
+    const best = window.createQuilvarendosBest({
+        M, text, el, withBytes, withText, pack, inflate, watch, refuse, showNote, say, onClick, bestList,
+        shown: () => !panel.hidden,
+        markFresh: () => toggle.classList.toggle('fresh', panel.hidden),
+    });
 
     // ---- events --------------------------------------------------------------------------
 
@@ -418,11 +289,11 @@ window.createQuilvarendosReplays = function (host) {
         note: () => (note.hidden ? null : note.textContent),
         status: () => status.textContent,
         lastLink: () => lastLink,
-        bestGames: () => rows.slice(),
-        stored: () => stored.slice(),
-        listed: () => listed,
-        kept: () => kept,
-        busy: () => pending > 0,
+        bestGames: () => best.rows(),
+        stored: () => best.stored(),
+        listed: () => best.listed(),
+        kept: () => best.kept(),
+        busy: () => best.busy(),
     });
 
     return {
@@ -444,7 +315,7 @@ window.createQuilvarendosReplays = function (host) {
             if (line) showNote(line);
             toggle.classList.toggle('fresh', panel.hidden);
             // The recording as it is now: Enter may start the next game at once.
-            if (M()._qv_best_candidate()) keepIfBest(replayBytes());
+            if (M()._qv_best_candidate()) best.keepIfBest(replayBytes());
         },
     };
 };

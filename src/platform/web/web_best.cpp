@@ -72,8 +72,8 @@ std::string heading_of(const PageBestEntry& e) {
 std::string text_of(const PageBestEntry& e) {
     const ProvenGame& p = e.proof;
     if (e.counts) {
-        std::string t = std::to_string(p.score) + "  level " + std::to_string(p.level) + "  " +
-                        e.date;
+        std::string t =
+            std::to_string(p.score) + "  level " + std::to_string(p.level) + "  " + e.date;
         if (p.takeover_frame > 0)
             t += "  (taken over from the autopilot at frame " + std::to_string(p.takeover_frame) +
                  ")";
@@ -94,10 +94,9 @@ void rank(PageBest& b) {
     const std::vector<bool> counts = games_that_count(proofs);
     for (size_t i = 0; i < b.entries.size(); ++i)
         b.entries[i].counts = counts[i];
-    std::sort(b.entries.begin(), b.entries.end(),
-              [](const PageBestEntry& x, const PageBestEntry& y) {
-                  return rank_key(x) < rank_key(y);
-              });
+    std::sort(
+        b.entries.begin(), b.entries.end(),
+        [](const PageBestEntry& x, const PageBestEntry& y) { return rank_key(x) < rank_key(y); });
 }
 
 const ProvenGame& proof_of(PageBest& b, const std::string& replay) {

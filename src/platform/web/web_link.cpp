@@ -115,7 +115,8 @@ bool unpack_replay(std::string_view packed, size_t most_bytes, std::string& text
             if (at >= packed.size()) return damaged("a key is cut short");
             if ((v >> 2) >= MOST_FRAMES) return damaged("a key is too far on");
             last += v >> 2;
-            text += replay_key_line(last, (v & 3) == RECORD_EXTENDED_KEY, static_cast<uint8_t>(packed[at++]));
+            text += replay_key_line(last, (v & 3) == RECORD_EXTENDED_KEY,
+                                    static_cast<uint8_t>(packed[at++]));
         } else {
             return damaged("a record of an unknown kind");
         }

@@ -96,6 +96,7 @@ int qv_start(uint32_t fallback_seed) {
         return 0;
     }
     page_screen_started(page);
+    page.end_told = ended();
     return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
 }
 
@@ -104,7 +105,12 @@ int qv_start(uint32_t fallback_seed) {
 // it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
-    if (!running()) return ended() ? PAGE_ENDED : 0; // stopped between frames (Escape while watching)
+    if (!running()) {
+        // Stopped between frames (Escape while watching): said once, here.
+        const bool untold = ended() && !page.end_told;
+        page.end_told = page.end_told || untold;
+        return untold ? PAGE_ENDED : 0;
+    }
     if (!visible) {
         page.clock_fresh = true;
         return 0;
@@ -123,7 +129,10 @@ int qv_frame(double now_ms, int visible) {
     }
     int result = 0;
     if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
-    if (driver_done(d)) result |= PAGE_ENDED;
+    if (driver_done(d)) {
+        result |= PAGE_ENDED;
+        page.end_told = true;
+    }
     return result;
 }
 
@@ -164,7 +173,7 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = ended()                ? page_prompt(page.driver)
+    page.text = ended()               ? page_prompt(page.driver)
                 : page.driver.started ? std::string()
                                       : std::string("Press Enter to play.");
     return page.text.c_str();

@@ -73,6 +73,7 @@ struct Page {
     PageLog log;
     FrameClock clock;
     bool clock_fresh = true; // start a new schedule at the next animation frame
+    bool end_told = false;   // qv_frame has said the run ended
     uint64_t keys_accepted = 0;
 
     Size canvas;                // device pixels
