@@ -39,6 +39,8 @@ const char* qv_link_problem(int link_chars);
 void qv_best_clear();
 void qv_best_add(int stored, const char* fields, int fields_length, const char* packed,
                  int packed_length);
+int qv_best_work();
+void qv_best_queue(const char* recording, int length);
 const char* qv_best_list();
 int qv_best_candidate();
 const char* qv_best_offer(const char* recording, int length);
@@ -315,6 +317,32 @@ TEST(WebKeep, AReplayOpenedPlaysWithTheNativeChecksAndMessages) {
     EXPECT_STREQ(qv_replay_note(), "");
 }
 
+TEST(WebKeep, AProofInSlicesProvesWhatAWholeOneDoes) {
+    for (const char* name : {"autopilot_640x200.qvr", "lost_640x350.qvr", "human_640x480.qvr"}) {
+        std::string text = read_file(replays_dir() + name);
+        for (const bool tampered : {false, true}) {
+            if (tampered) text.insert(text.find("\ncheck 120 ") + 1, "key 120 32\n");
+            const ProvenGame whole = prove_game(text);
+            GameProof sliced;
+            start_proof(sliced, text);
+            int slices = 1;
+            while (!continue_proof(sliced, 7))
+                ++slices;
+            const ProvenGame& p = sliced.result;
+            EXPECT_EQ(whole.verified, !tampered) << name;
+            EXPECT_EQ(p.verified, whole.verified) << name;
+            EXPECT_EQ(p.problem, whole.problem) << name;
+            EXPECT_EQ(p.kind, whole.kind) << name;
+            EXPECT_EQ(p.takeover_frame, whole.takeover_frame) << name;
+            EXPECT_EQ(p.score, whole.score) << name;
+            EXPECT_EQ(p.level, whole.level) << name;
+            EXPECT_EQ(p.frames, whole.frames) << name;
+            // Out of sync at frame 120, or played to its end, 7 frames a slice.
+            EXPECT_GE(slices, tampered ? 120 / 7 : static_cast<int>(whole.frames / 7)) << name;
+        }
+    }
+}
+
 TEST(WebKeep, ALinkHoldsAtMost64KB) {
     EXPECT_STREQ(qv_link_problem(65536), "");
     EXPECT_STREQ(qv_link_problem(65537), "This game's link would be 65 KB, more than the 64 KB a "
@@ -327,12 +355,15 @@ struct Stored {
     std::string packed;
 };
 
-std::string read_list(const std::vector<Stored>& entries) {
+// The list as shown, and how many slices of work the proofs took.
+std::string read_list(const std::vector<Stored>& entries, int& slices) {
     qv_best_clear();
     for (size_t i = 0; i < entries.size(); ++i)
         qv_best_add(static_cast<int>(i), entries[i].fields.data(),
                     static_cast<int>(entries[i].fields.size()), entries[i].packed.data(),
                     static_cast<int>(entries[i].packed.size()));
+    for (slices = 1; qv_best_work(); ++slices) {
+    }
     return qv_best_list();
 }
 
@@ -365,7 +396,12 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     entries.push_back({entries[2].fields, "\x01\x03"});
     entries.push_back({"2026-12-24\n640x200\nautopilot", entries[3].packed});
 
-    const std::string list = read_list(entries);
+    int slices = 0;
+    const std::string list = read_list(entries, slices);
+    // 131 frames of 640x200 a slice: 11 replays of 700 frames, one of 900,
+    // one out of sync at frame 60 (the entry with more points claimed has
+    // the same replay as another: proved once).
+    EXPECT_EQ(slices, 11 * 6 + 7 + 1);
     EXPECT_EQ(count(list, "\"counts\": true"), 11) << list; // ten of the autopilot's, one player's
     EXPECT_EQ(count(list, "\"verified\": false"), 4) << list;
     EXPECT_EQ(count(list, "pushed out by ten better games"), 1);
@@ -409,10 +445,17 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     // the player's own list has room.
     const std::string better = recorded({640, 200}, 11, true, 2000);
     ASSERT_GT(prove_game(better).score, ten[9]);
+    qv_best_queue(better.data(), static_cast<int>(better.size())); // proved in slices too
+    for (slices = 1; qv_best_work(); ++slices) {
+    }
+    EXPECT_EQ(slices, (2000 + 130) / 131);
     EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"kind\": \"autopilot\", "
                              "\"score\": " +
                                  std::to_string(prove_game(better).score) + ", \"drop\": " + tenth +
                                  "}");
+    // Read again: every proof was kept.
+    EXPECT_EQ(read_list(entries, slices), list);
+    EXPECT_EQ(slices, 1);
     const std::string poor = recorded({640, 200}, 1, true, 100);
     ASSERT_LT(prove_game(poor).score, ten[9]);
     EXPECT_EQ(offer(poor), "{\"keep\": false}");

@@ -51,7 +51,12 @@ window.createQuilvarendosBest = function (kit) {
         return { raw, games: null };
     }
 
-    // Proves every entry (one a task, so the page keeps going) in the module.
+    // Plays the proofs waiting a slice a task, so that the game goes on.
+    async function prove() {
+        while (M()._qv_best_work()) await nextTask();
+    }
+
+    // Hands every entry to the module, which proves it.
     async function loadList(games) {
         M()._qv_best_clear();
         for (let i = 0; i < games.length; i++) {
@@ -62,10 +67,10 @@ window.createQuilvarendosBest = function (kit) {
             } catch (e) {
                 /* shown as damaged */
             }
-            await nextTask();
             const fields = [g.date, g.mode, g.kind, g.score].map(String).join('\n');
             withText(fields, (fp, fn) => withBytes(replay, (rp, rn) => M()._qv_best_add(i, fp, fn, rp, rn)));
         }
+        await prove();
         stored = games;
         rows = JSON.parse(text(M()._qv_best_list()));
     }
@@ -132,6 +137,8 @@ window.createQuilvarendosBest = function (kit) {
             for (let attempt = 0; attempt < 3; attempt++) {
                 const store = readStore();
                 await loadList(store.games || []);
+                withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
+                await prove();
                 const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
                 if (!offer.keep) break;
                 const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };

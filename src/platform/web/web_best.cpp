@@ -84,8 +84,16 @@ std::string text_of(const PageBestEntry& e) {
     return t + (p.verified ? "pushed out by ten better games" : "not verified: " + p.problem);
 }
 
-// The counting games ranked, after an add or before an offer.
-void rank(PageBest& b) {
+// The proofs made applied to the entries, and the counting games ranked.
+void settle(PageBest& b) {
+    while (page_best_work(b)) {
+    }
+    for (PageBestEntry& e : b.entries) {
+        if (e.replay.empty()) continue;
+        e.proof = b.proofs.at(e.replay);
+        check_claim(e.claim, e.proof);
+        e.replay.clear();
+    }
     std::vector<const ProvenGame*> proofs;
     std::sort(b.entries.begin(), b.entries.end(),
               [](const PageBestEntry& x, const PageBestEntry& y) { return x.stored < y.stored; });
@@ -109,27 +117,54 @@ const ProvenGame& proof_of(PageBest& b, const std::string& replay) {
 
 void page_best_clear(PageBest& b) {
     b.entries.clear();
+    b.waiting.clear();
+    b.started = false;
+}
+
+void page_best_queue(PageBest& b, const std::string& replay) {
+    if (!b.proofs.count(replay)) b.waiting.push_back(replay);
+}
+
+bool page_best_work(PageBest& b) {
+    while (!b.waiting.empty() && b.proofs.count(b.waiting.front()))
+        b.waiting.pop_front(); // the same replay twice
+    if (b.waiting.empty()) return false;
+    const std::string& replay = b.waiting.front();
+    if (!b.started) {
+        start_proof(b.proving, replay);
+        b.started = true;
+    }
+    const Game* g = b.proving.driver.game.get();
+    const uint64_t pixels = g ? static_cast<uint64_t>(g->dev.width) * g->dev.height : 1;
+    if (!continue_proof(b.proving,
+                        std::max<uint64_t>(1, PROOF_SLICE_PIXELS / std::max<uint64_t>(1, pixels))))
+        return true;
+    b.proofs.emplace(replay, b.proving.result);
+    b.waiting.pop_front();
+    b.started = false;
+    return !b.waiting.empty();
 }
 
 void page_best_add(PageBest& b, int stored, std::string_view fields, std::string_view packed) {
     PageBestEntry e;
     e.stored = stored;
-    std::string replay, error;
+    std::string error;
     if (!read_fields(fields, e)) {
         e.proof.problem = "the entry is not one this page writes";
     } else if (packed.empty()) {
         e.proof.problem = "its replay is damaged";
-    } else if (!unpack_replay(packed, MAX_PAGE_REPLAY_BYTES, replay, error)) {
+    } else if (!unpack_replay(packed, MAX_PAGE_REPLAY_BYTES, e.replay, error)) {
         e.proof.problem = "its replay " + error.substr(3); // "is damaged: ..."
+    } else if (e.replay.empty()) {
+        e.proof.problem = "its replay is empty";
     } else {
-        e.proof = proof_of(b, replay);
-        check_claim(e.claim, e.proof);
+        page_best_queue(b, e.replay);
     }
     b.entries.push_back(std::move(e));
-    rank(b);
 }
 
 std::string page_best_json(PageBest& b) {
+    settle(b);
     std::string out = "[";
     int number = 0;
     for (const PageBestEntry& e : b.entries) {
@@ -153,6 +188,7 @@ bool page_best_candidate(const Driver& d) {
 }
 
 std::string page_best_offer(PageBest& b, const std::string& recording) {
+    settle(b);
     const ProvenGame& p = proof_of(b, recording);
     if (!p.verified) return "{\"keep\": false}";
     std::vector<int32_t> scores;

@@ -108,14 +108,23 @@ void qv_best_add(int stored, const char* fields, int fields_length, const char* 
     page_best_add(the_page().best, stored, view_of(fields, fields_length),
                   view_of(packed, packed_length));
 }
+// Plays a slice of the proofs waiting (between the page's animation frames);
+// returns 1 while any is left. The list and the offer finish them at once.
+int qv_best_work() {
+    return page_best_work(the_page().best) ? 1 : 0;
+}
 const char* qv_best_list() {
     return hand_over(page_best_json(the_page().best));
 }
 
-// Whether the run that just ended is a game that may be kept; and whether its
-// recording (`length` bytes) enters the list read last (see web_best.h).
+// Whether the run that just ended is a game that may be kept; its recording
+// (`length` bytes) queued to be proved; and whether it enters the list read
+// last (see web_best.h).
 int qv_best_candidate() {
     return page_best_candidate(the_page().driver) ? 1 : 0;
+}
+void qv_best_queue(const char* recording, int length) {
+    page_best_queue(the_page().best, std::string(view_of(recording, length)));
 }
 const char* qv_best_offer(const char* recording, int length) {
     return hand_over(page_best_offer(the_page().best, std::string(view_of(recording, length))));
