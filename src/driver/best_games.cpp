@@ -1,10 +1,14 @@
 #include "driver/best_games.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <tuple>
 
 #include "driver/driver.h"
 #include "driver/replay_check.h"
+#include "gfx/modes.h"
 
 namespace qv {
 
@@ -12,18 +16,19 @@ const char* game_kind_name(GameKind k) {
     return k == GameKind::autopilot ? "autopilot" : "player";
 }
 
-ProvenGame prove_game(const std::string& replay_text) {
-    ProvenGame p;
+void start_proof(GameProof& g, const std::string& replay_text) {
+    g = GameProof{};
+    ProvenGame& p = g.result;
     auto playback = std::make_shared<ReplayPlayback>();
     StringLineSource first(replay_text);
     std::string error;
     if (!prepare_replay(first, std::make_unique<StringLineSource>(replay_text), *playback, error)) {
         p.problem = "not a replay: " + error;
-        return p;
+        return;
     }
     if (!playback->has_end) {
         p.problem = "the replay has no end line";
-        return p;
+        return;
     }
     RunSetup setup;
     setup.mode = playback->header.mode;
@@ -31,40 +36,82 @@ ProvenGame prove_game(const std::string& replay_text) {
     setup.autopilot = playback->header.autopilot;
     setup.fps = playback->header.fps;
     setup.replay = playback;
-    Driver d;
-    if (const std::string e = driver_start(d, setup, DisplayFacts{}); !e.empty()) {
+    if (const std::string e = driver_start(g.driver, setup, DisplayFacts{}); !e.empty()) {
         p.problem = e;
-        return p;
+        return;
     }
     p.mode = setup.mode;
-    bool self_gaming = d.game->w.SELF_GAMING;
-    int32_t autopilot_score = 0;
-    while (!driver_done(d)) {
+    g.self_gaming = g.driver.game->w.SELF_GAMING;
+    g.done = false;
+}
+
+bool continue_proof(GameProof& g, uint64_t frames) {
+    if (g.done) return true;
+    Driver& d = g.driver;
+    ProvenGame& p = g.result;
+    for (uint64_t n = 0; n < frames && !driver_done(d); ++n) {
         const int32_t before = d.game->w.SCORE;
         driver_step(d);
         // The first key the player presses ends the autopilot for good.
-        if (self_gaming && !d.game->w.SELF_GAMING) {
-            self_gaming = false;
+        if (g.self_gaming && !d.game->w.SELF_GAMING) {
+            g.self_gaming = false;
             p.takeover_frame = d.game->frame;
-            autopilot_score = before;
+            g.autopilot_score = before;
         }
     }
+    if (!driver_done(d)) return false;
+    g.done = true;
     if (d.end == RunEnd::replay_out_of_sync) {
         p.problem = d.out_of_sync;
-        return p;
+        return true;
     }
     if (!d.checker.reached_end_line) {
         p.problem = "the replay stops short of its end";
-        return p;
+        return true;
     }
-    const bool autopilot_all_along = setup.autopilot && p.takeover_frame == 0;
+    const bool autopilot_all_along = d.setup.autopilot && p.takeover_frame == 0;
     p.kind = autopilot_all_along ? GameKind::autopilot : GameKind::player;
     p.final_score = d.game->w.SCORE;
-    p.score = p.final_score - autopilot_score;
+    p.score = p.final_score - g.autopilot_score;
     p.level = d.game->w.LEVEL;
     p.frames = d.game->frame;
     p.verified = true;
-    return p;
+    return true;
+}
+
+ProvenGame prove_game(const std::string& replay_text) {
+    GameProof g;
+    start_proof(g, replay_text);
+    continue_proof(g, UINT64_MAX);
+    return g.result;
+}
+
+void check_claim(const GameClaim& claim, ProvenGame& p) {
+    if (!p.verified || (mode_text(p.mode) == claim.mode && game_kind_name(p.kind) == claim.kind &&
+                        p.score == claim.score))
+        return;
+    p.verified = false;
+    p.problem = "the entry says " + claim.mode + " " + claim.kind + " " +
+                std::to_string(claim.score) + ", its replay " + mode_text(p.mode) + " " +
+                game_kind_name(p.kind) + " " + std::to_string(p.score);
+}
+
+std::vector<bool> games_that_count(const std::vector<const ProvenGame*>& games) {
+    std::vector<size_t> order(games.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    const auto key = [&](size_t i) {
+        const ProvenGame& g = *games[i];
+        return std::make_tuple(!g.verified, g.mode.width, g.mode.height, g.kind, -g.score, i);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    std::vector<bool> counts(games.size(), false);
+    std::map<std::tuple<int, int, GameKind>, int> taken;
+    for (size_t i : order) {
+        const ProvenGame& g = *games[i];
+        if (!g.verified) continue;
+        counts[i] = taken[{g.mode.width, g.mode.height, g.kind}]++ < BEST_GAMES_KEPT;
+    }
+    return counts;
 }
 
 bool enters_best(int32_t score, const std::vector<int32_t>& scores) {

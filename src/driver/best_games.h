@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "gfx/device.h"
 
 namespace qv {
@@ -40,6 +41,36 @@ struct ProvenGame {
 // Plays `replay_text` headless to its end, checking it as a replay, and says
 // what it proves. A replay without its end line proves nothing.
 ProvenGame prove_game(const std::string& replay_text);
+
+// The same a slice at a time, for a front end that must not stop for long
+// (the page): started, then continued until it is done.
+struct GameProof {
+    ProvenGame result; // final once done
+    bool done = true;
+    Driver driver;
+    bool self_gaming = false;
+    int32_t autopilot_score = 0;
+};
+
+void start_proof(GameProof& p, const std::string& replay_text);
+
+// Plays up to `frames` more frames; returns whether the proof is done.
+bool continue_proof(GameProof& p, uint64_t frames);
+
+// What an entry of the list says about its game (natively its file's name,
+// on the page its fields); only its replay proves it.
+struct GameClaim {
+    std::string mode; // "640x480"
+    std::string kind; // "player" or "autopilot"
+    int32_t score = 0;
+};
+
+// Marks `p` as not verified when it does not prove `claim`, saying why.
+void check_claim(const GameClaim& claim, ProvenGame& p);
+
+// Which of `games` count: the BEST_GAMES_KEPT best verified games of each
+// mode and kind; of equal scores, the one earlier in `games`.
+std::vector<bool> games_that_count(const std::vector<const ProvenGame*>& games);
 
 // Whether a game of `score` would enter a list that holds `scores` (the
 // verified games of its mode and kind).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <thread>
 #include <tuple>
 
@@ -61,14 +60,7 @@ StoredGame prove_entry(const std::string& dir, const std::string& name) {
     } else {
         g.date = claim.date;
         g.proof = prove_game(text);
-        const ProvenGame& p = g.proof;
-        if (p.verified && (mode_text(p.mode) != claim.mode ||
-                           game_kind_name(p.kind) != claim.kind || p.score != claim.score)) {
-            g.proof.verified = false;
-            g.proof.problem = "the entry says " + claim.mode + " " + claim.kind + " " +
-                              std::to_string(claim.score) + ", its replay " + mode_text(p.mode) +
-                              " " + game_kind_name(p.kind) + " " + std::to_string(p.score);
-        }
+        check_claim({claim.mode, claim.kind, claim.score}, g.proof);
     }
     return g;
 }
@@ -108,18 +100,12 @@ std::vector<StoredGame> read_best_games(const std::string& dir) {
     for (std::thread& t : pool)
         t.join();
     // The best BEST_GAMES_KEPT verified games of each mode and kind count.
-    std::sort(games.begin(), games.end(), [](const StoredGame& a, const StoredGame& b) {
-        return std::make_tuple(!a.proof.verified, a.proof.mode.width, a.proof.mode.height,
-                               a.proof.kind, -a.proof.score, a.name) <
-               std::make_tuple(!b.proof.verified, b.proof.mode.width, b.proof.mode.height,
-                               b.proof.kind, -b.proof.score, b.name);
-    });
-    std::map<std::tuple<int, int, GameKind>, int> taken;
-    for (StoredGame& g : games) {
-        if (!g.proof.verified) continue;
-        int& n = taken[{g.proof.mode.width, g.proof.mode.height, g.proof.kind}];
-        g.counts = n++ < BEST_GAMES_KEPT;
-    }
+    std::vector<const ProvenGame*> proofs;
+    for (const StoredGame& g : games)
+        proofs.push_back(&g.proof);
+    const std::vector<bool> counts = games_that_count(proofs);
+    for (size_t i = 0; i < games.size(); ++i)
+        games[i].counts = counts[i];
     std::sort(games.begin(), games.end(),
               [](const StoredGame& a, const StoredGame& b) { return rank_key(a) < rank_key(b); });
     return games;

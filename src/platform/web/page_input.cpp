@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "driver/key_names.h"
-
 #include "platform/web/page_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_replays.h"
 
 namespace qv {
 
@@ -181,6 +181,7 @@ int page_status(const Page& p) {
 
 std::string page_end_prompt(const Page& p) {
     if (!ended(p)) return {};
+    if (p.driver.checker.playback) return page_replay_prompt(p.driver);
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;

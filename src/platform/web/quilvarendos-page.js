@@ -162,9 +162,11 @@
         }
         promptBox.hidden = true;
         canvas.hidden = false;
+        if (replays) replays.started(); // hook: replays and best games
         layout();
         if (r & ENDED) {
             showPrompt();
+            if (replays) replays.ended(); // hook: replays and best games
         } else if (!ticking) {
             ticking = true;
             window.requestAnimationFrame(tick);
@@ -177,6 +179,7 @@
         if (r & ENDED) {
             ticking = false;
             showPrompt();
+            if (replays) replays.ended(); // hook: replays and best games
             return;
         }
         window.requestAnimationFrame(tick);
@@ -241,6 +244,13 @@
         start: () => startGame(),
     });
 
+    // ---- hook: replays and best games (quilvarendos-replays.js) -------------------------
+
+    const replays =
+        typeof window.createQuilvarendosReplays === 'function'
+            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt })
+            : null;
+
     // ---- start-up -----------------------------------------------------------------------
 
     function main() {
@@ -270,7 +280,8 @@
                         showMessage(text(M._qv_message()), 'parameter-error');
                         return;
                     }
-                    startGame();
+                    // hook: a replay link in the URL plays instead of a game
+                    if (!replays || !replays.opened()) startGame();
                 })
                 .catch((err) => graphicsError('the game could not start: ' + err));
         };

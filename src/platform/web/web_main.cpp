@@ -35,6 +35,14 @@ constexpr int UNPACED_FRAMES_PER_CALL = 100;
 
 Page page;
 
+} // namespace
+
+Page& the_page() {
+    return page;
+}
+
+namespace {
+
 uint64_t ticks_of(double ms) {
     return ms > 0 ? static_cast<uint64_t>(ms * (static_cast<double>(TICKS_PER_SECOND) / 1000)) : 0;
 }
@@ -89,12 +97,16 @@ int qv_start(uint32_t fallback_seed) {
     page.keys_accepted = 0;
     page.clock_fresh = true;
     page.input.player_paused = false;
-    const std::string error = driver_start(page.driver, s, DisplayFacts{}, {&page.log});
+    std::vector<FrameSink*> sinks = {&page.log};
+    // A replay opened on the page plays instead; a game played is recorded.
+    page_replay_setup(page, s, sinks);
+    const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
     if (!error.empty()) {
         page.message = error;
         return 0;
     }
     page_screen_started(page);
+    page.end_told = ended();
     return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
 }
 
@@ -103,7 +115,12 @@ int qv_start(uint32_t fallback_seed) {
 // it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
-    if (!running()) return 0;
+    if (!running()) {
+        // Stopped between frames (Escape while watching): said once, here.
+        const bool untold = ended() && !page.end_told;
+        page.end_told = page.end_told || untold;
+        return untold ? PAGE_ENDED : 0;
+    }
     page_set_hidden(page, visible == 0);
     if (page_status(page) & STATUS_PAUSED) return 0; // the schedule starts afresh after
     page_repeat_held(page, ms_of(now_ms));
@@ -121,7 +138,10 @@ int qv_frame(double now_ms, int visible) {
     }
     int result = 0;
     if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
-    if (driver_done(d)) result |= PAGE_ENDED;
+    if (driver_done(d)) {
+        result |= PAGE_ENDED;
+        page.end_told = true;
+    }
     return result;
 }
 
@@ -134,7 +154,9 @@ int qv_key(const char* key, int length, int modifiers) {
     if (running()) return page_running_key(page, name);
     const std::optional<Keystroke> k = keystroke_for_page_key(name);
     if (!k) return 0;
-    if (ended() && *k == plain_key(pc::ENTER)) return PAGE_KEEP | PAGE_RESTART;
+    // Enter at the end, or before anything started (a replay link refused).
+    if ((ended() || !page.driver.started) && *k == plain_key(pc::ENTER))
+        return PAGE_KEEP | PAGE_RESTART;
     return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
 }
 
@@ -155,7 +177,9 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = page_end_prompt(page);
+    page.text = ended()               ? page_end_prompt(page)
+                : page.driver.started ? std::string()
+                                      : std::string("Press Enter to play.");
     return page.text.c_str();
 }
 

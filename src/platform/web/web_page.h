@@ -14,6 +14,8 @@
 #include "driver/view.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
+#include "platform/web/web_best.h"
+#include "platform/web/web_replays.h"
 
 namespace qv {
 
@@ -73,6 +75,7 @@ struct Page {
     PageLog log;
     FrameClock clock;
     bool clock_fresh = true; // start a new schedule at the next animation frame
+    bool end_told = false;   // qv_frame has said the run ended
     uint64_t keys_accepted = 0;
 
     Size canvas;                // device pixels
@@ -87,7 +90,13 @@ struct Page {
     PageInput input;     // the pause, touch buttons and gamepads (page_input.h)
     PageRegions regions; // where the page puts what it shows (page_regions.h)
     std::array<int32_t, REGION_SIZE> region_numbers{};
+    PageReplays replays; // the game's recording, the replay opened (web_replays.h)
+    PageBest best;       // the best games as read last (web_best.h)
+    std::string packed;  // the last replay packed for the page (web_link.h)
 };
+
+// The page's one host, as the exports see it (web_main.cpp).
+Page& the_page();
 
 // A game has started: the screen's buffers fit its mode, the picture its canvas.
 void page_screen_started(Page& p);

@@ -1,0 +1,175 @@
+// The best games on the page: the ten best of each mode kept in the
+// browser's local storage, the autopilot's apart from the player's, each
+// with its date, mode, kind, score and replay (packed as a link's). The list
+// is one JSON value under one key, so each write is one setItem, which the
+// browser does whole or not at all: a page closed while writing leaves the
+// old list. The module proves every entry by playing its replay again when
+// the list is read and decides what enters (web_best.h); this script reads
+// and writes the storage and shows the list in the panel.
+'use strict';
+
+window.createQuilvarendosBest = function (kit) {
+    const { M, text, el, withBytes, withText, pack, inflate, watch, refuse, showNote, say, onClick, bestList } = kit;
+    const STORE_KEY = 'quilvarendos-best-games';
+    const DAMAGED_KEY = 'quilvarendos-best-games-damaged';
+    let rows = []; // the best games as shown last
+    let stored = []; // the stored entries they were read from
+    let listed = 0; // how many times the list was read and shown
+    let kept = 0; // how many games were kept
+    let pending = 0; // list and keep work not yet done
+    let queue = Promise.resolve(); // the module's list is read by one task at a time
+
+    // Lets the page's other work run (a message, not a timer: timers are
+    // slowed in background tabs).
+    const nextTask = () =>
+        new Promise((resolve) => {
+            const c = new MessageChannel();
+            c.port1.onmessage = resolve;
+            c.port2.postMessage(0);
+        });
+
+
+    function storage() {
+        try {
+            return window.localStorage;
+        } catch (e) {
+            return null;
+        }
+    }
+
+    // The stored list: {raw, games}; games null when it cannot be read.
+    function readStore() {
+        const s = storage();
+        const raw = s ? s.getItem(STORE_KEY) : null;
+        if (raw === null) return { raw, games: [] };
+        try {
+            const v = JSON.parse(raw);
+            if (v && Array.isArray(v.games)) return { raw, games: v.games };
+        } catch (e) {
+            /* damaged: below */
+        }
+        return { raw, games: null };
+    }
+
+    // Plays the proofs waiting a slice a task, so that the game goes on.
+    async function prove() {
+        while (M()._qv_best_work()) await nextTask();
+    }
+
+    // Hands every entry to the module, which proves it.
+    async function loadList(games) {
+        M()._qv_best_clear();
+        for (let i = 0; i < games.length; i++) {
+            const g = games[i] || {};
+            let replay = new Uint8Array(0);
+            try {
+                replay = await inflate(String(g.replay));
+            } catch (e) {
+                /* shown as damaged */
+            }
+            const fields = [g.date, g.mode, g.kind, g.score].map(String).join('\n');
+            withText(fields, (fp, fn) => withBytes(replay, (rp, rn) => M()._qv_best_add(i, fp, fn, rp, rn)));
+        }
+        await prove();
+        stored = games;
+        rows = JSON.parse(text(M()._qv_best_list()));
+    }
+
+    function showList() {
+        const items = [];
+        let heading = null;
+        let list = null;
+        for (const r of rows) {
+            if (r.heading !== heading) {
+                heading = r.heading;
+                list = el('ol', { start: r.number });
+                items.push(el('h3', { textContent: heading }), list);
+            }
+            const watchButton = el('button', { type: 'button', textContent: 'watch' });
+            onClick(watchButton, () => watchKept(r.stored));
+            list.append(el('li', { className: r.counts ? 'counts' : r.verified ? 'pushed-out' : 'not-verified' }, [el('span', { textContent: r.text }), ' ', watchButton]));
+        }
+        if (!items.length) items.push(el('p', { className: 'hint', textContent: 'No games kept yet.' }));
+        bestList.replaceChildren(...items);
+        listed++;
+    }
+
+    function task(work) {
+        pending++;
+        const run = queue.then(work).catch((e) => say('The best games could not be read: ' + e.message));
+        queue = run.finally(() => pending--);
+        return queue;
+    }
+
+    function refresh() {
+        if (!M()) return;
+        task(async () => {
+            const store = readStore();
+            if (store.games === null) say('The stored best games are damaged; a new list starts with the next game kept.');
+            bestList.replaceChildren(el('p', { className: 'hint', textContent: 'Checking each game…' }));
+            await loadList(store.games || []);
+            showList();
+        });
+    }
+
+    async function watchKept(index) {
+        const g = stored[index] || {};
+        const source = 'kept replay (' + String(g.date) + ')';
+        try {
+            watch(await inflate(String(g.replay)), source, true);
+        } catch (e) {
+            showNote(refuse(source, e.message));
+        }
+    }
+
+    function dateNow() {
+        const d = new Date();
+        const two = (n) => String(n).padStart(2, '0');
+        return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
+    }
+
+    // Keeps the game that ended if it is among the best: the whole new list
+    // is written with one setItem, which the browser does whole or not at all.
+    function keepIfBest(recording) {
+        task(async () => {
+            const s = storage();
+            if (!s) return say('This browser keeps no games for this page (its storage is off).');
+            for (let attempt = 0; attempt < 3; attempt++) {
+                const store = readStore();
+                await loadList(store.games || []);
+                withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
+                await prove();
+                const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
+                if (!offer.keep) break;
+                const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
+                const games = (store.games || []).filter((_, i) => i !== offer.drop);
+                games.push(entry);
+                // Another tab wrote meanwhile: read its list and decide again.
+                if (s.getItem(STORE_KEY) !== store.raw) continue;
+                try {
+                    if (store.games === null) s.setItem(DAMAGED_KEY, store.raw);
+                    s.setItem(STORE_KEY, JSON.stringify({ format: 1, games }));
+                } catch (e) {
+                    say('The game could not be kept: the browser\u2019s storage is full or off.');
+                    break;
+                }
+                kept++;
+                await loadList(games);
+                say(`Kept among the best: ${offer.score} (${offer.mode}, ${offer.kind === 'autopilot' ? "the autopilot's games" : 'your games'}).`);
+                kit.markFresh();
+                break;
+            }
+            if (kit.shown()) showList();
+        });
+    }
+
+    return {
+        refresh,
+        keepIfBest,
+        rows: () => rows.slice(),
+        stored: () => stored.slice(),
+        listed: () => listed,
+        kept: () => kept,
+        busy: () => pending > 0,
+    };
+};

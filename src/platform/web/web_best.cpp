@@ -1,0 +1,211 @@
+#include "platform/web/web_best.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "driver/numbers.h"
+#include "gfx/modes.h"
+#include "platform/web/web_link.h"
+#include "platform/web/web_replays.h"
+
+namespace qv {
+
+namespace {
+
+constexpr size_t MAX_DATE_CHARS = 40; // what is shown of a stored date
+
+void json_string(std::string& out, std::string_view s) {
+    static const char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c >= 0x7F) {
+            // Only ASCII reaches the page from here; anything else is shown
+            // as its byte's value.
+            out += "\\u00";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// Splits "date\nmode\nkind\nscore"; false unless it is exactly that.
+bool read_fields(std::string_view fields, PageBestEntry& e) {
+    std::string_view part[4];
+    size_t n = 0, start = 0;
+    while (n < 4) {
+        const size_t nl = fields.find('\n', start);
+        part[n++] = fields.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    uint64_t score = 0;
+    if (n != 4 || fields.find('\n', start) != std::string_view::npos ||
+        !parse_decimal(part[3], INT32_MAX, score))
+        return false;
+    e.date = std::string(part[0].substr(0, MAX_DATE_CHARS));
+    e.claim = {std::string(part[1]), std::string(part[2]), static_cast<int32_t>(score)};
+    return true;
+}
+
+bool same_list(const ProvenGame& a, const ProvenGame& b) {
+    return a.mode.width == b.mode.width && a.mode.height == b.mode.height && a.kind == b.kind;
+}
+
+auto rank_key(const PageBestEntry& e) {
+    return std::make_tuple(!e.counts, e.proof.mode.width, e.proof.mode.height,
+                           e.proof.kind == GameKind::autopilot, -e.proof.score, e.stored);
+}
+
+std::string heading_of(const PageBestEntry& e) {
+    if (!e.counts) return "not counted";
+    return mode_text(e.proof.mode) +
+           (e.proof.kind == GameKind::autopilot ? ", the autopilot's games" : ", your games");
+}
+
+std::string text_of(const PageBestEntry& e) {
+    const ProvenGame& p = e.proof;
+    if (e.counts) {
+        std::string t =
+            std::to_string(p.score) + "  level " + std::to_string(p.level) + "  " + e.date;
+        if (p.takeover_frame > 0)
+            t += "  (taken over from the autopilot at frame " + std::to_string(p.takeover_frame) +
+                 ")";
+        return t;
+    }
+    std::string t = e.date + " " + e.claim.mode + " " + e.claim.kind + " " +
+                    std::to_string(e.claim.score) + ": ";
+    return t + (p.verified ? "pushed out by ten better games" : "not verified: " + p.problem);
+}
+
+// The proofs made applied to the entries, and the counting games ranked.
+void settle(PageBest& b) {
+    while (page_best_work(b)) {
+    }
+    for (PageBestEntry& e : b.entries) {
+        if (e.replay.empty()) continue;
+        e.proof = b.proofs.at(e.replay);
+        check_claim(e.claim, e.proof);
+        e.replay.clear();
+    }
+    std::vector<const ProvenGame*> proofs;
+    std::sort(b.entries.begin(), b.entries.end(),
+              [](const PageBestEntry& x, const PageBestEntry& y) { return x.stored < y.stored; });
+    for (const PageBestEntry& e : b.entries)
+        proofs.push_back(&e.proof);
+    const std::vector<bool> counts = games_that_count(proofs);
+    for (size_t i = 0; i < b.entries.size(); ++i)
+        b.entries[i].counts = counts[i];
+    std::sort(
+        b.entries.begin(), b.entries.end(),
+        [](const PageBestEntry& x, const PageBestEntry& y) { return rank_key(x) < rank_key(y); });
+}
+
+const ProvenGame& proof_of(PageBest& b, const std::string& replay) {
+    auto it = b.proofs.find(replay);
+    if (it == b.proofs.end()) it = b.proofs.emplace(replay, prove_game(replay)).first;
+    return it->second;
+}
+
+} // namespace
+
+void page_best_clear(PageBest& b) {
+    b.entries.clear();
+    b.waiting.clear();
+    b.started = false;
+}
+
+void page_best_queue(PageBest& b, const std::string& replay) {
+    if (!b.proofs.count(replay)) b.waiting.push_back(replay);
+}
+
+bool page_best_work(PageBest& b) {
+    while (!b.waiting.empty() && b.proofs.count(b.waiting.front()))
+        b.waiting.pop_front(); // the same replay twice
+    if (b.waiting.empty()) return false;
+    const std::string& replay = b.waiting.front();
+    if (!b.started) {
+        start_proof(b.proving, replay);
+        b.started = true;
+    }
+    const Game* g = b.proving.driver.game.get();
+    const uint64_t pixels = g ? static_cast<uint64_t>(g->dev.width) * g->dev.height : 1;
+    if (!continue_proof(b.proving,
+                        std::max<uint64_t>(1, PROOF_SLICE_PIXELS / std::max<uint64_t>(1, pixels))))
+        return true;
+    b.proofs.emplace(replay, b.proving.result);
+    b.waiting.pop_front();
+    b.started = false;
+    return !b.waiting.empty();
+}
+
+void page_best_add(PageBest& b, int stored, std::string_view fields, std::string_view packed) {
+    PageBestEntry e;
+    e.stored = stored;
+    std::string error;
+    if (!read_fields(fields, e)) {
+        e.proof.problem = "the entry is not one this page writes";
+    } else if (packed.empty()) {
+        e.proof.problem = "its replay is damaged";
+    } else if (!unpack_replay(packed, MAX_PAGE_REPLAY_BYTES, e.replay, error)) {
+        e.proof.problem = "its replay " + error.substr(3); // "is damaged: ..."
+    } else if (e.replay.empty()) {
+        e.proof.problem = "its replay is empty";
+    } else {
+        page_best_queue(b, e.replay);
+    }
+    b.entries.push_back(std::move(e));
+}
+
+std::string page_best_json(PageBest& b) {
+    settle(b);
+    std::string out = "[";
+    int number = 0;
+    for (const PageBestEntry& e : b.entries) {
+        out += number++ > 0 ? ",{" : "{";
+        out += "\"stored\": " + std::to_string(e.stored);
+        out += ", \"number\": " + std::to_string(number);
+        out += ", \"heading\": ";
+        json_string(out, heading_of(e));
+        out += e.counts ? ", \"counts\": true" : ", \"counts\": false";
+        out += e.proof.verified ? ", \"verified\": true" : ", \"verified\": false";
+        out += ", \"text\": ";
+        json_string(out, text_of(e));
+        out += '}';
+    }
+    return out + "]";
+}
+
+bool page_best_candidate(const Driver& d) {
+    return d.started && !d.checker.playback &&
+           (d.end == RunEnd::escape || d.end == RunEnd::game_over);
+}
+
+std::string page_best_offer(PageBest& b, const std::string& recording) {
+    settle(b);
+    const ProvenGame& p = proof_of(b, recording);
+    if (!p.verified) return "{\"keep\": false}";
+    std::vector<int32_t> scores;
+    int drop = -1; // the worst that counts: the last of its list
+    for (const PageBestEntry& e : b.entries) {
+        if (!e.counts || !same_list(e.proof, p)) continue;
+        scores.push_back(e.proof.score);
+        drop = e.stored;
+    }
+    if (!enters_best(p.score, scores)) return "{\"keep\": false}";
+    if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) drop = -1;
+    std::string out = "{\"keep\": true, \"mode\": ";
+    json_string(out, mode_text(p.mode));
+    out += ", \"kind\": ";
+    json_string(out, game_kind_name(p.kind));
+    out += ", \"score\": " + std::to_string(p.score) + ", \"drop\": " + std::to_string(drop) + "}";
+    return out;
+}
+
+} // namespace qv

@@ -1,0 +1,75 @@
+// The best games on the page. The page's script keeps the list in the
+// browser's local storage (each entry: its date, mode, kind, score and
+// replay) and hands the entries here when the list is read; each one is
+// proved by playing its replay again, ranked as the native list is, and a
+// finished game is offered to the list. What is stored, and how, is the
+// script's. Proving a game means playing all of it (about a second for five
+// minutes of 640x480), so the page does it a slice at a time (page_best_work)
+// between its animation frames, and once a session: a proof is kept by the
+// replay's text.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/best_games.h"
+#include "driver/driver.h"
+
+namespace qv {
+
+// Frames of a proof a slice plays: this many pixels of screen (about 50
+// frames of 640x480).
+constexpr uint64_t PROOF_SLICE_PIXELS = 16u * 1024u * 1024u;
+
+struct PageBestEntry {
+    int stored = 0;   // its place in the stored list
+    std::string date; // what the entry says: "2026-12-24 13:05"
+    GameClaim claim;
+    std::string replay; // its text, until its proof is taken
+    ProvenGame proof;
+    bool counts = false;
+};
+
+struct PageBest {
+    std::vector<PageBestEntry> entries;
+    std::map<std::string, ProvenGame> proofs; // by replay text
+    std::deque<std::string> waiting;          // replays to prove, in turn
+    GameProof proving;                        // the first of them, once started
+    bool started = false;
+};
+
+void page_best_clear(PageBest& b);
+
+// Adds entry `stored` of the stored list: `fields` are its date, mode, kind
+// and score, one a line; `packed` its replay in the form links hold (see
+// web_link.h; "" when the page could not inflate it). Its proof waits for
+// page_best_work, unless it was made before.
+void page_best_add(PageBest& b, int stored, std::string_view fields, std::string_view packed);
+
+// A finished game's replay, to be proved before it is offered.
+void page_best_queue(PageBest& b, const std::string& replay);
+
+// Plays one slice of the proofs waiting; returns whether any is left.
+bool page_best_work(PageBest& b);
+
+// The list as shown (the proofs still waiting are made first), ranked (by mode, the player's games
+// before the autopilot's, best first; the entries that do not count last), as JSON:
+// [{"stored", "number", "heading", "counts", "verified", "text"}, ...].
+std::string page_best_json(PageBest& b);
+
+// Whether the run that just ended may enter the list: a game played on the
+// page (not watched) that ended with Escape or game over, as the native game
+// keeps them.
+bool page_best_candidate(const Driver& d);
+
+// A finished game's `recording`, offered to the list read last (proved first
+// if it is not yet): whether it
+// is among the ten best of its mode and kind. JSON: {"keep": false} or
+// {"keep": true, "mode", "kind", "score", "drop"} (drop: the stored entry it
+// pushes out, or -1).
+std::string page_best_offer(PageBest& b, const std::string& recording);
+
+} // namespace qv

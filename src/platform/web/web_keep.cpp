@@ -1,0 +1,133 @@
+// The exports for keeping and sharing games on the page (see web_replays.h
+// and web_best.h): the page's script hands texts in through the heap (copied
+// into malloc'd memory: a replay can be megabytes) and takes back the
+// recording, the messages and the best games' list. Strings returned stay
+// valid until the next call that returns one.
+#include <string>
+#include <string_view>
+
+#include "platform/web/web_link.h"
+#include "platform/web/web_page.h"
+
+using namespace qv;
+
+namespace {
+
+std::string_view view_of(const char* text, int length) {
+    return {text, length > 0 ? static_cast<size_t>(length) : 0};
+}
+
+const char* hand_over(std::string s) {
+    Page& p = the_page();
+    p.text = std::move(s);
+    return p.text.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// Prepares the replay `text` (`length` bytes, from `source`, e.g. "replay
+// file game.qvr") to play at the next qv_start. Returns 1, or 0 with the
+// message in qv_message().
+int qv_watch(const char* text, int length, const char* source, int source_length) {
+    return page_arm_replay(the_page(), std::string(view_of(text, length)),
+                           view_of(source, source_length))
+               ? 1
+               : 0;
+}
+
+// The same for a replay in the compact form of links and kept games.
+int qv_watch_packed(const char* packed, int length, const char* source, int source_length) {
+    return page_arm_packed_replay(the_page(), view_of(packed, length),
+                                  view_of(source, source_length))
+               ? 1
+               : 0;
+}
+
+// The compact form of the replay `text` (qv_packed_length bytes).
+const char* qv_pack(const char* text, int length) {
+    Page& p = the_page();
+    p.packed = pack_replay(view_of(text, length));
+    return p.packed.data();
+}
+int qv_packed_length() {
+    return static_cast<int>(the_page().packed.size());
+}
+
+// A replay the page could not unpack: puts the bad-replay message in qv_message().
+void qv_refuse_replay(const char* source, int source_length, const char* reason,
+                      int reason_length) {
+    page_refuse_replay(the_page(), view_of(source, source_length), view_of(reason, reason_length));
+}
+
+// The replay of the run on screen (not NUL-terminated: qv_replay_length bytes).
+const char* qv_replay_text() {
+    return page_replay_text(the_page()).data();
+}
+int qv_replay_length() {
+    return static_cast<int>(page_replay_text(the_page()).size());
+}
+
+// Its file name.
+const char* qv_replay_name() {
+    return hand_over(page_replay_name(the_page()));
+}
+
+// The out-of-sync line of a watched replay, or "".
+const char* qv_replay_note() {
+    return hand_over(page_replay_note(the_page()));
+}
+
+// The run's summary line, as --headless prints it ("" before a run ends).
+const char* qv_replay_summary() {
+    const Driver& d = the_page().driver;
+    const bool done = d.started && driver_done(d) && d.end != RunEnd::replay_out_of_sync;
+    return hand_over(done ? run_summary(d) : std::string());
+}
+
+// The bounds the script keeps: {"maxReplayBytes": n, "maxLinkChars": n}.
+const char* qv_replay_limits() {
+    return hand_over("{\"maxReplayBytes\": " + std::to_string(MAX_PAGE_REPLAY_BYTES) +
+                     ", \"maxLinkChars\": " + std::to_string(MAX_LINK_CHARS) + "}");
+}
+
+// "" when a link of `link_chars` characters may be made, else why not.
+const char* qv_link_problem(int link_chars) {
+    return hand_over(page_link_problem(link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
+}
+
+// Reading the best games: cleared, then each stored entry added (its fields
+// "date\nmode\nkind\nscore", its replay in the compact form, inflated),
+// then the list as shown.
+void qv_best_clear() {
+    page_best_clear(the_page().best);
+}
+void qv_best_add(int stored, const char* fields, int fields_length, const char* packed,
+                 int packed_length) {
+    page_best_add(the_page().best, stored, view_of(fields, fields_length),
+                  view_of(packed, packed_length));
+}
+// Plays a slice of the proofs waiting (between the page's animation frames);
+// returns 1 while any is left. The list and the offer finish them at once.
+int qv_best_work() {
+    return page_best_work(the_page().best) ? 1 : 0;
+}
+const char* qv_best_list() {
+    return hand_over(page_best_json(the_page().best));
+}
+
+// Whether the run that just ended is a game that may be kept; its recording
+// (`length` bytes) queued to be proved; and whether it enters the list read
+// last (see web_best.h).
+int qv_best_candidate() {
+    return page_best_candidate(the_page().driver) ? 1 : 0;
+}
+void qv_best_queue(const char* recording, int length) {
+    page_best_queue(the_page().best, std::string(view_of(recording, length)));
+}
+const char* qv_best_offer(const char* recording, int length) {
+    return hand_over(page_best_offer(the_page().best, std::string(view_of(recording, length))));
+}
+
+} // extern "C"
