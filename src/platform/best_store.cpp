@@ -101,6 +101,7 @@ std::vector<StoredGame> read_best_games(const std::string& dir) {
         t.join();
     // The best BEST_GAMES_KEPT verified games of each mode and kind count.
     std::vector<const ProvenGame*> proofs;
+    proofs.reserve(games.size());
     for (const StoredGame& g : games)
         proofs.push_back(&g.proof);
     const std::vector<bool> counts = games_that_count(proofs);

@@ -91,8 +91,6 @@ std::string page_replay_prompt(const Driver& d) {
         why = "Replay played to its end in sync: score " + std::to_string(d.game->w.SCORE) + ".";
     else if (d.end == RunEnd::replay_finished)
         why = "Replay played to its last line (it has no end line).";
-    else if (d.end == RunEnd::escape)
-        why = "Replay stopped.";
     else if (d.end == RunEnd::frame_limit)
         why = "Replay stopped after " + std::to_string(d.game->frame) + " frames.";
     else
