@@ -12,6 +12,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const { spawn, spawnSync, execFileSync } = require('child_process');
+const { check, failed, startServer } = require('./common');
 const { decodePng } = require('./png');
 
 let chromium;
@@ -39,29 +40,9 @@ function parseArgs(argv) {
 
 // ---- checks -----------------------------------------------------------------
 
-let failures = 0;
-function check(ok, what, detail) {
-    if (ok) {
-        console.log('ok   ' + what);
-    } else {
-        failures++;
-        console.log('FAIL ' + what + (detail !== undefined ? ': ' + detail : ''));
-    }
-    return ok;
-}
 
 // ---- the page server ----------------------------------------------------------
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const s = net.createServer();
-        s.once('error', reject);
-        s.listen(0, '127.0.0.1', () => {
-            const port = s.address().port;
-            s.close(() => resolve(port));
-        });
-    });
-}
 
 function httpGet(url) {
     return new Promise((resolve) => {
@@ -79,25 +60,6 @@ function httpGet(url) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The same one-line server as `make serve`, on a free port.
-async function startServer(webDir) {
-    for (let attempt = 0; attempt < 3; attempt++) {
-        const port = await freePort();
-        const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webDir, String(port)], {
-            stdio: ['ignore', 'ignore', 'pipe'],
-        });
-        let exited = false;
-        proc.on('exit', () => (exited = true));
-        for (let i = 0; i < 100 && !exited; i++) {
-            if ((await httpGet(`http://127.0.0.1:${port}/index.html`)) === 200) {
-                return { url: `http://127.0.0.1:${port}/`, stop: () => proc.kill() };
-            }
-            await sleep(100);
-        }
-        proc.kill();
-    }
-    throw new Error('could not start python3 -m http.server');
-}
 
 // ---- the browser ----------------------------------------------------------------
 
@@ -595,8 +557,8 @@ async function main() {
         if (browser) await browser.close();
         server.stop();
     }
-    if (failures) {
-        console.log(`${failures} check(s) failed`);
+    if (failed()) {
+        console.log(`${failed()} check(s) failed`);
         process.exit(1);
     }
 }

@@ -15,6 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
+const { check, failed, startServer } = require('./common');
 
 let chromium;
 try {
@@ -37,45 +38,8 @@ function parseArgs(argv) {
     return a;
 }
 
-let failures = 0;
-function check(ok, what, detail) {
-    console.log((ok ? 'ok   ' : 'FAIL ') + what + (!ok && detail !== undefined ? ': ' + detail : ''));
-    if (!ok) failures++;
-    return ok;
-}
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const s = net.createServer();
-        s.once('error', reject);
-        s.listen(0, '127.0.0.1', () => {
-            const port = s.address().port;
-            s.close(() => resolve(port));
-        });
-    });
-}
 
-// Serves the page as `make serve` does; resolves once it answers.
-async function startServer(webDir) {
-    const port = await freePort();
-    const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webDir, String(port)], { stdio: ['ignore', 'pipe', 'pipe'] });
-    const url = `http://127.0.0.1:${port}/`;
-    await new Promise((resolve, reject) => {
-        proc.once('exit', () => reject(new Error('python3 -m http.server exited')));
-        const probe = () =>
-            http
-                .get(url + 'index.html', (res) => {
-                    res.resume();
-                    resolve();
-                })
-                .on('error', () => setImmediate(probe));
-        // The server says so on stderr when it listens.
-        proc.stderr.once('data', probe);
-        proc.stdout.once('data', probe);
-        probe();
-    });
-    return { url, stop: () => proc.kill() };
-}
 
 function findChromium() {
     for (const name of ['chromium', 'chromium-browser']) {
@@ -431,8 +395,8 @@ async function main() {
         await browser.close();
         server.stop();
     }
-    if (failures) {
-        console.log(`${failures} check(s) failed`);
+    if (failed()) {
+        console.log(`${failed()} check(s) failed`);
         process.exit(1);
     }
 }

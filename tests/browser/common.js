@@ -1,0 +1,90 @@
+// What every browser test shares, whichever library drives the browser: the
+// checks' tally and the page served on a free port.
+'use strict';
+
+const http = require('http');
+const net = require('net');
+const { spawn } = require('child_process');
+
+// ---- checks -----------------------------------------------------------------
+
+let failures = 0;
+function check(ok, what, detail) {
+    if (ok) {
+        console.log('ok   ' + what);
+    } else {
+        failures++;
+        console.log('FAIL ' + what + (detail !== undefined ? ': ' + detail : ''));
+    }
+    return ok;
+}
+
+function failed() {
+    return failures;
+}
+
+// ---- the page server ----------------------------------------------------------
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const s = net.createServer();
+        s.once('error', reject);
+        s.listen(0, '127.0.0.1', () => {
+            const port = s.address().port;
+            s.close(() => resolve(port));
+        });
+    });
+}
+
+function httpStatus(url) {
+    return new Promise((resolve) => {
+        const req = http.get(url, (res) => {
+            res.resume();
+            resolve(res.statusCode);
+        });
+        req.on('error', () => resolve(0));
+    });
+}
+
+// python3's http.server on a free port, once it answers. (The server is
+// asked again on each 'error' event: it answers once it listens.)
+async function startServer(webDir) {
+    for (let attempt = 0; attempt < 3; attempt++) {
+        const port = await freePort();
+        const proc = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webDir, String(port)], {
+            stdio: ['ignore', 'pipe', 'pipe'],
+        });
+        const up = await new Promise((resolve) => {
+            let done = false;
+            const finish = (v) => {
+                if (!done) {
+                    done = true;
+                    resolve(v);
+                }
+            };
+            proc.on('exit', () => finish(false));
+            // It says "Serving HTTP on ..." once it listens.
+            const seen = (chunk) => {
+                if (/Serving HTTP/.test(String(chunk))) httpStatus(`http://127.0.0.1:${port}/index.html`).then((s) => finish(s === 200));
+            };
+            proc.stdout.on('data', seen);
+            proc.stderr.on('data', seen);
+        });
+        if (up) {
+            let exited = false;
+            proc.once('exit', () => (exited = true));
+            // Resolves once the server is gone.
+            const stop = () =>
+                new Promise((resolve) => {
+                    if (exited) return resolve();
+                    proc.once('exit', () => resolve());
+                    proc.kill();
+                });
+            return { url: `http://127.0.0.1:${port}/`, stop };
+        }
+        proc.kill();
+    }
+    throw new Error('could not start python3 -m http.server');
+}
+
+module.exports = { check, failed, freePort, startServer };
