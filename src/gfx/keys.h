@@ -55,9 +55,4 @@ struct TimedKey {
     Keystroke key;
 };
 
-// How many characters a keystroke puts into the queue (1 or 2).
-constexpr int key_chars(Keystroke k) {
-    return k.extended ? 2 : 1;
-}
-
 } // namespace qv

@@ -56,7 +56,6 @@ class FileOutput final : public TextOutput {
     std::FILE* file() { return file_; }
     bool is_stdout() const { return temp_.empty() && !direct_; }
     const std::string& path() const { return path_; }
-    const std::string& temp_path() const { return temp_; }
     bool failed() const { return failed_; }
     void mark_failed(int err);
 
