@@ -21,23 +21,38 @@ constexpr int RANDOM_LOG_CAPACITY = 8192;
 
 struct Mt19937 {
     static constexpr size_t WORDS = 624;
-    std::array<uint32_t, WORDS> words{};
-    size_t next = WORDS; // the next word to hand out; WORDS: time to refill
+    // Words a caller may look ahead at once (mt_peek).
+    static constexpr size_t AHEAD = 128;
+    std::array<uint32_t, WORDS> state{};
+    // Tempered words ready to hand out, ready[next] first, up to ready[end].
+    // A refill keeps the ones not yet handed out in front of the new ones,
+    // so a look ahead never has to stop at a refill.
+    std::array<uint32_t, AHEAD + WORDS> ready{};
+    size_t next = 0, end = 0;
     Mt19937() : Mt19937(0) {}
     explicit Mt19937(uint32_t seed);
 };
 
 void mt_seed(Mt19937& mt, uint32_t seed);
-// Makes the next 624 words (the "twist").
+// Makes the next 624 words (the "twist") and tempers them into ready[],
+// after the words still unused there (fewer than AHEAD of them).
 void mt_refill(Mt19937& mt);
 
 inline uint32_t mt_next(Mt19937& mt) {
-    if (mt.next >= Mt19937::WORDS) mt_refill(mt);
-    uint32_t y = mt.words[mt.next++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    return y ^ (y >> 18);
+    if (mt.next == mt.end) mt_refill(mt);
+    return mt.ready[mt.next++];
+}
+
+// The next k words (k <= Mt19937::AHEAD), without using them up: whoever
+// reads several at once uses up the ones it took with mt_skip.
+inline const uint32_t* mt_peek(Mt19937& mt, size_t k) {
+    if (mt.end - mt.next < k) mt_refill(mt);
+    return mt.ready.data() + mt.next;
+}
+
+// Uses up the next k words, which an mt_peek of at least k has made ready.
+inline void mt_skip(Mt19937& mt, size_t k) {
+    mt.next += k;
 }
 
 inline Mt19937::Mt19937(uint32_t seed) {
@@ -50,6 +65,17 @@ struct Reciprocal {
     uint32_t n = 0;
     uint64_t m = 0;
 };
+
+inline Reciprocal reciprocal_of(uint16_t n) {
+    return {n, ((uint64_t{1} << 32) + n - 1) / n};
+}
+
+// x mod r.n.
+inline uint32_t reduce_by(const Reciprocal& r, uint32_t x) {
+    const auto q = static_cast<uint32_t>((static_cast<uint64_t>(x) * r.m) >> 32);
+    const uint32_t rem = x - q * r.n; // x mod n, or that minus n (mod 2^32)
+    return rem >= r.n ? rem + r.n : rem;
+}
 
 struct RandomSource {
     Mt19937 engine;
@@ -77,9 +103,7 @@ inline uint32_t reduce(RandomSource& rs, uint32_t x, uint16_t n) {
 #endif
     const Reciprocal* r = &rs.reciprocals[0];
     if (r->n != n) r = rs.reciprocals[1].n == n ? &rs.reciprocals[1] : &remember_reciprocal(rs, n);
-    const auto q = static_cast<uint32_t>((static_cast<uint64_t>(x) * r->m) >> 32);
-    const uint32_t rem = x - q * n; // x mod n, or that minus n (mod 2^32)
-    return rem >= n ? rem + n : rem;
+    return reduce_by(*r, x);
 }
 
 // Random(n): uniform in 0..n-1; 0 when n is 0 (and nothing is drawn).

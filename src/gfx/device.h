@@ -3,6 +3,7 @@
 // decides which display "detection" finds, then reads the pixels out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -108,6 +109,52 @@ inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
     d.pixels[at] = color & 0x0F;
     ++d.pixels_written;
     if (d.write_log) note_write(d, at);
+}
+
+// All ones when v lies outside lo..hi, else 0: the sign of one of the two
+// distances (v, lo and hi far inside the int range).
+inline intptr_t outside_mask(int lo, int v, int hi) {
+    return static_cast<intptr_t>(((v - lo) | (hi - v)) >> 31);
+}
+
+// Where a store of a pixel that may lie outside goes: `at` when `outside` is
+// 0, `spill` when it is all ones. Picked by the mask: a compiler turns a
+// choice into a branch, which is guessed wrong whenever pixels inside and
+// outside alternate at random.
+inline uint8_t* pixel_or_spill(uintptr_t at, intptr_t outside, uint8_t* spill) {
+    const auto o = static_cast<uintptr_t>(outside);
+    return reinterpret_cast<uint8_t*>((at & ~o) | (reinterpret_cast<uintptr_t>(spill) & o));
+}
+
+// PUTPIXEL for many pixels without a branch per pixel, the device's state
+// held in locals (a store through a byte pointer could alias the device):
+// put() each, then finish(). Only for an open device without a write log.
+// The pixels outside go to the caller's `spill` byte, a local of its own.
+struct PixelRun {
+    uint8_t* pixels;
+    ptrdiff_t width;
+    int vp_x, vp_y;
+    int x1, y1, x2, y2; // the clip rectangle
+    uint8_t* spill;
+    uint64_t written = 0;
+};
+
+inline PixelRun pixel_run(Device& d, uint8_t* spill) {
+    return {d.pixels.data(), d.width,   d.vp_x1,   d.vp_y1, d.clip_x1,
+            d.clip_y1,       d.clip_x2, d.clip_y2, spill};
+}
+
+// PUTPIXEL(x, y, color) for a colour already in 0..15 and 16-bit x, y.
+inline void put(PixelRun& run, int x, int y, uint8_t color) {
+    const int sx = x + run.vp_x, sy = y + run.vp_y;
+    const intptr_t outside = outside_mask(run.x1, sx, run.x2) | outside_mask(run.y1, sy, run.y2);
+    const ptrdiff_t at = (sy * run.width + sx) & ~outside;
+    *pixel_or_spill(reinterpret_cast<uintptr_t>(run.pixels + at), outside, run.spill) = color;
+    run.written += static_cast<uint64_t>(outside + 1);
+}
+
+inline void finish(Device& d, const PixelRun& run) {
+    d.pixels_written += run.written;
 }
 
 // Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.

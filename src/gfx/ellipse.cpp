@@ -185,11 +185,13 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
             // Inside and outside alternate along a row too often for a
             // branch to guess: a pixel outside is stored to `spill` instead.
             uint8_t spill = 0;
+            const uintptr_t centre_at =
+                reinterpret_cast<uintptr_t>(pixels) + static_cast<uintptr_t>(centre);
             for (size_t i = first; i < end; ++i) {
-                const int v = across[i];
-                const bool in = (v >= lo) & (v <= hi);
-                *(in ? at_centre + off[i] : &spill) = color;
-                written += in;
+                const intptr_t out = outside_mask(lo, across[i], hi);
+                *pixel_or_spill(centre_at + static_cast<uintptr_t>(static_cast<intptr_t>(off[i])),
+                                out, &spill) = color;
+                written += static_cast<uint64_t>(out + 1);
             }
         }
         c.written += written;
