@@ -27,11 +27,17 @@ void randomize(Game& g, std::mt19937& rng) {
     w.ALFA = alfas[rng() % std::size(alfas)];
     w.EXPLOSION_CENTER_X = wrap16(pick(-50, 550));
     w.EXPLOSION_CENTER_Y = wrap16(pick(-50, 250));
-    w.CANNON_A = wrap16(pick(-25, 25));
-    w.CANNON_B = wrap16(pick(0, 25));
+    // The barrel and the box each change now and then, alone or together.
+    const auto sometimes = [&rng](int16_t& field, int value) {
+        if (rng() % 3 == 0) field = wrap16(value);
+    };
+    sometimes(w.MID_X, pick(100, 400));
+    sometimes(w.MAX_Y, pick(100, 400));
+    sometimes(w.CANNON_A, pick(-25, 25));
+    sometimes(w.CANNON_B, pick(0, 25));
     const int boxes[] = {48, 20, 1, 2, 50, 7, 30000, -3};
-    w.MOVE_STEP_X = wrap16(boxes[rng() % std::size(boxes)]);
-    w.MOVE_STEP_Y = wrap16(boxes[rng() % std::size(boxes)]);
+    sometimes(w.MOVE_STEP_X, boxes[rng() % std::size(boxes)]);
+    sometimes(w.MOVE_STEP_Y, boxes[rng() % std::size(boxes)]);
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[static_cast<size_t>(i)];
         const int spread = rng() % 4 == 0 ? 32767 : 300;
@@ -80,7 +86,10 @@ TEST(ParticleStep, UnbranchedEqualsPlainOverRandomStates) {
             SCOPED_TRACE("mode " + mode_text(m) + " trial " + std::to_string(trial));
             randomize(*plain, rng);
             plain->rng.logging = false;
+            // The fast game keeps what it worked out in earlier trials.
+            const BarrelCorners kept = fast->barrel_corners;
             *fast = *plain;
+            fast->barrel_corners = kept;
             const ParticleStep s{growth_of(plain->w.ALFA), rng() % 2 == 0,
                                  static_cast<uint8_t>(rng() % 32), rng() % 2 == 0,
                                  static_cast<uint8_t>(rng() % 32)};

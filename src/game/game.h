@@ -50,6 +50,17 @@ struct CannonShape {
     int16_t a = 0, b = 0, half_width_x = 0, half_width_y = 0;
 };
 
+// Where particles restarting on the barrel are placed: for each index i,
+// the top-left corner of the MOVE_STEP_X by MOVE_STEP_Y box around the point
+// i/40 of the way from the pivot to the tip. An explosion on the barrel
+// places particles there for 40 frames and the grey debris for 40 passes,
+// so they are worked out again only for another barrel, pivot or box.
+struct BarrelCorners {
+    bool known = false;
+    int16_t mid_x = 0, max_y = 0, cannon_a = 0, cannon_b = 0, step_x = 0, step_y = 0;
+    std::array<int32_t, MAX_FIRE_POINTS + 1> x{}, y{};
+};
+
 struct Game {
     World w;
     Device dev;
@@ -60,6 +71,7 @@ struct Game {
     ScaledLengths lengths;
     std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
     std::array<CannonShape, 2> cannon_shapes{};             // the newer first
+    BarrelCorners barrel_corners;
 };
 
 void refresh_scaled_lengths(ScaledLengths& s, double scale);

@@ -59,22 +59,56 @@ inline Mt19937::Mt19937(uint32_t seed) {
     mt_seed(*this, seed);
 }
 
-// x mod n by a multiplication, for a divisor that is only known at run time:
-// with m = ceil(2^32 / n), (x * m) >> 32 is x div n or one more.
+// x mod n by multiplications, for a divisor only known at run time: with
+// m = ceil(2^64 / n), x × m mod 2^64 is x's place between two multiples of
+// n in units of 2^64 / n (a little more), and that times n, over 2^64, is
+// the remainder, exactly for every 32-bit x and n (Lemire, Kaser and Kurz,
+// "Faster remainder by direct computation", 2019).
 struct Reciprocal {
     uint32_t n = 0;
     uint64_t m = 0;
 };
 
 inline Reciprocal reciprocal_of(uint16_t n) {
-    return {n, ((uint64_t{1} << 32) + n - 1) / n};
+    return {n, UINT64_MAX / n + 1}; // for n = 1, m = 0 and the remainder 0
+}
+
+// The top 64 bits of a × b for a 32-bit b, from 32-bit halves.
+inline uint64_t mul_high_by_halves(uint64_t a, uint32_t b) {
+    const uint64_t high = (a >> 32) * b, low = (a & 0xFFFFFFFFu) * b;
+    return (high + (low >> 32)) >> 32;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Uint128; // GCC's and Clang's, not ISO C++'s
+#endif
+
+inline uint64_t mul_high(uint64_t a, uint32_t b) {
+#if defined(__SIZEOF_INT128__)
+    return static_cast<uint64_t>((static_cast<Uint128>(a) * b) >> 64);
+#else
+    return mul_high_by_halves(a, b);
+#endif
 }
 
 // x mod r.n.
 inline uint32_t reduce_by(const Reciprocal& r, uint32_t x) {
-    const auto q = static_cast<uint32_t>((static_cast<uint64_t>(x) * r.m) >> 32);
-    const uint32_t rem = x - q * r.n; // x mod n, or that minus n (mod 2^32)
-    return rem >= r.n ? rem + r.n : rem;
+    return static_cast<uint32_t>(mul_high(r.m * x, r.n));
+}
+
+// Whether x mod n < c, for a 32-bit x and a 16-bit n (c < n), with one
+// multiplication: x × m mod 2^64, m as above, lies in [r × m, r × m + 2^32)
+// for the remainder r, and m is above 2^48.
+struct RemainderTest {
+    uint64_t m, bound;
+};
+
+constexpr RemainderTest remainder_below(uint32_t n, uint32_t c) {
+    return {UINT64_MAX / n + 1, (UINT64_MAX / n + 1) * c};
+}
+
+inline bool remainder_is_below(const RemainderTest& t, uint32_t x) {
+    return x * t.m < t.bound;
 }
 
 struct RandomSource {

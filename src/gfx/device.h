@@ -128,29 +128,39 @@ inline uint8_t* pixel_or_spill(uintptr_t at, intptr_t outside, uint8_t* spill) {
 
 // PUTPIXEL for many pixels without a branch per pixel, the device's state
 // held in locals (a store through a byte pointer could alias the device):
-// put() each, then finish(). Only for an open device without a write log.
-// The pixels outside go to the caller's `spill` byte, a local of its own.
+// put() each, then finish(). Only for an open device without a write log
+// whose clip rectangle is not empty. The pixels outside go to the caller's
+// `spill` byte, a local of its own.
 struct PixelRun {
-    uint8_t* pixels;
+    uintptr_t origin; // the address of the viewport's (0, 0), as a number
     ptrdiff_t width;
-    int vp_x, vp_y;
-    int x1, y1, x2, y2; // the clip rectangle
-    uint8_t* spill;
+    int x1, y1;      // the clip rectangle's corner in viewport coordinates
+    uint32_t dx, dy; // its width and height less one
+    uintptr_t spill;
     uint64_t written = 0;
 };
 
 inline PixelRun pixel_run(Device& d, uint8_t* spill) {
-    return {d.pixels.data(), d.width,   d.vp_x1,   d.vp_y1, d.clip_x1,
-            d.clip_y1,       d.clip_x2, d.clip_y2, spill};
+    return {reinterpret_cast<uintptr_t>(d.pixels.data()) +
+                static_cast<uintptr_t>(d.vp_y1 * static_cast<ptrdiff_t>(d.width) + d.vp_x1),
+            d.width,
+            d.clip_x1 - d.vp_x1,
+            d.clip_y1 - d.vp_y1,
+            static_cast<uint32_t>(d.clip_x2 - d.clip_x1),
+            static_cast<uint32_t>(d.clip_y2 - d.clip_y1),
+            reinterpret_cast<uintptr_t>(spill)};
 }
 
 // PUTPIXEL(x, y, color) for a colour already in 0..15 and 16-bit x, y.
 inline void put(PixelRun& run, int x, int y, uint8_t color) {
-    const int sx = x + run.vp_x, sy = y + run.vp_y;
-    const intptr_t outside = outside_mask(run.x1, sx, run.x2) | outside_mask(run.y1, sy, run.y2);
-    const ptrdiff_t at = (sy * run.width + sx) & ~outside;
-    *pixel_or_spill(reinterpret_cast<uintptr_t>(run.pixels + at), outside, run.spill) = color;
-    run.written += static_cast<uint64_t>(outside + 1);
+    // Inside when both distances from the corner, as unsigned numbers, are
+    // within the rectangle's size.
+    const bool in = (static_cast<uint32_t>(x - run.x1) <= run.dx) &
+                    (static_cast<uint32_t>(y - run.y1) <= run.dy);
+    const uintptr_t inside = -static_cast<uintptr_t>(in);
+    const uintptr_t at = run.origin + static_cast<uintptr_t>(y * run.width + x);
+    *reinterpret_cast<uint8_t*>((at & inside) | (run.spill & ~inside)) = color;
+    run.written += in;
 }
 
 inline void finish(Device& d, const PixelRun& run) {

@@ -56,90 +56,131 @@ constexpr uint32_t NEVER_REJECTED = 0xFFFF0000u;
 // The words one step may draw: a restart draws three.
 constexpr size_t STEP_WORDS = 3 * MAX_FIRE_POINTS;
 
-// The unbranched step for one kind of step (the three choices that hold for
-// all forty particles made at compile time); `words` are the next
-// STEP_WORDS, none of them rejected. Returns how many it used.
-template <bool WIPE, bool ON_BARREL, bool WHOLE>
-size_t step_all(Game& g, const ParticleStep& s, const uint32_t* words) {
-    World& w = g.w;
-    Device& d = g.dev;
+// True when none of the words could be rejected: a word's top half is
+// 0xFFFF exactly when adding 1 to it carries into bit 16.
+bool none_rejected(const uint32_t* words, size_t count) {
+    static_assert(NEVER_REJECTED == 0xFFFF0000u);
+    uint32_t carries = 0;
+    for (size_t i = 0; i < count; ++i)
+        carries |= (words[i] >> 16) + 1;
+    return (carries & 0x10000u) == 0;
+}
+
+// How a step grows a moving particle's offset from the centre.
+enum class GrowthWay : uint8_t { whole, by_1_3, real };
+
+// The corners of the boxes particles restarting on the barrel are placed in.
+const BarrelCorners& barrel_corners(Game& g) {
+    const World& w = g.w;
+    BarrelCorners& c = g.barrel_corners;
+    if (c.known && c.mid_x == w.MID_X && c.max_y == w.MAX_Y && c.cannon_a == w.CANNON_A &&
+        c.cannon_b == w.CANNON_B && c.step_x == w.MOVE_STEP_X && c.step_y == w.MOVE_STEP_Y)
+        return c;
+    c = {true, w.MID_X, w.MAX_Y, w.CANNON_A, w.CANNON_B, w.MOVE_STEP_X, w.MOVE_STEP_Y, {}, {}};
+    for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
+        // As place_on_barrel places them.
+        const int16_t ox = wrap16(w.MID_X + div16(wrap16(i * w.CANNON_A), MAX_FIRE_POINTS));
+        const int16_t oy = wrap16(w.MAX_Y - div16(wrap16(i * w.CANNON_B), MAX_FIRE_POINTS));
+        c.x[static_cast<size_t>(i)] = ox - div16(w.MOVE_STEP_X, 2);
+        c.y[static_cast<size_t>(i)] = oy - div16(w.MOVE_STEP_Y, 2);
+    }
+    return c;
+}
+
+// The first half of an unbranched step: every particle's next place, its
+// last one kept in `last`. Whether it restarts is one chance in three, at
+// random, and a branch on it would be guessed wrong that often: both places
+// are worked out and one is picked by a mask. The three words a restart
+// draws are read ahead, and only as many used as the plain step draws; the
+// count is returned. `corners` (ON_BARREL) are the boxes on the barrel.
+template <bool ON_BARREL, GrowthWay WAY>
+size_t place_all(World& w, const Growth& k, const BarrelCorners* corners, const uint32_t* words,
+                 FIRE_POINT* last) {
+    constexpr RemainderTest restarts = remainder_below(100, FIRE_POINT_RESTART_PERCENT);
     const Reciprocal box_x = reciprocal_of(wrapu16(w.MOVE_STEP_X));
     const Reciprocal box_y = reciprocal_of(wrapu16(w.MOVE_STEP_Y));
-    const int16_t half_x = div16(w.MOVE_STEP_X, 2), half_y = div16(w.MOVE_STEP_Y, 2);
-    const int16_t centre_x = w.EXPLOSION_CENTER_X, centre_y = w.EXPLOSION_CENTER_Y;
-    const int16_t mid_x = w.MID_X, max_y = w.MAX_Y, cannon_a = w.CANNON_A, cannon_b = w.CANNON_B;
-    const int64_t times = s.growth.times;
-    const double alfa = s.growth.alfa;
-    const auto grow = [times, alfa](int16_t v) {
-        return WHOLE ? static_cast<int16_t>(static_cast<uint16_t>(v * times)) : round16(v * alfa);
+    const int32_t centre_x = w.EXPLOSION_CENTER_X, centre_y = w.EXPLOSION_CENTER_Y;
+    // The box around the centre.
+    const int32_t corner_x = centre_x - div16(w.MOVE_STEP_X, 2);
+    const int32_t corner_y = centre_y - div16(w.MOVE_STEP_Y, 2);
+    const int64_t times = k.times;
+    const double alfa = k.alfa;
+    // The grown offset; what 16 bits keep of it is all that matters.
+    const auto grow = [times, alfa](int16_t v) -> int32_t {
+        if constexpr (WAY == GrowthWay::whole) return static_cast<int32_t>(v * times);
+        if constexpr (WAY == GrowthWay::by_1_3) return grown_by_1_3(v);
+        return round16(v * alfa);
     };
-    uint8_t spill = 0;
-    PixelRun run = pixel_run(d, &spill);
-    const uint8_t wipe_color = s.wipe_color & 0x0F, color = s.color & 0x0F;
     size_t used = 0;
-    for (uint8_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
+    for (size_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
-        const int16_t x = p.X, y = p.Y;
-        if (WIPE) put(run, x, y, wipe_color);
+        last[i] = p;
         const uint32_t* const drawn = words + used;
-        const bool restart = drawn[0] % 100 < FIRE_POINT_RESTART_PERCENT;
-        const int16_t ox =
-            ON_BARREL ? wrap16(mid_x + div16(wrap16(i * cannon_a), MAX_FIRE_POINTS)) : centre_x;
-        const int16_t oy =
-            ON_BARREL ? wrap16(max_y - div16(wrap16(i * cannon_b), MAX_FIRE_POINTS)) : centre_y;
-        const int16_t placed_x =
-            wrap16(ox - half_x + static_cast<int32_t>(reduce_by(box_x, drawn[1])));
-        const int16_t placed_y =
-            wrap16(oy - half_y + static_cast<int32_t>(reduce_by(box_y, drawn[2])));
-        const int16_t moved_x = wrap16(centre_x + grow(wrap16(x - centre_x)));
-        const int16_t moved_y = wrap16(centre_y + grow(wrap16(y - centre_y)));
-        // Chosen by a mask: the compiler would otherwise work out only the
+        const bool restart = remainder_is_below(restarts, drawn[0]);
+        const int32_t placed_x = (ON_BARREL ? corners->x[i] : corner_x) +
+                                 static_cast<int32_t>(reduce_by(box_x, drawn[1]));
+        const int32_t placed_y = (ON_BARREL ? corners->y[i] : corner_y) +
+                                 static_cast<int32_t>(reduce_by(box_y, drawn[2]));
+        const int32_t moved_x = centre_x + grow(wrap16(p.X - centre_x));
+        const int32_t moved_y = centre_y + grow(wrap16(p.Y - centre_y));
+        // Picked by a mask: the compiler would otherwise work out only the
         // place it needs, behind a branch.
         const int32_t pick = -static_cast<int32_t>(restart);
-        const int16_t nx = wrap16(moved_x ^ ((placed_x ^ moved_x) & pick));
-        const int16_t ny = wrap16(moved_y ^ ((placed_y ^ moved_y) & pick));
-        p.X = nx;
-        p.Y = ny;
-        put(run, nx, ny, color);
+        p.X = wrap16(moved_x ^ ((placed_x ^ moved_x) & pick));
+        p.Y = wrap16(moved_y ^ ((placed_y ^ moved_y) & pick));
         used += 1 + 2 * static_cast<size_t>(restart);
     }
-    finish(d, run);
     return used;
 }
 
-using StepAll = size_t (*)(Game&, const ParticleStep&, const uint32_t*);
-template <bool WIPE, bool ON_BARREL>
-constexpr StepAll step_all_for(bool whole) {
-    return whole ? step_all<WIPE, ON_BARREL, true> : step_all<WIPE, ON_BARREL, false>;
+// The second half: the pixels, in the plain step's order.
+template <bool WIPE>
+void paint_all(Device& d, const World& w, const FIRE_POINT* last, uint8_t wipe_color,
+               uint8_t color) {
+    uint8_t spill = 0;
+    PixelRun run = pixel_run(d, &spill);
+    for (size_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
+        if (WIPE) put(run, last[i].X, last[i].Y, wipe_color);
+        put(run, w.FIRE_POINTS[i].X, w.FIRE_POINTS[i].Y, color);
+    }
+    finish(d, run);
+}
+
+using PlaceAll = size_t (*)(World&, const Growth&, const BarrelCorners*, const uint32_t*,
+                            FIRE_POINT*);
+
+template <bool ON_BARREL>
+PlaceAll place_all_for(const Growth& k) {
+    if (k.whole) return place_all<ON_BARREL, GrowthWay::whole>;
+    if (k.alfa == CANNON_EXPLOSION_ALFA) return place_all<ON_BARREL, GrowthWay::by_1_3>;
+    return place_all<ON_BARREL, GrowthWay::real>;
 }
 
 } // namespace
 
-// Whether a particle restarts is one chance in three, at random, and a branch
-// on it would be guessed wrong that often: both of its next places are
-// worked out and one is chosen. The three words a restart would draw are
-// read ahead, and only as many used up as the plain step draws. The plain
-// step runs instead when the draws are logged, the device logs its writes
-// or is closed, a box side is 0 (its Random draws nothing), or one of the
-// words read ahead could be rejected (about one step in 550).
+// The plain step runs instead when the draws are logged, the device logs its
+// writes, is closed or clips everything, a box side is 0 (its Random draws
+// nothing), or one of the words read ahead could be rejected (about one step
+// in 550).
 bool step_particles_unbranched(Game& g, const ParticleStep& s) {
     RandomSource& rs = g.rng;
-    const World& w = g.w;
-    if (rs.logging || g.dev.write_log || !g.dev.open || wrapu16(w.MOVE_STEP_X) == 0 ||
-        wrapu16(w.MOVE_STEP_Y) == 0)
+    World& w = g.w;
+    Device& d = g.dev;
+    if (rs.logging || d.write_log || !d.open || d.clip_x1 > d.clip_x2 || d.clip_y1 > d.clip_y2 ||
+        wrapu16(w.MOVE_STEP_X) == 0 || wrapu16(w.MOVE_STEP_Y) == 0)
         return false;
     const uint32_t* const words = mt_peek(rs.engine, STEP_WORDS);
-    uint32_t top = 0;
-    for (size_t i = 0; i < STEP_WORDS; ++i)
-        top = std::max(top, words[i]);
-    if (top >= NEVER_REJECTED) return false;
-    const StepAll step = s.wipe ? (s.on_barrel ? step_all_for<true, true>(s.growth.whole)
-                                               : step_all_for<true, false>(s.growth.whole))
-                                : (s.on_barrel ? step_all_for<false, true>(s.growth.whole)
-                                               : step_all_for<false, false>(s.growth.whole));
-    const size_t used = step(g, s, words);
+    if (!none_rejected(words, STEP_WORDS)) return false;
+    FIRE_POINT last[MAX_FIRE_POINTS + 1];
+    const PlaceAll place =
+        s.on_barrel ? place_all_for<true>(s.growth) : place_all_for<false>(s.growth);
+    const size_t used = place(w, s.growth, s.on_barrel ? &barrel_corners(g) : nullptr, words, last);
     mt_skip(rs.engine, used);
     rs.total_draws += used;
+    if (s.wipe)
+        paint_all<true>(d, w, last, s.wipe_color & 0x0F, s.color & 0x0F);
+    else
+        paint_all<false>(d, w, last, s.wipe_color & 0x0F, s.color & 0x0F);
     return true;
 }
 

@@ -32,6 +32,15 @@ inline int16_t grown(const Growth& k, int16_t d) {
     return k.whole ? static_cast<int16_t>(static_cast<uint16_t>(d * k.times)) : round16(d * k.alfa);
 }
 
+// Round(d × 1.3), the cannon explosion's growth, in integers: 13d / 10
+// rounded half away from zero. The double nearest 1.3 is off by 4e-17, which
+// moves no product of a 16-bit d across a half, nor off one (the tests try
+// every d).
+inline int32_t grown_by_1_3(int32_t d) {
+    const int32_t v = 13 * d;
+    return (v + 5 - ((v >> 31) & 10)) / 10;
+}
+
 // What one step does to every particle: paint its pixel `wipe_color` (if
 // `wipe`), then either place it anew (with FIRE_POINT_RESTART_PERCENT
 // chance; on the barrel or around the explosion centre) or move it outward,
