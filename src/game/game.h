@@ -10,6 +10,7 @@
 #include "game/random.h"
 #include "game/world.h"
 #include "gfx/device.h"
+#include "gfx/figure.h"
 #include "gfx/keyboard.h"
 
 namespace qv {
@@ -61,6 +62,14 @@ struct BarrelCorners {
     std::array<int32_t, MAX_FIRE_POINTS + 1> x{}, y{};
 };
 
+// A figure of the game's (the target, a bullet) for the screen and X_Y_SCALE
+// it was made for.
+struct KeptFigure {
+    double scale = 0;
+    int width = 0, height = 0;
+    Figure figure;
+};
+
 struct Game {
     World w;
     Device dev;
@@ -72,6 +81,7 @@ struct Game {
     std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
     std::array<CannonShape, 2> cannon_shapes{};             // the newer first
     BarrelCorners barrel_corners;
+    KeptFigure target_figure, bullet_figure;
 };
 
 void refresh_scaled_lengths(ScaledLengths& s, double scale);

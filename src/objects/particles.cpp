@@ -66,6 +66,12 @@ bool none_rejected(const uint32_t* words, size_t count) {
     return (carries & 0x10000u) == 0;
 }
 
+// A particle's last place, kept while a step runs (no initial value, so an
+// array of them costs nothing to make).
+struct Spot {
+    int16_t x, y;
+};
+
 // How a step grows a moving particle's offset from the centre.
 enum class GrowthWay : uint8_t { whole, by_1_3, real };
 
@@ -95,7 +101,7 @@ const BarrelCorners& barrel_corners(Game& g) {
 // count is returned. `corners` (ON_BARREL) are the boxes on the barrel.
 template <bool ON_BARREL, GrowthWay WAY>
 size_t place_all(World& w, const Growth& k, const BarrelCorners* corners, const uint32_t* words,
-                 FIRE_POINT* last) {
+                 Spot* last) {
     constexpr RemainderTest restarts = remainder_below(100, FIRE_POINT_RESTART_PERCENT);
     const Reciprocal box_x = reciprocal_of(wrapu16(w.MOVE_STEP_X));
     const Reciprocal box_y = reciprocal_of(wrapu16(w.MOVE_STEP_Y));
@@ -114,7 +120,7 @@ size_t place_all(World& w, const Growth& k, const BarrelCorners* corners, const 
     size_t used = 0;
     for (size_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
         FIRE_POINT& p = w.FIRE_POINTS[i];
-        last[i] = p;
+        last[i] = {p.X, p.Y};
         const uint32_t* const drawn = words + used;
         const bool restart = remainder_is_below(restarts, drawn[0]);
         const int32_t placed_x = (ON_BARREL ? corners->x[i] : corner_x) +
@@ -135,19 +141,17 @@ size_t place_all(World& w, const Growth& k, const BarrelCorners* corners, const 
 
 // The second half: the pixels, in the plain step's order.
 template <bool WIPE>
-void paint_all(Device& d, const World& w, const FIRE_POINT* last, uint8_t wipe_color,
-               uint8_t color) {
+void paint_all(Device& d, const World& w, const Spot* last, uint8_t wipe_color, uint8_t color) {
     uint8_t spill = 0;
     PixelRun run = pixel_run(d, &spill);
     for (size_t i = 1; i <= MAX_FIRE_POINTS; ++i) {
-        if (WIPE) put(run, last[i].X, last[i].Y, wipe_color);
+        if (WIPE) put(run, last[i].x, last[i].y, wipe_color);
         put(run, w.FIRE_POINTS[i].X, w.FIRE_POINTS[i].Y, color);
     }
     finish(d, run);
 }
 
-using PlaceAll = size_t (*)(World&, const Growth&, const BarrelCorners*, const uint32_t*,
-                            FIRE_POINT*);
+using PlaceAll = size_t (*)(World&, const Growth&, const BarrelCorners*, const uint32_t*, Spot*);
 
 template <bool ON_BARREL>
 PlaceAll place_all_for(const Growth& k) {
@@ -171,7 +175,7 @@ bool step_particles_unbranched(Game& g, const ParticleStep& s) {
         return false;
     const uint32_t* const words = mt_peek(rs.engine, STEP_WORDS);
     if (!none_rejected(words, STEP_WORDS)) return false;
-    FIRE_POINT last[MAX_FIRE_POINTS + 1];
+    Spot last[MAX_FIRE_POINTS + 1];
     const PlaceAll place =
         s.on_barrel ? place_all_for<true>(s.growth) : place_all_for<false>(s.growth);
     const size_t used = place(w, s.growth, s.on_barrel ? &barrel_corners(g) : nullptr, words, last);
