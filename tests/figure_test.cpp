@@ -60,6 +60,7 @@ TEST_P(FigureModes, TheGamesFiguresDrawWhatTheirPartsDraw) {
     const auto pick = [&rng](int lo, int hi) {
         return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
     };
+    int drawn_whole = 0;
     for (int i = 0; i < 3000; ++i) {
         SCOPED_TRACE("figure " + std::to_string(i));
         const bool is_target = i % 2 == 0;
@@ -74,7 +75,12 @@ TEST_P(FigureModes, TheGamesFiguresDrawWhatTheirPartsDraw) {
         for (const uint8_t color : {uint8_t(1 + i % 15), uint8_t{0}}) {
             SETCOLOR(by_figure, color);
             SETCOLOR(by_parts, color);
-            ASSERT_TRUE(DRAW_FIGURE(by_figure, is_target ? target : bullet, x, y));
+            // Refused (cut both across and down), the parts stand in, as
+            // the game draws them then.
+            if (DRAW_FIGURE(by_figure, is_target ? target : bullet, x, y))
+                ++drawn_whole;
+            else
+                draw_parts(by_figure, is_target ? targets : bullets, x, y);
             draw_parts(by_parts, is_target ? targets : bullets, x, y);
             ASSERT_EQ(by_figure.pixels_written, by_parts.pixels_written) << "at " << x << "," << y;
             if (by_figure.pixels != by_parts.pixels)
@@ -83,6 +89,7 @@ TEST_P(FigureModes, TheGamesFiguresDrawWhatTheirPartsDraw) {
         }
     }
     EXPECT_EQ(test::count_nonzero(by_figure), 0);
+    EXPECT_GT(drawn_whole, 2000); // of the 6000 draws
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FigureModes, ::testing::ValuesIn(SUPPORTED_MODES),

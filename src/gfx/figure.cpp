@@ -13,18 +13,33 @@ namespace raster {
 
 void add_in_order(PixelOrder& order, std::vector<std::pair<int, int>>& pixels, int first, int last,
                   int width, bool rows) {
-    std::sort(pixels.begin(), pixels.end());
+    // Counted into their lines, then each line sorted: a figure is made at
+    // every start-up, and one sort of all its pixels would cost more.
+    const size_t lines = static_cast<size_t>(last - first + 1);
     const size_t base = order.offsets.size();
-    size_t next = 0;
-    for (int line = first; line <= last; ++line) {
-        order.starts.push_back(static_cast<uint32_t>(base + next));
-        for (; next < pixels.size() && pixels[next].first == line; ++next) {
-            const int across = pixels[next].second;
-            order.offsets.push_back(rows ? line * width + across : across * width + line);
-            order.across.push_back(static_cast<int16_t>(across));
+    const size_t starts_base = order.starts.size();
+    order.starts.resize(starts_base + lines + 1, 0);
+    uint32_t* const starts = order.starts.data() + starts_base;
+    for (const auto& p : pixels)
+        ++starts[static_cast<size_t>(p.first - first) + 1];
+    for (size_t i = 0; i < lines; ++i)
+        starts[i + 1] += starts[i];
+    std::vector<int> across(pixels.size());
+    std::vector<uint32_t> fill(starts, starts + lines);
+    for (const auto& p : pixels)
+        across[fill[static_cast<size_t>(p.first - first)]++] = p.second;
+    order.offsets.resize(base + pixels.size());
+    order.across.resize(base + pixels.size());
+    for (size_t i = 0; i < lines; ++i) {
+        std::sort(across.begin() + starts[i], across.begin() + starts[i + 1]);
+        const int line = first + static_cast<int>(i);
+        for (uint32_t k = starts[i]; k < starts[i + 1]; ++k) {
+            order.offsets[base + k] = rows ? line * width + across[k] : across[k] * width + line;
+            order.across[base + k] = static_cast<int16_t>(across[k]);
         }
     }
-    order.starts.push_back(static_cast<uint32_t>(base + next));
+    for (size_t i = 0; i <= lines; ++i)
+        starts[i] += static_cast<uint32_t>(base);
 }
 
 void draw_shape(Canvas& c, const OrderView& rows, const OrderView& columns, int cx, int cy,
@@ -142,6 +157,12 @@ void end_figure(Figure& f) {
 
 bool DRAW_FIGURE(Device& d, const Figure& f, int x, int y) {
     if (!d.open || !f.usable || f.width != d.width || d.write_log) return false;
+    const int cx = x + d.vp_x1, cy = y + d.vp_y1;
+    // Cut across and down, the figure would check every pixel of a run;
+    // its parts, each cut on its own, mostly need not.
+    if ((cx + f.left < d.clip_x1 || cx + f.right > d.clip_x2) &&
+        (cy + f.top < d.clip_y1 || cy + f.bottom > d.clip_y2))
+        return false;
     raster::Canvas c = raster::canvas_for(d);
     raster::draw_shape(
         c,

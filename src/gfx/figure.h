@@ -40,7 +40,9 @@ void end_figure(Figure& f);
 // parts would draw there, each as often as they would, in another order
 // (one colour, so the picture is the same). False, drawing nothing, when
 // the parts must be drawn one by one instead: a figure not usable or for
-// another screen, or a device that logs its writes (in the parts' order).
+// another screen, a device that logs its writes (in the parts' order), or
+// a figure the clip rectangle cuts both across and down (its parts, each
+// cut on its own, are cheaper then).
 bool DRAW_FIGURE(Device& d, const Figure& f, int x, int y);
 
 } // namespace qv
