@@ -5,6 +5,7 @@
 
 #include "gfx/crc.h"
 #include "gfx/device.h"
+#include "gfx/font8x8.h"
 #include "test_support.h"
 
 namespace qv {
@@ -385,6 +386,43 @@ TEST(DeviceText, PaintsOnlyTheGlyphsPixelsEightPerCharacter) {
     for (int x = 18; x < 26; ++x)
         for (int y = 5; y < 13; ++y)
             ASSERT_EQ(pixel_at(a, x, y), pixel_at(b, x, y));
+}
+
+// Text is its glyphs' lit bits, cell by cell, clipped like any pixel: for
+// cells wholly inside, partly cut and wholly outside.
+TEST(DeviceText, EveryCellIsItsGlyphsBitsWithinTheClip) {
+    std::mt19937 rng(17);
+    Device d = open_device({640, 200});
+    for (int i = 0; i < 2000; ++i) {
+        std::fill(d.pixels.begin(), d.pixels.end(), uint8_t{0});
+        const int vx = static_cast<int>(rng() % 300), vy = static_cast<int>(rng() % 100);
+        SETVIEWPORT(d, vx, vy, vx + static_cast<int>(rng() % 300),
+                    vy + static_cast<int>(rng() % 90), CLIPON);
+        std::string text;
+        for (size_t n = rng() % 6; n > 0; --n)
+            text += static_cast<char>(rng() % 256);
+        const int x = static_cast<int>(rng() % 400) - 60, y = static_cast<int>(rng() % 140) - 30;
+        const auto color = static_cast<uint8_t>(1 + rng() % 15);
+        SETCOLOR(d, color);
+        const uint64_t before = d.pixels_written;
+        OUTTEXTXY(d, x, y, text);
+        std::vector<uint8_t> want(d.pixels.size(), 0);
+        uint64_t lit = 0;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const Glyph& g = glyph_for(static_cast<uint8_t>(text[k]));
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    const int px = vx + x + static_cast<int>(8 * k) + col, py = vy + y + row;
+                    if (!(g[static_cast<size_t>(row)] & (0x80u >> col)) || px < d.clip_x1 ||
+                        px > d.clip_x2 || py < d.clip_y1 || py > d.clip_y2)
+                        continue;
+                    want[static_cast<size_t>(py) * 640 + static_cast<size_t>(px)] = color;
+                    ++lit;
+                }
+        }
+        ASSERT_EQ(d.pixels, want) << "text " << i << " at " << x << "," << y;
+        ASSERT_EQ(d.pixels_written - before, lit) << "text " << i;
+    }
 }
 
 TEST(DeviceClose, KeepsThePictureAndDrawsNothingMore) {

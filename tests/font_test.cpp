@@ -15,6 +15,8 @@ namespace {
 
 using qv::Glyph;
 using qv::glyph_for;
+using qv::glyph_pixels_for;
+using qv::GlyphPixels;
 using qv::has_glyph;
 
 constexpr uint8_t kAlef = 0x80, kBet = 0x81, kGimel = 0x82, kDalet = 0x83, kHe = 0x84, kVav = 0x85,
@@ -129,6 +131,22 @@ TEST(Font8x8, EveryOtherByteShowsAVisiblePlaceholder) {
         SCOPED_TRACE(label(static_cast<uint8_t>(code)));
         EXPECT_FALSE(has_glyph(static_cast<uint8_t>(code)));
         EXPECT_EQ(glyph_for(static_cast<uint8_t>(code)), placeholder);
+    }
+}
+
+// The lists OUTTEXTXY draws from hold exactly the lit bits, in drawing
+// order, for every byte.
+TEST(Font8x8, PixelListsAreTheLitBitsInDrawingOrder) {
+    for (int code = 0; code < 256; ++code) {
+        const Glyph& g = glyph_for(static_cast<uint8_t>(code));
+        std::vector<uint8_t> want;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (g[static_cast<size_t>(row)] & (0x80u >> col))
+                    want.push_back(static_cast<uint8_t>(row * 8 + col));
+        const GlyphPixels& got = glyph_pixels_for(static_cast<uint8_t>(code));
+        ASSERT_EQ(std::vector<uint8_t>(got.at.begin(), got.at.begin() + got.count), want)
+            << "code " << code;
     }
 }
 

@@ -64,6 +64,29 @@ TEST(RandomGenerator, GivesStdMt19937sSequence) {
         << "an unseeded source starts at 0";
 }
 
+// Looking ahead changes nothing: the words peeked at are the next ones, and
+// the ones skipped are gone, whatever the mix of reads, looks and skips and
+// wherever the refills fall.
+TEST(RandomGenerator, LookingAheadKeepsTheSequence) {
+    std::mt19937 want(31u);
+    Mt19937 got(31u);
+    std::mt19937 choose(8u);
+    for (int i = 0; i < 20000; ++i) {
+        if (choose() % 3 != 0) {
+            ASSERT_EQ(mt_next(got), static_cast<uint32_t>(want())) << i;
+            continue;
+        }
+        const size_t k = choose() % (Mt19937::AHEAD + 1);
+        const uint32_t* ahead = mt_peek(got, k);
+        std::mt19937 copy = want;
+        for (size_t j = 0; j < k; ++j)
+            ASSERT_EQ(ahead[j], static_cast<uint32_t>(copy())) << i << " word " << j << " of " << k;
+        const size_t used = k == 0 ? 0 : choose() % (k + 1);
+        mt_skip(got, used);
+        want.discard(used);
+    }
+}
+
 // Random(n) is the rejection and remainder written out plainly, for counts
 // the compiler knows and for counts it does not, mixed as the explosions mix
 // them, and for every count at the top of the range.

@@ -10,6 +10,7 @@
 #include "game/random.h"
 #include "game/world.h"
 #include "gfx/device.h"
+#include "gfx/figure.h"
 #include "gfx/keyboard.h"
 
 namespace qv {
@@ -50,6 +51,25 @@ struct CannonShape {
     int16_t a = 0, b = 0, half_width_x = 0, half_width_y = 0;
 };
 
+// Where particles restarting on the barrel are placed: for each index i,
+// the top-left corner of the MOVE_STEP_X by MOVE_STEP_Y box around the point
+// i/40 of the way from the pivot to the tip. An explosion on the barrel
+// places particles there for 40 frames and the grey debris for 40 passes,
+// so they are worked out again only for another barrel, pivot or box.
+struct BarrelCorners {
+    bool known = false;
+    int16_t mid_x = 0, max_y = 0, cannon_a = 0, cannon_b = 0, step_x = 0, step_y = 0;
+    std::array<int32_t, MAX_FIRE_POINTS + 1> x{}, y{};
+};
+
+// A figure of the game's (the target, a bullet) for the screen and X_Y_SCALE
+// it was made for.
+struct KeptFigure {
+    double scale = 0;
+    int width = 0, height = 0;
+    Figure figure;
+};
+
 struct Game {
     World w;
     Device dev;
@@ -60,6 +80,8 @@ struct Game {
     ScaledLengths lengths;
     std::array<BulletStep, MAX_BULLETS + 1> bullet_steps{}; // by place in BULLETS
     std::array<CannonShape, 2> cannon_shapes{};             // the newer first
+    BarrelCorners barrel_corners;
+    KeptFigure target_figure, bullet_figure;
 };
 
 void refresh_scaled_lengths(ScaledLengths& s, double scale);

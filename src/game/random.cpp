@@ -1,21 +1,23 @@
 #include "game/random.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qv {
 
 void mt_seed(Mt19937& mt, uint32_t seed) {
-    mt.words[0] = seed;
+    mt.state[0] = seed;
     for (size_t i = 1; i < Mt19937::WORDS; ++i) {
-        const uint32_t prev = mt.words[i - 1];
-        mt.words[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<uint32_t>(i);
+        const uint32_t prev = mt.state[i - 1];
+        mt.state[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<uint32_t>(i);
     }
-    mt.next = Mt19937::WORDS;
+    mt.next = 0;
+    mt.end = 0;
 }
 
 void mt_refill(Mt19937& mt) {
     constexpr size_t N = Mt19937::WORDS, M = 397;
-    uint32_t* const w = mt.words.data();
+    uint32_t* const w = mt.state.data();
     // Word i takes the top bit of word i and the low 31 of word i + 1, and
     // mixes in word i + M; written as three loops without wrapping indices,
     // so each can run several words at a time.
@@ -28,7 +30,19 @@ void mt_refill(Mt19937& mt) {
     for (size_t i = N - M; i < N - 1; ++i)
         w[i] = twist(w[i], w[i + 1], w[i + M - N]);
     w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+    // The unused words move to the front, the new ones follow, tempered.
+    uint32_t* const ready = mt.ready.data();
+    const size_t kept = mt.end - mt.next;
+    std::copy(ready + mt.next, ready + mt.end, ready);
+    for (size_t i = 0; i < N; ++i) {
+        uint32_t y = w[i];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        ready[kept + i] = y ^ (y >> 18);
+    }
     mt.next = 0;
+    mt.end = kept + N;
 }
 
 void seed_random(RandomSource& rs, uint32_t seed) {
@@ -46,7 +60,7 @@ void log_draw(RandomSource& rs, uint16_t n, uint16_t result) {
 
 const Reciprocal& remember_reciprocal(RandomSource& rs, uint16_t n) {
     rs.reciprocals[1] = rs.reciprocals[0];
-    rs.reciprocals[0] = {n, ((uint64_t{1} << 32) + n - 1) / n};
+    rs.reciprocals[0] = reciprocal_of(n);
     return rs.reciprocals[0];
 }
 

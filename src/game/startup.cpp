@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "objects/bullets.h"
 #include "objects/cannon.h"
 #include "objects/target.h"
 #include "panel/panel.h"
@@ -53,6 +54,9 @@ StartResult start_game(Game& g, const StartOptions& opts) {
     }
     FRAME_INIT(g);
     SETVIEWPORT(g.dev, w.MIN_X, w.MIN_Y, w.MAX_X, w.MAX_Y, CLIPON);
+    // The figures are made now, so that playing never allocates.
+    target_figure(g);
+    bullet_figure(g);
     INIT_TARGET(g);
     w.BULLETS_NUMBER = 0;
     w.CANNON_ANGLE = 0;

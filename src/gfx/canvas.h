@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/device.h"
+#include "gfx/figure.h"
 
 namespace qv {
 
@@ -24,11 +25,6 @@ constexpr int OUTLINE_RADII = 64;
 // run of the list; by columns (left column first, top to bottom), so are the
 // columns within its sides.
 struct EllipseOutlines {
-    struct Order {
-        std::vector<int32_t> offsets; // a pixel's distance from the centre in the framebuffer
-        std::vector<int16_t> across;  // its column (by rows) or row (by columns), from the centre
-        std::vector<uint32_t> starts; // where each row (column) begins, and where the last ends
-    };
     struct Radius {
         int b = 0;        // vertical semi-axis
         size_t first = 0; // its pixels in both orders' offsets and across
@@ -37,7 +33,7 @@ struct EllipseOutlines {
         size_t first_column = 0; // in by_column.starts: columns -r..r, then the end
     };
     std::array<Radius, raster::OUTLINE_RADII> radii{};
-    Order by_row, by_column;
+    PixelOrder by_row, by_column;
 };
 
 } // namespace qv
@@ -178,6 +174,27 @@ inline bool draw_whole_circle(Device& d, int cx, int cy, uint16_t r) {
     d.pixels_written += count;
     return true;
 }
+
+// Appends a shape's pixels, given as (line, across) pairs, to `order`
+// sorted by line and then across, with where each of the lines first..last
+// starts; a pixel's offset is line × width + across by rows (`rows`), or
+// across × width + line by columns.
+void add_in_order(PixelOrder& order, std::vector<std::pair<int, int>>& pixels, int first, int last,
+                  int width, bool rows);
+
+// One order of a shape's pixels (PixelOrder), its lines first..last from
+// the centre; starts points at the first line's start.
+struct OrderView {
+    const int32_t* offsets;
+    const int16_t* across;
+    const uint32_t* starts;
+    int first, last;
+};
+
+// Draws a shape given by rows and by columns centred on (cx, cy) in screen
+// coordinates: every pixel within the clip rectangle, once per listing.
+void draw_shape(Canvas& c, const OrderView& rows, const OrderView& columns, int cx, int cy,
+                uint8_t color);
 
 // The outline CIRCLE draws for radius r on this screen, centred on (cx, cy)
 // in screen coordinates; each pixel of it is written once.

@@ -1,6 +1,7 @@
 #include "gfx/device.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -174,20 +175,33 @@ void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
     int sx = x + d.vp_x1;
     const int sy = y + d.vp_y1;
     const bool rows_inside = sy >= c.clip.y1 && sy + 7 <= c.clip.y2;
+    // A cell's rows from its top-left pixel, for the cells wholly inside.
+    std::array<ptrdiff_t, 8> row_at{};
+    for (size_t row = 0; row < row_at.size(); ++row)
+        row_at[row] = static_cast<ptrdiff_t>(row) * static_cast<ptrdiff_t>(c.width);
     for (char ch : text) {
-        const Glyph& g = glyph_for(static_cast<uint8_t>(ch));
-        if (sx + 7 >= c.clip.x1 && sx <= c.clip.x2) {
-            const bool cell_inside = rows_inside && sx >= c.clip.x1 && sx + 7 <= c.clip.x2;
+        if (rows_inside && sx >= c.clip.x1 && sx + 7 <= c.clip.x2) {
+            // The glyph's lit pixels from a list: one store each, in the
+            // order the bits give them.
+            const GlyphPixels& g = glyph_pixels_for(static_cast<uint8_t>(ch));
+            const size_t cell = static_cast<size_t>(sy) * c.width + static_cast<size_t>(sx);
+            uint8_t* const at = c.pixels + cell;
+            for (size_t i = 0; i < g.count; ++i)
+                at[row_at[g.at[i] >> 3] + (g.at[i] & 7)] = color;
+            c.written += g.count;
+            if (c.log)
+                for (size_t i = 0; i < g.count; ++i)
+                    raster::note(
+                        c, cell + static_cast<size_t>(row_at[g.at[i] >> 3] + (g.at[i] & 7)), color);
+        } else if (sx + 7 >= c.clip.x1 && sx <= c.clip.x2) {
+            const Glyph& g = glyph_for(static_cast<uint8_t>(ch));
             for (int row = 0; row < 8; ++row) {
                 // The glyph's lit pixels, leftmost (the high bit) first.
                 for (unsigned bits = g[static_cast<size_t>(row)]; bits != 0;) {
                     const int col =
                         std::countl_zero(bits) - (std::numeric_limits<unsigned>::digits - 8);
                     bits &= ~(0x80u >> col);
-                    if (cell_inside)
-                        raster::put(c, sx + col, sy + row, color);
-                    else
-                        raster::plot(c, sx + col, sy + row, color);
+                    raster::plot(c, sx + col, sy + row, color);
                 }
             }
         }

@@ -3,6 +3,7 @@
 // decides which display "detection" finds, then reads the pixels out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -108,6 +109,62 @@ inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
     d.pixels[at] = color & 0x0F;
     ++d.pixels_written;
     if (d.write_log) note_write(d, at);
+}
+
+// All ones when v lies outside lo..hi, else 0: the sign of one of the two
+// distances (v, lo and hi far inside the int range).
+inline intptr_t outside_mask(int lo, int v, int hi) {
+    return static_cast<intptr_t>(((v - lo) | (hi - v)) >> 31);
+}
+
+// Where a store of a pixel that may lie outside goes: `at` when `outside` is
+// 0, `spill` when it is all ones. Picked by the mask: a compiler turns a
+// choice into a branch, which is guessed wrong whenever pixels inside and
+// outside alternate at random.
+inline uint8_t* pixel_or_spill(uintptr_t at, intptr_t outside, uint8_t* spill) {
+    const auto o = static_cast<uintptr_t>(outside);
+    return reinterpret_cast<uint8_t*>((at & ~o) | (reinterpret_cast<uintptr_t>(spill) & o));
+}
+
+// PUTPIXEL for many pixels without a branch per pixel, the device's state
+// held in locals (a store through a byte pointer could alias the device):
+// put() each, then finish(). Only for an open device without a write log
+// whose clip rectangle is not empty. The pixels outside go to the caller's
+// `spill` byte, a local of its own.
+struct PixelRun {
+    uintptr_t origin; // the address of the viewport's (0, 0), as a number
+    ptrdiff_t width;
+    int x1, y1;      // the clip rectangle's corner in viewport coordinates
+    uint32_t dx, dy; // its width and height less one
+    uintptr_t spill;
+    uint64_t written = 0;
+};
+
+inline PixelRun pixel_run(Device& d, uint8_t* spill) {
+    return {reinterpret_cast<uintptr_t>(d.pixels.data()) +
+                static_cast<uintptr_t>(d.vp_y1 * static_cast<ptrdiff_t>(d.width) + d.vp_x1),
+            d.width,
+            d.clip_x1 - d.vp_x1,
+            d.clip_y1 - d.vp_y1,
+            static_cast<uint32_t>(d.clip_x2 - d.clip_x1),
+            static_cast<uint32_t>(d.clip_y2 - d.clip_y1),
+            reinterpret_cast<uintptr_t>(spill)};
+}
+
+// PUTPIXEL(x, y, color) for a colour already in 0..15 and 16-bit x, y.
+inline void put(PixelRun& run, int x, int y, uint8_t color) {
+    // Inside when both distances from the corner, as unsigned numbers, are
+    // within the rectangle's size.
+    const bool in = (static_cast<uint32_t>(x - run.x1) <= run.dx) &
+                    (static_cast<uint32_t>(y - run.y1) <= run.dy);
+    const uintptr_t inside = -static_cast<uintptr_t>(in);
+    const uintptr_t at = run.origin + static_cast<uintptr_t>(y * run.width + x);
+    *reinterpret_cast<uint8_t*>((at & inside) | (run.spill & ~inside)) = color;
+    run.written += in;
+}
+
+inline void finish(Device& d, const PixelRun& run) {
+    d.pixels_written += run.written;
 }
 
 // Vertical semi-axis CIRCLE uses for horizontal semi-axis r on this screen.

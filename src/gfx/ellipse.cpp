@@ -78,25 +78,6 @@ void for_each_outline_pixel(int a, int b, Visit&& visit) {
     });
 }
 
-// Appends an outline's pixels, given as (line, across) pairs, to `order`
-// sorted by line and then across, with where each of the lines -half..half
-// starts; offset(line, across) gives a pixel's distance in the framebuffer.
-template <typename Offset>
-void add_in_order(EllipseOutlines::Order& order, std::vector<std::pair<int, int>>& pixels, int half,
-                  Offset offset) {
-    std::sort(pixels.begin(), pixels.end());
-    const size_t base = order.offsets.size();
-    size_t next = 0;
-    for (int line = -half; line <= half; ++line) {
-        order.starts.push_back(static_cast<uint32_t>(base + next));
-        for (; next < pixels.size() && pixels[next].first == line; ++next) {
-            order.offsets.push_back(offset(line, pixels[next].second));
-            order.across.push_back(static_cast<int16_t>(pixels[next].second));
-        }
-    }
-    order.starts.push_back(static_cast<uint32_t>(base + next));
-}
-
 } // namespace
 
 const EllipseOutlines* outlines_for_mode(size_t mode_index) {
@@ -119,10 +100,8 @@ const EllipseOutlines* outlines_for_mode(size_t mode_index) {
                 e.first = o.by_row.offsets.size();
                 e.first_row = o.by_row.starts.size();
                 e.first_column = o.by_column.starts.size();
-                add_in_order(o.by_row, by_row, e.b,
-                             [&screen](int y, int x) { return y * screen.width + x; });
-                add_in_order(o.by_column, by_column, r,
-                             [&screen](int x, int y) { return y * screen.width + x; });
+                add_in_order(o.by_row, by_row, -e.b, e.b, screen.width, true);
+                add_in_order(o.by_column, by_column, -r, r, screen.width, false);
                 e.count = o.by_row.offsets.size() - e.first;
             }
         }
@@ -140,73 +119,13 @@ void draw_circle(Canvas& c, const Device& d, int cx, int cy, uint16_t r, uint8_t
             r, b, [&c, cx, cy, color](int x, int y) { plot(c, cx + x, cy + y, color); });
         return;
     }
-    // Copies in locals: a store through a byte pointer could alias them.
-    const EllipseOutlines::Radius e = outlines->radii[r];
-    if (outside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) return;
-    uint8_t* const pixels = c.pixels;
-    const size_t width = c.width;
-    std::vector<uint32_t>* const log = c.log;
-    if (!inside(c.clip, cx - r, cy - e.b, cx + r, cy + e.b)) {
-        // Partly visible. The rows within the clip rectangle are one run of
-        // the pixels by rows, the columns within it one run by columns. A
-        // ring cut on one axis only draws that axis's run unchecked; one cut
-        // on both draws the shorter run, checking each pixel on the other.
-        const ClipRect clip = c.clip;
-        const auto run = [&](const EllipseOutlines::Order& order, size_t first_line, int half,
-                             int lo, int hi) {
-            const uint32_t* const starts = order.starts.data() + first_line;
-            return std::pair<size_t, size_t>{starts[std::clamp(lo, -half, half + 1) + half],
-                                             starts[std::clamp(hi, -half - 1, half) + half + 1]};
-        };
-        const auto [row_first, row_end] =
-            run(outlines->by_row, e.first_row, e.b, clip.y1 - cy, clip.y2 - cy);
-        const auto [column_first, column_end] =
-            run(outlines->by_column, e.first_column, r, clip.x1 - cx, clip.x2 - cx);
-        const bool cut_across = cx - r < clip.x1 || cx + r > clip.x2;
-        const bool cut_down = cy - e.b < clip.y1 || cy + e.b > clip.y2;
-        const bool by_rows =
-            !cut_across || (cut_down && row_end - row_first <= column_end - column_first);
-        const EllipseOutlines::Order& order = by_rows ? outlines->by_row : outlines->by_column;
-        const size_t first = by_rows ? row_first : column_first;
-        const size_t end = std::max(first, by_rows ? row_end : column_end);
-        // The other axis's bounds, relative to the centre, if it is cut too.
-        const bool checked = cut_across && cut_down;
-        const int lo = by_rows ? clip.x1 - cx : clip.y1 - cy;
-        const int hi = by_rows ? clip.x2 - cx : clip.y2 - cy;
-        const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
-        uint8_t* const at_centre = pixels + centre;
-        const int32_t* const off = order.offsets.data();
-        const int16_t* const across = order.across.data();
-        uint64_t written = 0;
-        if (!checked) {
-            store_all(at_centre, off + first, end - first, color);
-            written = end - first;
-        } else {
-            // Inside and outside alternate along a row too often for a
-            // branch to guess: a pixel outside is stored to `spill` instead.
-            uint8_t spill = 0;
-            for (size_t i = first; i < end; ++i) {
-                const int v = across[i];
-                const bool in = (v >= lo) & (v <= hi);
-                *(in ? at_centre + off[i] : &spill) = color;
-                written += in;
-            }
-        }
-        c.written += written;
-        if (log)
-            for (size_t i = first; i < end; ++i)
-                if (!checked || (across[i] >= lo && across[i] <= hi))
-                    note(c, static_cast<size_t>(centre + off[i]), color);
-        return;
-    }
-    const ptrdiff_t centre = static_cast<ptrdiff_t>(cy) * static_cast<ptrdiff_t>(width) + cx;
-    uint8_t* const at_centre = pixels + centre;
-    const int32_t* const off = outlines->by_row.offsets.data() + e.first;
-    store_all(at_centre, off, e.count, color);
-    c.written += e.count;
-    if (log)
-        for (size_t i = 0; i < e.count; ++i)
-            note(c, static_cast<size_t>(centre + off[i]), color);
+    const EllipseOutlines::Radius& e = outlines->radii[r];
+    draw_shape(c,
+               {outlines->by_row.offsets.data(), outlines->by_row.across.data(),
+                outlines->by_row.starts.data() + e.first_row, -e.b, e.b},
+               {outlines->by_column.offsets.data(), outlines->by_column.across.data(),
+                outlines->by_column.starts.data() + e.first_column, -r, r},
+               cx, cy, color);
 }
 
 } // namespace qv::raster

@@ -1180,6 +1180,22 @@ const Glyph& glyph_for(uint8_t code) {
     return kPlaceholder;
 }
 
+const GlyphPixels& glyph_pixels_for(uint8_t code) {
+    static const auto all = [] {
+        std::array<GlyphPixels, 256> out{};
+        for (size_t c = 0; c < out.size(); ++c) {
+            const Glyph& g = glyph_for(static_cast<uint8_t>(c));
+            GlyphPixels& p = out[c];
+            for (uint8_t row = 0; row < 8; ++row)
+                for (uint8_t col = 0; col < 8; ++col)
+                    if (g[row] & (0x80u >> col))
+                        p.at[p.count++] = static_cast<uint8_t>(row * 8 + col);
+        }
+        return out;
+    }();
+    return all[code];
+}
+
 bool has_glyph(uint8_t code) {
     return is_ascii_printable(code) || is_hebrew_letter(code);
 }

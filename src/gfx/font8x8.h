@@ -11,6 +11,15 @@ namespace qv {
 using Glyph = std::array<uint8_t, 8>;
 
 const Glyph& glyph_for(uint8_t code);
+
+// A glyph's lit pixels in drawing order (rows from the top, each from the
+// left), each as row × 8 + column.
+struct GlyphPixels {
+    uint8_t count = 0;
+    std::array<uint8_t, 64> at{};
+};
+
+const GlyphPixels& glyph_pixels_for(uint8_t code);
 // True when `code` has a real glyph of its own (not the placeholder).
 bool has_glyph(uint8_t code);
 

@@ -9,7 +9,22 @@
 
 namespace qv {
 
+const Figure& bullet_figure(Game& g) {
+    KeptFigure& k = g.bullet_figure;
+    const Device& d = g.dev;
+    if (k.scale == g.w.X_Y_SCALE && k.width == d.width && k.height == d.height) return k.figure;
+    k.scale = g.w.X_Y_SCALE;
+    k.width = d.width;
+    k.height = d.height;
+    begin_figure(k.figure, d);
+    for (int r = BULLET_INNER_RADIUS; r <= BULLET_RADIUS; ++r)
+        add_circle(k.figure, d, wrapu16(scaled_length(g, r)));
+    end_figure(k.figure);
+    return k.figure;
+}
+
 void PICTURE_BULLET(Game& g, int16_t x, int16_t y) {
+    if (DRAW_FIGURE(g.dev, bullet_figure(g), x, y)) return;
     // A ring for every whole radius, each a vertical length times X_Y_SCALE
     // since the device's circle takes a horizontal radius.
     for (int r = BULLET_INNER_RADIUS; r <= BULLET_RADIUS; ++r)

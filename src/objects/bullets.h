@@ -6,6 +6,7 @@
 #include "game/world.h"
 
 namespace qv {
+struct Figure;
 struct Game;
 
 // A bullet is concentric rings from this radius up to BULLET_RADIUS,
@@ -22,6 +23,10 @@ static_assert(HIT_SQUARE == TARGET_RADIUS + BULLET_RADIUS);
 // inside it, so every hit scores.
 constexpr double MARK_ZERO_DISTANCE = 38.124;
 static_assert(2 * (HIT_SQUARE - 1) * (HIT_SQUARE - 1) < MARK_ZERO_DISTANCE * MARK_ZERO_DISTANCE);
+
+// A bullet's rings as one figure, made again only for another screen or
+// scale (start-up makes it, so that playing never allocates).
+const Figure& bullet_figure(Game& g);
 
 void PICTURE_BULLET(Game& g, int16_t x, int16_t y);
 void FIRE_BULLET(Game& g); // the space bar's command

@@ -20,15 +20,38 @@ int16_t path_y(const World& w, double t) {
 }
 } // namespace
 
+const Figure& target_figure(Game& g) {
+    KeptFigure& k = g.target_figure;
+    const Device& d = g.dev;
+    if (k.scale == g.w.X_Y_SCALE && k.width == d.width && k.height == d.height) return k.figure;
+    k.scale = g.w.X_Y_SCALE;
+    k.width = d.width;
+    k.height = d.height;
+    begin_figure(k.figure, d);
+    for (int ring = 2; ring <= TARGET_RADIUS / TARGET_RING_STEP; ++ring)
+        add_circle(k.figure, d, wrapu16(scaled_length(g, TARGET_RING_STEP * ring)));
+    const int16_t arm = scaled_length(g, TARGET_RADIUS);
+    add_line(k.figure, -arm, 0, arm, 0);
+    add_line(k.figure, 0, -TARGET_RADIUS, 0, TARGET_RADIUS);
+    end_figure(k.figure);
+    return k.figure;
+}
+
 void PICTURE_TARGET(Game& g) {
     World& w = g.w;
+    const int16_t arm = scaled_length(g, TARGET_RADIUS);
+    // The cross's ends as drawn below, unless one of them wraps around.
+    const bool ends_kept = wrap16(w.TARGET_X - arm) == w.TARGET_X - arm &&
+                           wrap16(w.TARGET_X + arm) == w.TARGET_X + arm &&
+                           wrap16(w.TARGET_Y - TARGET_RADIUS) == w.TARGET_Y - TARGET_RADIUS &&
+                           wrap16(w.TARGET_Y + TARGET_RADIUS) == w.TARGET_Y + TARGET_RADIUS;
+    if (ends_kept && DRAW_FIGURE(g.dev, target_figure(g), w.TARGET_X, w.TARGET_Y)) return;
     // Three rings of 2, 3 and 4 ring steps; the device's circle takes a
     // horizontal radius, so each is a vertical length times X_Y_SCALE.
     for (int k = 2; k <= TARGET_RADIUS / TARGET_RING_STEP; ++k)
         CIRCLE(g.dev, w.TARGET_X, w.TARGET_Y, wrapu16(scaled_length(g, TARGET_RING_STEP * k)));
     // The cross's arms reach the outer ring: TARGET_RADIUS long each way,
     // the horizontal one scaled to horizontal pixels.
-    const int16_t arm = scaled_length(g, TARGET_RADIUS);
     LINE(g.dev, wrap16(w.TARGET_X - arm), w.TARGET_Y, wrap16(w.TARGET_X + arm), w.TARGET_Y);
     LINE(g.dev, w.TARGET_X, wrap16(w.TARGET_Y - TARGET_RADIUS), w.TARGET_X,
          wrap16(w.TARGET_Y + TARGET_RADIUS));

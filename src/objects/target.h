@@ -6,6 +6,7 @@
 #include "game/world.h"
 
 namespace qv {
+struct Figure;
 struct Game;
 
 // The rings' radii are 2, 3 and 4 steps of this, vertical pixels; the
@@ -25,6 +26,10 @@ constexpr uint16_t TARGET_START_POINTS = 101;
 // last level and TARGET_SPEED_VAR_STEP more for every level below it.
 constexpr int TARGET_SPEED_VAR_STEP = 44;
 constexpr int TARGET_FASTEST_SPEED_VAR = 60;
+
+// The target's rings and cross as one figure, made again only for another
+// screen or scale.
+const Figure& target_figure(Game& g);
 
 void PICTURE_TARGET(Game& g);
 void MOVE_TARGET(Game& g);
