@@ -114,7 +114,7 @@ inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
 // All ones when v lies outside lo..hi, else 0: the sign of one of the two
 // distances (v, lo and hi far inside the int range).
 inline intptr_t outside_mask(int lo, int v, int hi) {
-    return static_cast<intptr_t>(((v - lo) | (hi - v)) >> 31);
+    return -static_cast<intptr_t>(((v - lo) | (hi - v)) < 0);
 }
 
 // Where a store of a pixel that may lie outside goes: `at` when `outside` is
@@ -123,7 +123,9 @@ inline intptr_t outside_mask(int lo, int v, int hi) {
 // outside alternate at random.
 inline uint8_t* pixel_or_spill(uintptr_t at, intptr_t outside, uint8_t* spill) {
     const auto o = static_cast<uintptr_t>(outside);
-    return reinterpret_cast<uint8_t*>((at & ~o) | (reinterpret_cast<uintptr_t>(spill) & o));
+    // The address is picked as a number on purpose: a mask, not a branch.
+    return reinterpret_cast<uint8_t*>( // NOLINT(performance-no-int-to-ptr)
+        (at & ~o) | (reinterpret_cast<uintptr_t>(spill) & o));
 }
 
 // PUTPIXEL for many pixels without a branch per pixel, the device's state
@@ -159,7 +161,8 @@ inline void put(PixelRun& run, int x, int y, uint8_t color) {
                     (static_cast<uint32_t>(y - run.y1) <= run.dy);
     const uintptr_t inside = -static_cast<uintptr_t>(in);
     const uintptr_t at = run.origin + static_cast<uintptr_t>(y * run.width + x);
-    *reinterpret_cast<uint8_t*>((at & inside) | (run.spill & ~inside)) = color;
+    *reinterpret_cast<uint8_t*>( // NOLINT(performance-no-int-to-ptr): a mask, not a branch
+        (at & inside) | (run.spill & ~inside)) = color;
     run.written += in;
 }
 

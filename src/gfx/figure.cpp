@@ -15,7 +15,7 @@ void add_in_order(PixelOrder& order, std::vector<std::pair<int, int>>& pixels, i
                   int width, bool rows) {
     // Counted into their lines, then each line sorted: a figure is made at
     // every start-up, and one sort of all its pixels would cost more.
-    const size_t lines = static_cast<size_t>(last - first + 1);
+    const size_t lines = static_cast<size_t>(last) - static_cast<size_t>(first) + 1;
     const size_t base = order.offsets.size();
     const size_t starts_base = order.starts.size();
     order.starts.resize(starts_base + lines + 1, 0);

@@ -38,7 +38,7 @@ inline int16_t grown(const Growth& k, int16_t d) {
 // every d).
 inline int32_t grown_by_1_3(int32_t d) {
     const int32_t v = 13 * d;
-    return (v + 5 - ((v >> 31) & 10)) / 10;
+    return (v + 5 - (v < 0 ? 10 : 0)) / 10;
 }
 
 // What one step does to every particle: paint its pixel `wipe_color` (if
