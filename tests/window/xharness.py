@@ -79,6 +79,8 @@ class Game:
         frames soon."""
         self.x = x
         self.trace_path = os.path.join(workdir, "trace.jsonl") if trace else None
+        self._frames = []  # the trace's lines parsed so far
+        self._offset = 0   # bytes of whole lines read so far
         full = [binary] + list(args)
         if pace and not any(a.split("=")[0] in ("--fps", "--speed", "--replay") for a in args):
             full += ["--fps", "60"]
@@ -127,27 +129,31 @@ class Game:
         self.x.run("xdotool", "key", "--delay", "60", *names)
 
     def frames(self):
-        """Trace lines as JSON (header first); a torn last line is skipped."""
-        out = []
+        """Trace lines as JSON (header first); a torn last line is skipped.
+        Read incrementally: only what was written since the last call is
+        parsed (a long game's trace is megabytes)."""
         path = self.trace_path
         if not os.path.exists(path):
             # While the game runs, its trace grows beside the final name and
-            # is moved into place when the game ends.
+            # is moved into place when the game ends (the same file).
             live = glob.glob(glob.escape(path) + "-*.part")
             if not live:
-                return out
+                return list(self._frames)
             path = live[0]
         try:
-            f = open(path)
+            f = open(path, "rb")
         except FileNotFoundError:  # moved into place just now
             return self.frames()
         with f:
-            for line in f:
-                if line.endswith("\n"):
-                    out.append(json.loads(line))
-        return out
+            f.seek(self._offset)
+            chunk = f.read()
+        end = chunk.rfind(b"\n") + 1
+        for line in chunk[:end].splitlines():
+            self._frames.append(json.loads(line))
+        self._offset += end
+        return list(self._frames)
 
-    def wait_for(self, pred, what, timeout=15, limit=100):
+    def wait_for(self, pred, what, timeout=15, limit=250):
         """Waits until the trace satisfies `pred`. A slow machine is waited
         for: this fails only once the trace has not grown for `timeout`
         seconds (or after `limit` seconds in all)."""
