@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/run.h"
+#include "platform/native/run.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -8,7 +8,7 @@ find_program(QV_GZIP gzip REQUIRED)
 set(QV_MAN_SECTION 6)
 set(QV_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(QV_MAN_PAGE ${QV_MAN_DIR}/quilvarendos.${QV_MAN_SECTION})
-add_executable(qv_make_manpage src/platform/make_manpage.cpp)
+add_executable(qv_make_manpage src/platform/native/make_manpage.cpp)
 target_link_libraries(qv_make_manpage PRIVATE qv_platform)
 add_custom_command(OUTPUT ${QV_MAN_PAGE} ${QV_MAN_PAGE}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_MAN_DIR}

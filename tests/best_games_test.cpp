@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/best_store.h"
+#include "platform/native/best_store.h"
 #include "test_support.h"
 
 namespace qv {

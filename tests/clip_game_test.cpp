@@ -12,8 +12,8 @@
 #include "driver/driver.h"
 #include "driver/replay_check.h"
 #include "gif_reader.h"
-#include "platform/clip.h"
-#include "platform/clip_ring.h"
+#include "platform/media/clip.h"
+#include "platform/media/clip_ring.h"
 #include "test_support.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "platform/clip_ring.h"
+#include "platform/media/clip_ring.h"
 #include "test_support.h"
 
 namespace qv {

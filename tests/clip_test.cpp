@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "platform/clip.h"
-#include "platform/clip_ring.h"
+#include "platform/media/clip.h"
+#include "platform/media/clip_ring.h"
 #include "test_support.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 
 #include "gfx/crc.h"
 #include "gfx/device.h"
-#include "platform/clip.h"
+#include "platform/media/clip.h"
 
 namespace qv::test {
 

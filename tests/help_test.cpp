@@ -9,7 +9,7 @@
 
 #include "driver/help.h"
 #include "driver/options.h"
-#include "platform/manpage.h"
+#include "platform/native/manpage.h"
 
 namespace qv {
 namespace {

@@ -117,10 +117,10 @@ TEST(Layers, TheRuleRefusesWhatGoesUpAndAllowsWhatGoesDown) {
         // Side by side: the oracle and the front ends never meet.
         {"platform/session.cpp", "checks/rules.h", false, false},
         {"checks/rules.cpp", "platform/trace.h", false, false},
-        {"driver/driver.cpp", "platform/run.h", false, false},
+        {"driver/driver.cpp", "platform/native/run.h", false, false},
         {"game/frame_loop.cpp", "driver/driver.h", false, false},
         {"driver/recorder.cpp", "ctime", true, false},
-        {"platform/run.cpp", "driver/driver.h", false, true},
+        {"platform/native/run.cpp", "driver/driver.h", false, true},
         // The core sees no SDL, clock or file.
         {"panel/panel.cpp", "SDL2/SDL.h", true, false},
         {"game/random.cpp", "chrono", true, false},

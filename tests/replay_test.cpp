@@ -12,7 +12,7 @@
 
 #include "driver/driver.h"
 #include "driver/replay.h"
-#include "platform/run.h"
+#include "platform/native/run.h"
 #include "test_support.h"
 
 namespace qv {

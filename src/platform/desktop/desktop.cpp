@@ -13,7 +13,7 @@
 #include "platform/desktop/title.h"
 #include "platform/desktop/video.h"
 #include "platform/desktop/x11_window.h"
-#include "platform/signals.h"
+#include "platform/native/signals.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/run.h"
+#include "platform/native/run.h"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 #include "gfx/keys.h"
 #include "platform/desktop/gamepad.h"
 #include "platform/desktop/video.h"
-#include "platform/run.h"
+#include "platform/native/run.h"
 
 namespace qv {
 

@@ -1,12 +1,12 @@
-// Saves the application icon (platform/icon.h: the target figure as the
+// Saves the application icon (platform/media/icon.h: the target figure as the
 // game draws it) as a PNG, each pixel enlarged `scale` times.
 //   usage: make_icon OUT.png SCALE
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/icon.h"
-#include "platform/png_writer.h"
+#include "platform/media/icon.h"
+#include "platform/media/png_writer.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/device.h"
-#include "platform/clip_ring.h"
+#include "platform/media/clip_ring.h"
 #include "platform/desktop/video.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "gfx/device.h"
 #include "platform/desktop/title.h"
 #include "platform/desktop/x11_window.h"
-#include "platform/icon.h"
+#include "platform/media/icon.h"
 
 namespace qv {
 

@@ -93,7 +93,7 @@ make_icon=${QV_MAKE_ICON:-$root/build/qv_make_icon}
 if [ ! -x "$make_icon" ]; then
     make_icon="$obj/qv_make_icon"
     icon_sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
-        src/autopilot/*.cpp src/platform/icon.cpp src/platform/png_writer.cpp \
+        src/autopilot/*.cpp src/platform/media/icon.cpp src/platform/media/png_writer.cpp \
         src/platform/desktop/make_icon.cpp)
     newest_source=$(cd "$root" && ls -t $icon_sources | head -n 1)
     if [ ! -x "$make_icon" ] || newer "$root/$newest_source" "$make_icon" ||

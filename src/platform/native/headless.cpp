@@ -1,6 +1,6 @@
-#include "platform/headless.h"
+#include "platform/native/headless.h"
 
-#include "platform/signals.h"
+#include "platform/native/signals.h"
 
 namespace qv {
 

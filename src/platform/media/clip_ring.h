@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clip.h"
+#include "platform/media/clip.h"
 
 namespace qv {
 

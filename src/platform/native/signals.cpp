@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "platform/native/signals.h"
 
 #include <csignal>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "platform/run.h"
+#include "platform/native/run.h"
 
 #include <chrono>
 #include <ctime>
@@ -8,8 +8,8 @@
 #include "driver/keyscript.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
-#include "platform/best_store.h"
-#include "platform/png_writer.h"
+#include "platform/native/best_store.h"
+#include "platform/media/png_writer.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "platform/clip.h"
+#include "platform/media/clip.h"
 
 #include <charconv>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "driver/options.h"
 #include "driver/recorder.h"
 #include "driver/trace.h"
-#include "platform/clip_sink.h"
-#include "platform/files.h"
+#include "platform/media/clip_sink.h"
+#include "platform/native/files.h"
 
 namespace qv {
 

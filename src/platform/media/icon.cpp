@@ -1,4 +1,4 @@
-#include "platform/icon.h"
+#include "platform/media/icon.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/clip.h"
+#include "platform/media/clip.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "platform/clip_sink.h"
+#include "platform/media/clip_sink.h"
 
 namespace qv {
 

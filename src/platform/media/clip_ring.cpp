@@ -1,4 +1,4 @@
-#include "platform/clip_ring.h"
+#include "platform/media/clip_ring.h"
 
 #include <algorithm>
 #include <cstring>

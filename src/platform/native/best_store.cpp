@@ -1,4 +1,4 @@
-#include "platform/best_store.h"
+#include "platform/native/best_store.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "driver/numbers.h"
-#include "platform/files.h"
+#include "platform/native/files.h"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 
 #include "driver/help.h"
 #include "driver/options.h"
-#include "platform/best_store.h"
-#include "platform/console.h"
+#include "platform/native/best_store.h"
+#include "platform/native/console.h"
 #include "platform/desktop/desktop.h"
-#include "platform/headless.h"
-#include "platform/signals.h"
+#include "platform/native/headless.h"
+#include "platform/native/signals.h"
 
 int main(int argc, char** argv) {
     qv::ensure_standard_descriptors();

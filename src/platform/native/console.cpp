@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/native/console.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 
 #include "driver/help.h"
 #include "driver/version.h"
-#include "platform/manpage.h"
+#include "platform/native/manpage.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,7 +1,7 @@
 // The headless front end: no window and no pacing, frames back to back.
 #pragma once
 
-#include "platform/run.h"
+#include "platform/native/run.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "platform/clip.h"
+#include "platform/media/clip.h"
 
 namespace qv {
 

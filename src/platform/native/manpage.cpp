@@ -1,4 +1,4 @@
-#include "platform/manpage.h"
+#include "platform/native/manpage.h"
 
 namespace qv {
 
