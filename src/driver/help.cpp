@@ -54,6 +54,8 @@ constexpr HelpItem OPTIONS[] = {
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "
      "checking it); FILE may be a number or a name from --scores"},
+    {"--from N", "with --replay in the window: start watching at frame N (the frames before it "
+                 "still run and are checked)"},
     {"--scores", "list the best games kept, each proven by replaying it, and exit"},
     {"--clip FILE.gif", "save the game as an animated GIF, 30 frames a second"},
     {"--clip-size WxH",

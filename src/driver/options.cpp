@@ -99,13 +99,18 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         o.clip_size = std::string(v);
     } else if (name == "--replay") {
         o.replay_path = std::string(v);
+    } else if (name == "--from") {
+        uint64_t frame = 0;
+        if (!parse_decimal(v, UINT64_MAX, frame))
+            return "bad frame '" + std::string(v) + "': expected a whole number from 0 up";
+        o.from_frame = frame;
     }
     return {};
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode", "--seed",  "--frames", "--keys",   "--trace", "--screenshot", "--scale",
-    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size"};
+    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size",  "--from"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
                                              "-h",         "--version"};

@@ -35,6 +35,7 @@ struct Options {
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF
     std::optional<std::string> clip_size; // --clip-size WxH (checked where clips are made)
     std::optional<std::string> replay_path;
+    std::optional<uint64_t> from_frame; // --from: watching starts at this frame
 
     bool scores = false; // --scores: list the best games kept
     bool help = false;

@@ -187,6 +187,7 @@ Options options_again(Options o) {
     o.trace_path.reset();
     o.record_path.reset();
     o.screenshot_path.reset();
+    o.from_frame.reset(); // a replay watched again starts at its start
     return o;
 }
 
@@ -209,6 +210,9 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
                                       r->setup.fps, display.absent_reason);
     }
     if (!start_run(*r, display, out)) return out;
+    // --from: the frames before it run, and are checked, unseen.
+    while (opts.from_frame && r->driver.game->frame < *opts.from_frame && !driver_done(r->driver))
+        driver_step(r->driver);
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window);

@@ -68,7 +68,12 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
                            std::string(fixed) +
                                " cannot be given with --replay: the replay file fixes the "
                                "mode, seed, autopilot and keys");
+    } else if (opts.from_frame) {
+        return problem(out, EXIT_USAGE, "--from needs --replay: it says where watching starts");
     }
+    if (opts.from_frame && opts.headless)
+        return problem(out, EXIT_USAGE,
+                       "--from is for watching in the window: --headless plays the whole replay");
     const NamedPath paths[] = {
         {"--replay", opts.replay_path ? &*opts.replay_path : nullptr},
         {"--keys", opts.keys_file ? &*opts.keys_file : nullptr},
@@ -99,6 +104,11 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         s.seed = replay->header.seed;
         s.autopilot = replay->header.autopilot;
         s.fps = replay->header.fps;
+        if (opts.from_frame && *opts.from_frame > replay->last_frame)
+            return problem(out, EXIT_USAGE,
+                           "--from " + std::to_string(*opts.from_frame) +
+                               " is past the replay's last frame, " +
+                               std::to_string(replay->last_frame));
         s.replay = std::move(replay);
         return true;
     }

@@ -1,0 +1,146 @@
+#include "driver/viewer.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "driver/speeds.h"
+
+namespace qv {
+
+namespace {
+
+// Starts the playback afresh at frame 0.
+bool restart(Viewer& v, std::string& error) {
+    std::unique_ptr<LineSource> lines = v.open(error);
+    if (!lines) return false;
+    auto playback = std::make_shared<ReplayPlayback>();
+    playback->header = v.header;
+    playback->has_end = v.has_end;
+    playback->last_frame = v.last_frame;
+    playback->lines = std::move(lines);
+    RunSetup s;
+    s.mode = v.header.mode;
+    s.seed = v.header.seed;
+    s.autopilot = v.header.autopilot;
+    s.fps = v.header.fps;
+    s.replay = std::move(playback);
+    v.driver = Driver{};
+    error = driver_start(v.driver, std::move(s), v.display, {&v.keys});
+    if (!error.empty()) return false;
+    v.problem.clear();
+    return true;
+}
+
+bool at_end(const Viewer& v) {
+    return driver_done(v.driver);
+}
+
+} // namespace
+
+bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
+                 std::string& error) {
+    v.open = std::move(open);
+    v.display = display;
+    std::unique_ptr<LineSource> first = v.open(error);
+    if (!first) return false;
+    Replay outline;
+    if (!read_replay(*first, outline, error, ReplayLimits{}, false)) return false;
+    v.header = outline.header;
+    v.has_end = outline.has_end;
+    v.last_frame = outline.last_frame;
+    v.playing = true;
+    v.speed = VIEWER_NORMAL_SPEED;
+    v.owed_quarters = 0;
+    v.problem.clear();
+    return restart(v, error);
+}
+
+int viewer_fps(const Viewer& v) {
+    return v.header.fps > 0 ? v.header.fps : DEFAULT_FPS;
+}
+
+std::string viewer_clock_text(uint64_t frame, int fps) {
+    const uint64_t seconds = frame / static_cast<uint64_t>(fps > 0 ? fps : DEFAULT_FPS);
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u", static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned>(seconds % 60));
+    return text;
+}
+
+int viewer_tick(Viewer& v) {
+    if (!v.playing) return 0;
+    v.owed_quarters += VIEWER_SPEED_QUARTERS[v.speed];
+    int ran = 0;
+    while (v.owed_quarters >= 4 && !at_end(v)) {
+        v.owed_quarters -= 4;
+        driver_step(v.driver);
+        ++ran;
+    }
+    if (at_end(v)) {
+        v.playing = false;
+        v.owed_quarters = 0;
+    }
+    return ran;
+}
+
+void viewer_play_pause(Viewer& v) {
+    v.owed_quarters = 0;
+    if (v.playing) {
+        v.playing = false;
+        return;
+    }
+    if (at_end(v) && !viewer_out_of_sync(v)) {
+        if (!viewer_seek(v, 0)) return;
+    }
+    v.playing = !at_end(v);
+}
+
+void viewer_change_speed(Viewer& v, int steps) {
+    int s = v.speed + steps;
+    if (s < 0) s = 0;
+    if (s >= VIEWER_SPEED_COUNT) s = VIEWER_SPEED_COUNT - 1;
+    v.speed = s;
+    v.owed_quarters = 0;
+}
+
+std::string viewer_speed_text(const Viewer& v) {
+    const int q = VIEWER_SPEED_QUARTERS[v.speed];
+    if (q < 4) return "1/" + std::to_string(4 / q) + "x";
+    return std::to_string(q / 4) + "x";
+}
+
+bool viewer_seek(Viewer& v, uint64_t frame) {
+    if (frame > v.last_frame) frame = v.last_frame;
+    v.owed_quarters = 0;
+    if (frame < viewer_frame(v)) {
+        std::string error;
+        if (!restart(v, error)) {
+            v.problem = error;
+            v.playing = false;
+            return false;
+        }
+    }
+    while (viewer_frame(v) < frame && !at_end(v))
+        driver_step(v.driver);
+    if (at_end(v)) v.playing = false;
+    return viewer_frame(v) == frame && !viewer_out_of_sync(v);
+}
+
+bool viewer_step(Viewer& v, int64_t frames) {
+    v.playing = false;
+    const uint64_t now = viewer_frame(v);
+    const uint64_t by =
+        frames < 0 ? 0 - static_cast<uint64_t>(frames) : static_cast<uint64_t>(frames);
+    const uint64_t target = frames >= 0 ? now + by : by > now ? 0 : now - by;
+    return viewer_seek(v, target);
+}
+
+bool viewer_jump(Viewer& v, int direction) {
+    const bool was_playing = v.playing;
+    const bool ok =
+        viewer_step(v, static_cast<int64_t>(direction) * VIEWER_JUMP_SECONDS * viewer_fps(v));
+    v.playing = was_playing && !at_end(v);
+    return ok;
+}
+
+} // namespace qv
