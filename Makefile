@@ -125,12 +125,13 @@ BENCH_DIR ?= build-bench
 bench-build:
 	@scripts/deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_draw qv_bench_startup \
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_viewer qv_bench_draw qv_bench_startup \
 		qv_window_bench qv_window_floor
 
 bench: bench-build
 	$(BENCH_DIR)/bench/qv_bench_engine
 	$(BENCH_DIR)/bench/qv_bench_driver
+	$(BENCH_DIR)/bench/qv_bench_viewer
 	$(BENCH_DIR)/bench/qv_bench_draw
 	$(BENCH_DIR)/bench/qv_bench_startup
 	cmake --build $(BENCH_DIR) --target bench_window
