@@ -56,6 +56,9 @@ constexpr HelpItem OPTIONS[] = {
      "checking it); FILE may be a number or a name from --scores"},
     {"--from N", "with --replay in the window: start watching at frame N (the frames before it "
                  "still run and are checked)"},
+    {"--race FILE",
+     "race a recorded game: play its seed, mode and pace while it plays along in lockstep, "
+     "frame for frame; at the end a second line gives its summary (rival: ...)"},
     {"--scores", "list the best games kept, each proven by replaying it, and exit"},
     {"--clip FILE.gif", "save the game as an animated GIF, 30 frames a second"},
     {"--clip-size WxH",

@@ -104,13 +104,15 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         if (!parse_decimal(v, UINT64_MAX, frame))
             return "bad frame '" + std::string(v) + "': expected a whole number from 0 up";
         o.from_frame = frame;
+    } else if (name == "--race") {
+        o.race_path = std::string(v);
     }
     return {};
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode", "--seed",  "--frames", "--keys",   "--trace", "--screenshot", "--scale",
-    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size",  "--from"};
+    "--mode",  "--seed",   "--frames", "--keys", "--trace",     "--screenshot", "--scale", "--fps",
+    "--speed", "--record", "--replay", "--clip", "--clip-size", "--from",       "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
                                              "-h",         "--version"};

@@ -140,6 +140,7 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         if (driver_done(d)) return true; // Escape while watching a replay
         driver_step(d);
+        if (r.race) race_follow(*r.race, d.game->frame);
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);

@@ -57,6 +57,37 @@ void discard_outputs(NativeRun& r) {
 
 } // namespace
 
+// Options a race's file fixes cannot be given beside --race.
+const char* option_fixed_by_race(const Options& o) {
+    if (o.replay_path) return "--replay";
+    if (o.mode_given) return "--mode";
+    if (o.seed) return "--seed";
+    if (o.autopilot) return "S or --autopilot";
+    if (o.fps_given) return "--fps";
+    return nullptr;
+}
+
+// Reads a replay file (`what`: "replay file", "race file") once to refuse a
+// bad one before anything starts, then opens it again for the playback. A
+// number or a name from --scores names a kept game.
+bool open_playback(const std::string& given, const char* what,
+                   std::shared_ptr<ReplayPlayback>& playback, Outcome& out) {
+    std::string found;
+    if (!std::filesystem::exists(given)) found = find_best_game(best_games_dir(), given);
+    const std::string& path = found.empty() ? given : found;
+    const ReplayLimits limits;
+    std::string error;
+    auto first = FileLineSource::open(path, limits.max_line_bytes, error);
+    auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
+    if (!first || !again)
+        return problem(out, EXIT_USAGE,
+                       std::string("cannot read ") + what + " " + path + ": " + error);
+    playback = std::make_shared<ReplayPlayback>();
+    if (!prepare_replay(*first, std::move(again), *playback, error))
+        return problem(out, EXIT_USAGE, std::string("bad ") + what + " " + path + ": " + error);
+    return true;
+}
+
 bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     r.opts = opts;
     RunSetup& s = r.setup;
@@ -71,6 +102,13 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     } else if (opts.from_frame) {
         return problem(out, EXIT_USAGE, "--from needs --replay: it says where watching starts");
     }
+    if (opts.race_path) {
+        if (const char* fixed = option_fixed_by_race(opts))
+            return problem(out, EXIT_USAGE,
+                           std::string(fixed) +
+                               " cannot be given with --race: the race's file fixes the mode, "
+                               "seed and pace");
+    }
     if (opts.from_frame && opts.headless)
         return problem(out, EXIT_USAGE,
                        "--from is for watching in the window: --headless plays the whole replay");
@@ -81,25 +119,13 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         {"--record", opts.record_path ? &*opts.record_path : nullptr},
         {"--screenshot", opts.screenshot_path ? &*opts.screenshot_path : nullptr},
         {"--clip", opts.clip_path ? &*opts.clip_path : nullptr},
+        {"--race", opts.race_path ? &*opts.race_path : nullptr},
     };
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
     if (opts.replay_path) {
-        // A number or a name from --scores names a kept game.
-        std::string found;
-        if (!std::filesystem::exists(*opts.replay_path))
-            found = find_best_game(best_games_dir(), *opts.replay_path);
-        const std::string& path = found.empty() ? *opts.replay_path : found;
-        // Read once to refuse a bad file before anything starts, then again
-        // as the game plays.
-        const ReplayLimits limits;
-        auto first = FileLineSource::open(path, limits.max_line_bytes, error);
-        auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
-        if (!first || !again)
-            return problem(out, EXIT_USAGE, "cannot read replay file " + path + ": " + error);
-        auto replay = std::make_shared<ReplayPlayback>();
-        if (!prepare_replay(*first, std::move(again), *replay, error))
-            return problem(out, EXIT_USAGE, "bad replay file " + path + ": " + error);
+        std::shared_ptr<ReplayPlayback> replay;
+        if (!open_playback(*opts.replay_path, "replay file", replay, out)) return false;
         s.mode = replay->header.mode;
         s.seed = replay->header.seed;
         s.autopilot = replay->header.autopilot;
@@ -116,6 +142,13 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     s.seed = opts.seed ? *opts.seed : seed_from_time_of_day();
     s.autopilot = opts.autopilot;
     s.fps = opts.fps;
+    if (opts.race_path) {
+        if (!open_playback(*opts.race_path, "race file", r.race_playback, out)) return false;
+        const RunSetup race = race_setup(r.race_playback->header);
+        s.mode = race.mode;
+        s.seed = race.seed;
+        s.fps = race.fps;
+    }
     if (opts.keys_file) {
         std::string text;
         if (!read_bounded_file(*opts.keys_file, MAX_KEY_SCRIPT_BYTES, "key file", text, error))
@@ -171,6 +204,10 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         out.graphics_error = error;
         return false;
     }
+    if (r.race_playback) {
+        r.race = std::make_unique<Race>();
+        race_start(*r.race, std::move(r.race_playback));
+    }
     // A recording is flushed line by line, so a run cut short leaves a
     // playable partial replay in its .part file.
     flush_outputs(r);
@@ -214,6 +251,16 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.trace_file && !r.trace_file->commit(error))
         failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
     if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
+    if (r.race) {
+        race_finish(*r.race);
+        const Driver& rival = r.race->rival;
+        if (rival.end == RunEnd::replay_out_of_sync) {
+            out.errors.push_back("the race's " + rival.out_of_sync);
+            out.exit_code = EXIT_OUT_OF_SYNC;
+        } else {
+            out.summary += "\nrival: " + run_summary(rival);
+        }
+    }
     if (r.best_recorder && (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};

@@ -11,6 +11,7 @@
 
 #include "driver/driver.h"
 #include "driver/options.h"
+#include "driver/race.h"
 #include "driver/recorder.h"
 #include "driver/trace.h"
 #include "platform/media/clip_sink.h"
@@ -43,6 +44,9 @@ struct NativeRun {
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
     Driver driver;
+    // --race: the recorded game played beside, frame for frame (race_follow).
+    std::shared_ptr<ReplayPlayback> race_playback; // until the run starts
+    std::unique_ptr<Race> race;
 };
 
 // Checks the options against each other and reads the inputs (replay file,
