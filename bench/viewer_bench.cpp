@@ -60,7 +60,7 @@ void BM_SeekToLast(benchmark::State& state, qv::Mode mode) {
     if (!qv::viewer_open(v, open, qv::DisplayFacts{}, error)) std::exit(1);
     for (auto _ : state) {
         if (!qv::viewer_seek(v, 0) || !qv::viewer_seek(v, v.last_frame)) std::exit(1);
-        benchmark::DoNotOptimize(v.driver.game->dev.pixels.data());
+        benchmark::DoNotOptimize(v.driver->game->dev.pixels.data());
     }
     const std::string label = std::to_string(mode.width) + "x" + std::to_string(mode.height);
     state.SetLabel(label);

@@ -6,7 +6,9 @@
 
 #include "driver/key_display.h"
 #include "driver/options.h"
+#include "driver/output.h"
 #include "driver/replay.h"
+#include "driver/trace.h"
 #include "driver/viewer.h"
 #include "gfx/crc.h"
 #include "platform/native/run.h"
@@ -45,15 +47,15 @@ Straight play_straight(const std::string& text) {
     Viewer v;
     std::string error;
     EXPECT_TRUE(viewer_open(v, opener_of(text), DisplayFacts{}, error)) << error;
-    const Game& g = *v.driver.game;
+    const Game& g = *v.driver->game;
     s.crc.push_back(framebuffer_crc(g.dev));
-    while (!driver_done(v.driver)) {
-        driver_step(v.driver);
+    while (!driver_done(*v.driver)) {
+        driver_step(*v.driver);
         s.crc.push_back(framebuffer_crc(g.dev));
         if (s.in_explosion == 0 && g.w.FIRE_POINTS_NUMBER > 0 && g.w.EXPLOSION_COUNTER >= 3)
             s.in_explosion = g.frame;
     }
-    s.summary = run_summary(v.driver);
+    s.summary = run_summary(*v.driver);
     return s;
 }
 
@@ -90,12 +92,12 @@ TEST(Viewer, ASeekLandsOnTheFrameAStraightPlaybackShows) {
         ASSERT_TRUE(viewer_open(v, opener_of(text), DisplayFacts{}, error)) << error;
         EXPECT_EQ(v.last_frame, last);
         for (const Target& t : table) {
-            ASSERT_TRUE(viewer_seek(v, t.frame)) << t.what << ": " << v.driver.out_of_sync;
+            ASSERT_TRUE(viewer_seek(v, t.frame)) << t.what << ": " << v.driver->out_of_sync;
             ASSERT_EQ(viewer_frame(v), t.frame) << t.what;
-            EXPECT_EQ(framebuffer_crc(v.driver.game->dev), straight.crc[t.frame]) << t.what;
+            EXPECT_EQ(framebuffer_crc(v.driver->game->dev), straight.crc[t.frame]) << t.what;
         }
         // At the last frame the end line was checked, as a straight playback does.
-        EXPECT_EQ(run_summary(v.driver), straight.summary);
+        EXPECT_EQ(run_summary(*v.driver), straight.summary);
     }
 }
 
@@ -120,7 +122,7 @@ TEST(Viewer, ASeekPastADriftStopsWhereItIsCaughtAndASeekBackRecovers) {
     EXPECT_FALSE(viewer_seek(v, v.last_frame));
     EXPECT_TRUE(viewer_out_of_sync(v));
     EXPECT_LT(viewer_frame(v), v.last_frame);
-    EXPECT_NE(v.driver.out_of_sync.find("out of sync at frame"), std::string::npos);
+    EXPECT_NE(v.driver->out_of_sync.find("out of sync at frame"), std::string::npos);
     const uint64_t before = std::stoull(frame) - 1;
     EXPECT_TRUE(viewer_seek(v, before));
     EXPECT_FALSE(viewer_out_of_sync(v));
@@ -221,6 +223,43 @@ TEST(Viewer, PauseStepsAndJumps) {
     EXPECT_EQ(viewer_frame(v), 0u);
     EXPECT_EQ(viewer_clock_text(v.last_frame, viewer_fps(v)), "1:05"); // 3913 frames at 60
     EXPECT_EQ(viewer_clock_text(3600, 12), "5:00");
+}
+
+// A native run's driver, outputs attached: they follow the playback while it
+// runs straight on, and the first seek back ends them where it stood.
+TEST(Viewer, AnAttachedRunsOutputsFollowUntilTheFirstSeekBack) {
+    const std::string text = fixture("human_720x348.qvr");
+    const auto trace_of = [&](uint64_t seek_to, uint64_t back_to) {
+        auto playback = std::make_shared<ReplayPlayback>();
+        StringLineSource first(text);
+        std::string error;
+        EXPECT_TRUE(
+            prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error))
+            << error;
+        RunSetup s;
+        s.mode = playback->header.mode;
+        s.seed = playback->header.seed;
+        s.replay = std::move(playback);
+        StringOutput out;
+        TraceWriter trace(out);
+        Driver d;
+        EXPECT_EQ(driver_start(d, s, DisplayFacts{}, {&trace}), "");
+        Viewer v;
+        viewer_attach(v, d, opener_of(text));
+        EXPECT_TRUE(viewer_seek(v, seek_to));
+        EXPECT_TRUE(viewer_seek(v, back_to));
+        EXPECT_EQ(v.driver, &d);
+        EXPECT_TRUE(viewer_seek(v, seek_to + 10));
+        EXPECT_EQ(viewer_frame(v), seek_to + 10);
+        return test::lines_of(out.text());
+    };
+    const std::vector<std::string> straight = trace_of(300, 300); // never back
+    const std::vector<std::string> cut = trace_of(100, 50);
+    ASSERT_GE(straight.size(), 312u); // the header, frames 0..310
+    ASSERT_EQ(cut.size(), 103u);      // the header, frames 0..100, the stop
+    for (size_t i = 0; i + 1 < cut.size(); ++i)
+        EXPECT_EQ(cut[i], straight[i]) << i;
+    EXPECT_EQ(cut.back(), R"({"frame": 100, "end": "stopped"})");
 }
 
 // --from N: where watching starts, checked before anything opens.

@@ -9,7 +9,8 @@ namespace qv {
 
 namespace {
 
-// Starts the playback afresh at frame 0.
+// Starts the playback afresh at frame 0, with the key display as its only
+// sink (any other was told the run stopped).
 bool restart(Viewer& v, std::string& error) {
     std::unique_ptr<LineSource> lines = v.open(error);
     if (!lines) return false;
@@ -24,15 +25,19 @@ bool restart(Viewer& v, std::string& error) {
     s.autopilot = v.header.autopilot;
     s.fps = v.header.fps;
     s.replay = std::move(playback);
-    v.driver = Driver{};
-    error = driver_start(v.driver, std::move(s), v.display, {&v.keys});
+    Driver& d = *v.driver;
+    if (d.started && !driver_done(d))
+        for (FrameSink* sink : d.sinks)
+            if (sink != &v.keys) sink->stopped(*d.game, RunEnd::window_closed);
+    d = Driver{};
+    error = driver_start(d, std::move(s), v.display, {&v.keys});
     if (!error.empty()) return false;
     v.problem.clear();
     return true;
 }
 
 bool at_end(const Viewer& v) {
-    return driver_done(v.driver);
+    return driver_done(*v.driver);
 }
 
 } // namespace
@@ -40,6 +45,7 @@ bool at_end(const Viewer& v) {
 bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
                  std::string& error) {
     v.open = std::move(open);
+    v.driver = &v.own;
     v.display = display;
     std::unique_ptr<LineSource> first = v.open(error);
     if (!first) return false;
@@ -53,6 +59,22 @@ bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
     v.owed_quarters = 0;
     v.problem.clear();
     return restart(v, error);
+}
+
+void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open) {
+    v.open = std::move(open);
+    v.driver = &d;
+    const ReplayPlayback& p = *d.setup.replay;
+    v.header = p.header;
+    v.has_end = p.has_end;
+    v.last_frame = p.last_frame;
+    v.display = DisplayFacts{}; // start-up found the display
+    v.playing = true;
+    v.speed = VIEWER_NORMAL_SPEED;
+    v.owed_quarters = 0;
+    v.problem.clear();
+    d.sinks.push_back(&v.keys);
+    v.keys.started(d.setup, {*d.game, nullptr, 0, d.end});
 }
 
 int viewer_fps(const Viewer& v) {
@@ -73,7 +95,7 @@ int viewer_tick(Viewer& v) {
     int ran = 0;
     while (v.owed_quarters >= 4 && !at_end(v)) {
         v.owed_quarters -= 4;
-        driver_step(v.driver);
+        driver_step(*v.driver);
         ++ran;
     }
     if (at_end(v)) {
@@ -121,7 +143,7 @@ bool viewer_seek(Viewer& v, uint64_t frame) {
         }
     }
     while (viewer_frame(v) < frame && !at_end(v))
-        driver_step(v.driver);
+        driver_step(*v.driver);
     if (at_end(v)) v.playing = false;
     return viewer_frame(v) == frame && !viewer_out_of_sync(v);
 }

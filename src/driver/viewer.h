@@ -43,8 +43,9 @@ struct Viewer {
     bool has_end = false;
     uint64_t last_frame = 0; // the last frame the replay covers
     DisplayFacts display;
-    Driver driver;
-    KeyDisplay keys; // follows the frames shown
+    Driver own;            // the driver, unless one was attached
+    Driver* driver = &own; // the playback on show
+    KeyDisplay keys;       // follows the frames shown
     bool playing = true;
     int speed = VIEWER_NORMAL_SPEED; // index into VIEWER_SPEED_QUARTERS
     int owed_quarters = 0;           // of a frame, carried from tick to tick
@@ -58,9 +59,15 @@ struct Viewer {
 bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
                  std::string& error);
 
+// Takes over `d`, a driver already playing a replay from frame 0 (a native
+// run's, with its outputs attached). The outputs follow the playback as long
+// as it runs straight on from frame 0: the first seek back tells them the run
+// stopped (a trace ends there) and plays the replay again without them.
+void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open);
+
 // The frame on show.
 inline uint64_t viewer_frame(const Viewer& v) {
-    return v.driver.game->frame;
+    return v.driver->game->frame;
 }
 
 // The pace a tick stands for: the replay's own frames a second (an unpaced
@@ -73,7 +80,7 @@ std::string viewer_clock_text(uint64_t frame, int fps);
 // Whether the playback stopped short of the replay's last frame because it
 // went out of sync (the driver's out_of_sync says how).
 inline bool viewer_out_of_sync(const Viewer& v) {
-    return v.driver.end == RunEnd::replay_out_of_sync;
+    return v.driver->end == RunEnd::replay_out_of_sync;
 }
 
 // One tick of the replay's own pace: runs the frames it owes at the speed
