@@ -1,96 +1,32 @@
 #include "driver/trace.h"
 
-#include <charconv>
-#include <cstdio>
-
-#include "driver/real_text.h"
+#include "driver/json.h"
 #include "gfx/crc.h"
 
 namespace qv {
 
-namespace {
-
-void put_int(std::string& out, int64_t v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
-// Shortest text that reads back as the same double.
-void put_real(std::string& out, double v) {
-    append_real(out, v);
-}
-
-void put_bool(std::string& out, bool v) {
-    out += v ? "true" : "false";
-}
-
-void put_string(std::string& out, const char* s, size_t n) {
-    out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
-void key(std::string& out, const char* name) {
-    out += '"';
-    out += name;
-    out += "\": ";
-}
-
-void int_field(std::string& out, const char* name, int64_t v) {
-    key(out, name);
-    put_int(out, v);
-    out += ", ";
-}
-
-void real_field(std::string& out, const char* name, double v) {
-    key(out, name);
-    put_real(out, v);
-    out += ", ";
-}
-
-void bool_field(std::string& out, const char* name, bool v) {
-    key(out, name);
-    put_bool(out, v);
-    out += ", ";
-}
-
-} // namespace
-
 void trace_header(std::string& out, const Game& g, bool autopilot) {
     const World& w = g.w;
     out.clear();
-    out += "{\"trace\": 1, ";
-    int_field(out, "width", g.dev.width);
-    int_field(out, "height", g.dev.height);
-    int_field(out, "seed", g.rng.seed);
-    bool_field(out, "autopilot", autopilot);
-    out += "\"geometry\": {";
-    int_field(out, "HARD_MAX_X", w.HARD_MAX_X);
-    int_field(out, "HARD_MAX_Y", w.HARD_MAX_Y);
-    real_field(out, "X_Y_SCALE", w.X_Y_SCALE);
-    int_field(out, "MIN_X", w.MIN_X);
-    int_field(out, "MAX_X", w.MAX_X);
-    int_field(out, "MIN_Y", w.MIN_Y);
-    int_field(out, "MAX_Y", w.MAX_Y);
-    int_field(out, "MID_X", w.MID_X);
-    int_field(out, "MID_Y", w.MID_Y);
-    int_field(out, "MOVE_STEP_X", w.MOVE_STEP_X);
-    key(out, "MOVE_STEP_Y");
-    put_int(out, w.MOVE_STEP_Y);
-    out += "}}";
+    JsonWriter j(out);
+    j.object().int_field("trace", 1);
+    j.int_field("width", g.dev.width);
+    j.int_field("height", g.dev.height);
+    j.int_field("seed", g.rng.seed);
+    j.bool_field("autopilot", autopilot);
+    j.key("geometry").object();
+    j.int_field("HARD_MAX_X", w.HARD_MAX_X);
+    j.int_field("HARD_MAX_Y", w.HARD_MAX_Y);
+    j.real_field("X_Y_SCALE", w.X_Y_SCALE);
+    j.int_field("MIN_X", w.MIN_X);
+    j.int_field("MAX_X", w.MAX_X);
+    j.int_field("MIN_Y", w.MIN_Y);
+    j.int_field("MAX_Y", w.MAX_Y);
+    j.int_field("MID_X", w.MID_X);
+    j.int_field("MID_Y", w.MID_Y);
+    j.int_field("MOVE_STEP_X", w.MOVE_STEP_X);
+    j.int_field("MOVE_STEP_Y", w.MOVE_STEP_Y);
+    j.end_object().end_object();
 }
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
@@ -102,94 +38,69 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
                  const char* end, uint32_t screen_crc) {
     const World& w = g.w;
     out.clear();
-    out += "{";
-    int_field(out, "frame", static_cast<int64_t>(g.frame));
-    out += "\"keys\": [";
-    for (int i = 0; i < key_count; ++i) {
-        if (i) out += ", ";
-        put_int(out, keys[i]);
-    }
-    out += "], \"random\": [";
+    JsonWriter j(out);
+    j.object().int_field("frame", static_cast<int64_t>(g.frame));
+    j.key("keys").array();
+    for (int i = 0; i < key_count; ++i)
+        j.number(keys[i]);
+    j.end_array().key("random").array();
     const int logged =
         g.rng.log_count < RANDOM_LOG_CAPACITY ? g.rng.log_count : RANDOM_LOG_CAPACITY;
     for (int i = 0; i < logged; ++i) {
-        if (i) out += ", ";
-        out += '[';
-        put_int(out, g.rng.log[static_cast<size_t>(i)].n);
-        out += ", ";
-        put_int(out, g.rng.log[static_cast<size_t>(i)].result);
-        out += ']';
+        const auto& draw = g.rng.log[static_cast<size_t>(i)];
+        j.array().number(draw.n).number(draw.result).end_array();
     }
-    out += "], \"state\": {";
-    int_field(out, "LEVEL", w.LEVEL);
-    int_field(out, "ENEMIES_REST", w.ENEMIES_REST);
-    int_field(out, "LIVES_REST", w.LIVES_REST);
-    int_field(out, "SCORE", w.SCORE);
-    bool_field(out, "SELF_GAMING", w.SELF_GAMING);
-    int_field(out, "KEY1", w.KEY1);
-    int_field(out, "KEY2", w.KEY2);
-    int_field(out, "TARGET_X", w.TARGET_X);
-    int_field(out, "TARGET_Y", w.TARGET_Y);
-    real_field(out, "TARGET_ANGLE", w.TARGET_ANGLE);
-    real_field(out, "N", w.N);
-    real_field(out, "M", w.M);
-    real_field(out, "ANGLE_VAR1", w.ANGLE_VAR1);
-    real_field(out, "ANGLE_VAR2", w.ANGLE_VAR2);
-    int_field(out, "SPEED_VAR", w.SPEED_VAR);
-    real_field(out, "CANNON_ANGLE", w.CANNON_ANGLE);
-    int_field(out, "CANNON_A", w.CANNON_A);
-    int_field(out, "CANNON_B", w.CANNON_B);
-    int_field(out, "BULLETS_NUMBER", w.BULLETS_NUMBER);
-    key(out, "BULLETS");
-    out += '[';
+    j.end_array().key("state").object();
+    j.int_field("LEVEL", w.LEVEL);
+    j.int_field("ENEMIES_REST", w.ENEMIES_REST);
+    j.int_field("LIVES_REST", w.LIVES_REST);
+    j.int_field("SCORE", w.SCORE);
+    j.bool_field("SELF_GAMING", w.SELF_GAMING);
+    j.int_field("KEY1", w.KEY1);
+    j.int_field("KEY2", w.KEY2);
+    j.int_field("TARGET_X", w.TARGET_X);
+    j.int_field("TARGET_Y", w.TARGET_Y);
+    j.real_field("TARGET_ANGLE", w.TARGET_ANGLE);
+    j.real_field("N", w.N);
+    j.real_field("M", w.M);
+    j.real_field("ANGLE_VAR1", w.ANGLE_VAR1);
+    j.real_field("ANGLE_VAR2", w.ANGLE_VAR2);
+    j.int_field("SPEED_VAR", w.SPEED_VAR);
+    j.real_field("CANNON_ANGLE", w.CANNON_ANGLE);
+    j.int_field("CANNON_A", w.CANNON_A);
+    j.int_field("CANNON_B", w.CANNON_B);
+    j.int_field("BULLETS_NUMBER", w.BULLETS_NUMBER);
+    j.key("BULLETS").array();
     for (int i = 1; i <= w.BULLETS_NUMBER && i <= MAX_BULLETS; ++i) {
-        if (i > 1) out += ", ";
         const BULLET& b = w.BULLETS[static_cast<size_t>(i)];
-        out += '[';
-        put_int(out, b.X);
-        out += ", ";
-        put_int(out, b.Y);
-        out += ", ";
-        put_real(out, b.ANGLE);
-        out += ']';
+        j.array().number(b.X).number(b.Y).real(b.ANGLE).end_array();
     }
-    out += "], ";
-    int_field(out, "FIRE_POINTS_NUMBER", w.FIRE_POINTS_NUMBER);
-    int_field(out, "EXPLOSION_COUNTER", w.EXPLOSION_COUNTER);
-    int_field(out, "EXPLOSION_BOUND", w.EXPLOSION_BOUND);
-    bool_field(out, "EXPLOSION_WIPING", w.EXPLOSION_WIPING);
-    bool_field(out, "INIT_CENTER_FIRE", w.INIT_CENTER_FIRE);
-    real_field(out, "ALFA", w.ALFA);
-    int_field(out, "EXPLOSION_CENTER_X", w.EXPLOSION_CENTER_X);
-    int_field(out, "EXPLOSION_CENTER_Y", w.EXPLOSION_CENTER_Y);
-    key(out, "FIRE_POINTS");
-    out += '[';
+    j.end_array();
+    j.int_field("FIRE_POINTS_NUMBER", w.FIRE_POINTS_NUMBER);
+    j.int_field("EXPLOSION_COUNTER", w.EXPLOSION_COUNTER);
+    j.int_field("EXPLOSION_BOUND", w.EXPLOSION_BOUND);
+    j.bool_field("EXPLOSION_WIPING", w.EXPLOSION_WIPING);
+    j.bool_field("INIT_CENTER_FIRE", w.INIT_CENTER_FIRE);
+    j.real_field("ALFA", w.ALFA);
+    j.int_field("EXPLOSION_CENTER_X", w.EXPLOSION_CENTER_X);
+    j.int_field("EXPLOSION_CENTER_Y", w.EXPLOSION_CENTER_Y);
+    j.key("FIRE_POINTS").array();
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
-        if (i > 1) out += ", ";
         const FIRE_POINT& p = w.FIRE_POINTS[static_cast<size_t>(i)];
-        out += '[';
-        put_int(out, p.X);
-        out += ", ";
-        put_int(out, p.Y);
-        out += ']';
+        j.array().number(p.X).number(p.Y).end_array();
     }
-    out += "], ";
-    int_field(out, "MARK", w.MARK);
-    int_field(out, "MARK_X", w.MARK_X);
-    int_field(out, "MARK_Y", w.MARK_Y);
-    key(out, "MARK_STRING");
-    put_string(out, w.MARK_STRING.chars.data(), w.MARK_STRING.length);
-    out += "}, ";
-    int_field(out, "fb", screen_crc);
-    key(out, "end");
-    if (end) {
-        out += '"';
-        out += end;
-        out += '"';
-    } else {
-        out += "null";
-    }
-    out += '}';
+    j.end_array();
+    j.int_field("MARK", w.MARK);
+    j.int_field("MARK_X", w.MARK_X);
+    j.int_field("MARK_Y", w.MARK_Y);
+    // The game's text is code-page bytes: each one as its own code point.
+    j.key("MARK_STRING").bytes({w.MARK_STRING.chars.data(), w.MARK_STRING.length});
+    j.end_object().int_field("fb", screen_crc).key("end");
+    if (end)
+        j.text(end);
+    else
+        j.null();
+    j.end_object();
 }
 
 void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
@@ -200,8 +111,13 @@ void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
 }
 
 void TraceWriter::stopped(const Game& g, RunEnd why) {
-    line_ =
-        "{\"frame\": " + std::to_string(g.frame) + ", \"end\": \"" + run_end_word(why) + "\"}\n";
+    line_.clear();
+    JsonWriter(line_)
+        .object()
+        .int_field("frame", static_cast<int64_t>(g.frame))
+        .text_field("end", run_end_word(why))
+        .end_object();
+    line_ += '\n';
     out_.write(line_);
 }
 

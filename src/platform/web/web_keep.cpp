@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/json.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 
@@ -88,8 +89,13 @@ const char* qv_replay_summary() {
 
 // The bounds the script keeps: {"maxReplayBytes": n, "maxLinkChars": n}.
 const char* qv_replay_limits() {
-    return hand_over("{\"maxReplayBytes\": " + std::to_string(MAX_PAGE_REPLAY_BYTES) +
-                     ", \"maxLinkChars\": " + std::to_string(MAX_LINK_CHARS) + "}");
+    std::string out;
+    JsonWriter(out)
+        .object()
+        .int_field("maxReplayBytes", static_cast<int64_t>(MAX_PAGE_REPLAY_BYTES))
+        .int_field("maxLinkChars", static_cast<int64_t>(MAX_LINK_CHARS))
+        .end_object();
+    return hand_over(out);
 }
 
 // "" when a link of `link_chars` characters may be made, else why not.
