@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/json.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 
@@ -93,9 +94,18 @@ const char* qv_replay_limits() {
     JsonWriter(out)
         .object()
         .int_field("maxReplayBytes", static_cast<int64_t>(MAX_PAGE_REPLAY_BYTES))
+        .int_field("maxReplayMegabytes", static_cast<int64_t>(MAX_PAGE_REPLAY_BYTES >> 20))
         .int_field("maxLinkChars", static_cast<int64_t>(MAX_LINK_CHARS))
         .end_object();
     return hand_over(out);
+}
+
+// A text of the panel in the player's language (PanelText, panel_words.h),
+// with the NUL-separated pieces `args` (`length` bytes) filled in.
+const char* qv_words(int which, const char* args, int length) {
+    if (which < 0 || which >= static_cast<int>(PanelText::count)) return hand_over(std::string());
+    return hand_over(
+        panel_words(page_words(the_page()), static_cast<PanelText>(which), view_of(args, length)));
 }
 
 // "" when a link of `link_chars` characters may be made, else why not.

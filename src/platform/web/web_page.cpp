@@ -19,10 +19,7 @@ uint32_t rgba_of(uint8_t index) {
 }
 
 void put_rect(std::array<int32_t, VIEW_SIZE>& v, int at, Rect r) {
-    v[at] = r.x;
-    v[at + 1] = r.y;
-    v[at + 2] = r.w;
-    v[at + 3] = r.h;
+    qv::put_rect(r, v.data() + at);
 }
 
 Size screen_of(const Game& g) {
@@ -104,14 +101,14 @@ bool page_take_changes(Page& p) {
     const Size big = {s.w * f.w, s.h * f.h};
     const Rect& pic = p.picture;
     const int steps = pic.w <= 0 || pic.h <= 0 ? 0 : big.w == pic.w && big.h == pic.h ? 1 : 2;
-    v[VIEW_SCREEN] = s.w;
-    v[VIEW_SCREEN + 1] = s.h;
+    v[VIEW_SCREEN + SIZE_W] = s.w;
+    v[VIEW_SCREEN + SIZE_H] = s.h;
     v[VIEW_STEPS] = steps;
     v[VIEW_CLEAR] = p.repaint_all ? 1 : 0;
     put_rect(v, VIEW_PICTURE, pic);
     if (steps == 2) {
-        v[VIEW_ENLARGED] = big.w;
-        v[VIEW_ENLARGED + 1] = big.h;
+        v[VIEW_ENLARGED + SIZE_W] = big.w;
+        v[VIEW_ENLARGED + SIZE_H] = big.h;
     }
     v[VIEW_BANDS] = count;
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/web/web_replays.h"
 
 #include "gfx/modes.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 
@@ -10,7 +11,8 @@ bool page_arm_replay(Page& p, std::string text, std::string_view source) {
     auto playback = std::make_shared<ReplayPlayback>();
     std::string error;
     if (text.size() > MAX_PAGE_REPLAY_BYTES) {
-        error = "larger than " + std::to_string(MAX_PAGE_REPLAY_BYTES >> 20) + " MB";
+        error = panel_words(page_words(p), PanelText::too_large,
+                            std::to_string(MAX_PAGE_REPLAY_BYTES >> 20));
     } else {
         // Read once to refuse a bad text before anything starts, then again
         // as it plays, as --replay reads a file.
@@ -39,10 +41,10 @@ bool page_arm_packed_replay(Page& p, std::string_view packed, std::string_view s
 }
 
 void page_refuse_replay(Page& p, std::string_view source, std::string_view reason) {
-    p.message = "quilvarendos: bad ";
-    p.message += source;
-    p.message += ": ";
-    p.message += reason;
+    std::string pieces(source);
+    pieces += '\0';
+    pieces += reason;
+    p.message = panel_words(page_words(p), PanelText::refused, pieces);
 }
 
 void page_replay_setup(Page& p, RunSetup& s, std::vector<FrameSink*>& sinks) {
