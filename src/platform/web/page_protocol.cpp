@@ -134,6 +134,13 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "unpacksTooMuch", words_number(PanelText::unpacks_too_much)},
     {"WORDS", "cannotUnpack", words_number(PanelText::cannot_unpack)},
     {"WORDS", "notBase64", words_number(PanelText::not_base64)},
+    {"WORDS", "replayOutOfSync", words_number(PanelText::replay_out_of_sync)},
+    {"WORDS", "replayInSync", words_number(PanelText::replay_in_sync)},
+    {"WORDS", "replayNoEndLine", words_number(PanelText::replay_no_end_line)},
+    {"WORDS", "replayStoppedAfter", words_number(PanelText::replay_stopped_after)},
+    {"WORDS", "replayStopped", words_number(PanelText::replay_stopped)},
+    {"WORDS", "pressEnterToPlay", words_number(PanelText::press_enter_to_play)},
+    {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
 };
 
 } // namespace

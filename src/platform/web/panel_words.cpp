@@ -50,6 +50,14 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "it unpacks to more than {1} MB",
         "this browser cannot unpack replay links",
         "it is not base64url",
+        "Replay out of sync.",
+        "Replay played to its end in sync: score {1}.",
+        "Replay played to its last line (it has no end line).",
+        "Replay stopped after {1} frames.",
+        "Replay stopped.",
+        "Press Enter to play.",
+        "This game's link would be {1} KB, more than the {2} KB a link may hold: save it as a file "
+        "instead.",
     }},
     // Hebrew
     {{
@@ -89,6 +97,13 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "הוא נפרס ליותר מ-{1} MB",
         "הדפדפן הזה לא יכול לפרוס קישורים להקלטות",
         "הוא אינו base64url",
+        "ההקלטה יצאה מסנכרון.",
+        "ההקלטה הוצגה עד סופה בסנכרון: ניקוד {1}.",
+        "ההקלטה הוצגה עד השורה האחרונה שלה (אין לה שורת סיום).",
+        "ההקלטה נעצרה אחרי {1} פריימים.",
+        "ההקלטה נעצרה.",
+        "Enter: משחק.",
+        "הקישור למשחק הזה יהיה {1} KB, יותר מ-{2} KB שקישור יכול להכיל: שמרו אותו כקובץ במקום.",
     }},
     // German
     {{
@@ -129,6 +144,14 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "er entpackt sich zu mehr als {1} MB",
         "dieser Browser kann Aufzeichnungslinks nicht entpacken",
         "er ist kein base64url",
+        "Aufzeichnung nicht mehr synchron.",
+        "Aufzeichnung synchron bis zum Ende abgespielt: {1} Punkte.",
+        "Aufzeichnung bis zur letzten Zeile abgespielt (sie hat keine Endzeile).",
+        "Aufzeichnung nach {1} Frames angehalten.",
+        "Aufzeichnung angehalten.",
+        "Enter: spielen.",
+        "Der Link zu diesem Spiel wäre {1} KB groß, mehr als die {2} KB, die ein Link fassen kann: "
+        "bitte als Datei speichern.",
     }},
     // French
     {{
@@ -169,6 +192,14 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "il se décompresse en plus de {1} Mo",
         "ce navigateur ne peut pas décompresser les liens de replay",
         "il n’est pas en base64url",
+        "Replay désynchronisé.",
+        "Replay joué jusqu’au bout, synchronisé : score {1}.",
+        "Replay joué jusqu’à sa dernière ligne (il n’a pas de ligne de fin).",
+        "Replay arrêté après {1} images.",
+        "Replay arrêté.",
+        "Entrée : jouer.",
+        "Le lien de cette partie ferait {1} Ko, plus que les {2} Ko qu’un lien peut contenir : "
+        "enregistrez-la plutôt en fichier.",
     }},
     // Spanish
     {{
@@ -209,6 +240,14 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "se descomprime en más de {1} MB",
         "este navegador no puede descomprimir enlaces de repetición",
         "no es base64url",
+        "Repetición desincronizada.",
+        "Repetición reproducida hasta el final sincronizada: {1} puntos.",
+        "Repetición reproducida hasta su última línea (no tiene línea final).",
+        "Repetición detenida tras {1} fotogramas.",
+        "Repetición detenida.",
+        "Intro: jugar.",
+        "El enlace de esta partida ocuparía {1} KB, más de los {2} KB que cabe en un enlace: "
+        "guárdala como archivo.",
     }},
 }};
 

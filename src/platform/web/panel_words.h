@@ -48,6 +48,13 @@ enum class PanelText : int {
     unpacks_too_much,
     cannot_unpack,
     not_base64,
+    replay_out_of_sync,
+    replay_in_sync,
+    replay_no_end_line,
+    replay_stopped_after,
+    replay_stopped,
+    press_enter_to_play,
+    link_too_long,
     count,
 };
 

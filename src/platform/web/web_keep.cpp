@@ -110,7 +110,8 @@ const char* qv_words(int which, const char* args, int length) {
 
 // "" when a link of `link_chars` characters may be made, else why not.
 const char* qv_link_problem(int link_chars) {
-    return hand_over(page_link_problem(link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
+    return hand_over(page_link_problem(page_words(the_page()),
+                                       link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
 }
 
 // Reading the best games: cleared, then each stored entry added (its fields

@@ -6,7 +6,6 @@
 #include "driver/run_end.h"
 #include "gfx/device.h"
 #include "gfx/modes.h"
-#include "platform/web/page_words.h"
 
 namespace qv {
 
@@ -137,11 +136,6 @@ bool page_take_changes(Page& p) {
     }
     p.repaint_all = false;
     return true;
-}
-
-std::string page_prompt(const Driver& d) {
-    if (d.checker.playback) return page_replay_prompt(d);
-    return page_end_line(english_words(), d.end, d.game ? d.game->frame : 0, AgainBy::keys);
 }
 
 std::string page_state_json(const Page& p) {
