@@ -64,28 +64,15 @@ void JsonWriter::separate() {
     after_value_ = true;
 }
 
-JsonWriter& JsonWriter::object() {
+JsonWriter& JsonWriter::open(char bracket) {
     separate();
-    out_ += '{';
+    out_ += bracket;
     after_value_ = false;
     return *this;
 }
 
-JsonWriter& JsonWriter::end_object() {
-    out_ += '}';
-    after_value_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::array() {
-    separate();
-    out_ += '[';
-    after_value_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::end_array() {
-    out_ += ']';
+JsonWriter& JsonWriter::close(char bracket) {
+    out_ += bracket;
     after_value_ = true;
     return *this;
 }

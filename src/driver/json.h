@@ -17,10 +17,10 @@ class JsonWriter {
     // Appends to `out`.
     explicit JsonWriter(std::string& out) : out_(out) {}
 
-    JsonWriter& object();
-    JsonWriter& end_object();
-    JsonWriter& array();
-    JsonWriter& end_array();
+    JsonWriter& object() { return open('{'); }
+    JsonWriter& end_object() { return close('}'); }
+    JsonWriter& array() { return open('['); }
+    JsonWriter& end_array() { return close(']'); }
     // The name of the next member of an object.
     JsonWriter& key(std::string_view name);
 
@@ -40,6 +40,8 @@ class JsonWriter {
 
   private:
     void separate();
+    JsonWriter& open(char bracket);
+    JsonWriter& close(char bracket);
 
     std::string& out_;
     bool after_value_ = false; // the next value or key needs a ", " first

@@ -1,31 +1,107 @@
 #include "driver/trace.h"
 
+#include <span>
+#include <type_traits>
+#include <variant>
+
 #include "driver/json.h"
 #include "gfx/crc.h"
 
 namespace qv {
 
+namespace {
+
+// A number of the world, by its name: the trace's lines are lists of these.
+using WorldMember = std::variant<bool World::*, uint8_t World::*, int16_t World::*,
+                                 uint16_t World::*, int32_t World::*, double World::*>;
+
+struct TracedField {
+    const char* name;
+    WorldMember member;
+};
+
+constexpr TracedField GEOMETRY[] = {
+    {"HARD_MAX_X", &World::HARD_MAX_X},
+    {"HARD_MAX_Y", &World::HARD_MAX_Y},
+    {"X_Y_SCALE", &World::X_Y_SCALE},
+    {"MIN_X", &World::MIN_X},
+    {"MAX_X", &World::MAX_X},
+    {"MIN_Y", &World::MIN_Y},
+    {"MAX_Y", &World::MAX_Y},
+    {"MID_X", &World::MID_X},
+    {"MID_Y", &World::MID_Y},
+    {"MOVE_STEP_X", &World::MOVE_STEP_X},
+    {"MOVE_STEP_Y", &World::MOVE_STEP_Y},
+};
+
+// The state, before its bullets.
+constexpr TracedField PLAY[] = {
+    {"LEVEL", &World::LEVEL},
+    {"ENEMIES_REST", &World::ENEMIES_REST},
+    {"LIVES_REST", &World::LIVES_REST},
+    {"SCORE", &World::SCORE},
+    {"SELF_GAMING", &World::SELF_GAMING},
+    {"KEY1", &World::KEY1},
+    {"KEY2", &World::KEY2},
+    {"TARGET_X", &World::TARGET_X},
+    {"TARGET_Y", &World::TARGET_Y},
+    {"TARGET_ANGLE", &World::TARGET_ANGLE},
+    {"N", &World::N},
+    {"M", &World::M},
+    {"ANGLE_VAR1", &World::ANGLE_VAR1},
+    {"ANGLE_VAR2", &World::ANGLE_VAR2},
+    {"SPEED_VAR", &World::SPEED_VAR},
+    {"CANNON_ANGLE", &World::CANNON_ANGLE},
+    {"CANNON_A", &World::CANNON_A},
+    {"CANNON_B", &World::CANNON_B},
+    {"BULLETS_NUMBER", &World::BULLETS_NUMBER},
+};
+
+// Between the bullets and the explosion's points.
+constexpr TracedField EXPLOSION[] = {
+    {"FIRE_POINTS_NUMBER", &World::FIRE_POINTS_NUMBER},
+    {"EXPLOSION_COUNTER", &World::EXPLOSION_COUNTER},
+    {"EXPLOSION_BOUND", &World::EXPLOSION_BOUND},
+    {"EXPLOSION_WIPING", &World::EXPLOSION_WIPING},
+    {"INIT_CENTER_FIRE", &World::INIT_CENTER_FIRE},
+    {"ALFA", &World::ALFA},
+    {"EXPLOSION_CENTER_X", &World::EXPLOSION_CENTER_X},
+    {"EXPLOSION_CENTER_Y", &World::EXPLOSION_CENTER_Y},
+};
+
+// After them, before the award's text.
+constexpr TracedField AWARD[] = {
+    {"MARK", &World::MARK},
+    {"MARK_X", &World::MARK_X},
+    {"MARK_Y", &World::MARK_Y},
+};
+
+void put_fields(JsonWriter& j, const World& w, std::span<const TracedField> fields) {
+    for (const TracedField& f : fields)
+        std::visit(
+            [&](auto member) {
+                const auto v = w.*member;
+                j.key(f.name);
+                if constexpr (std::is_same_v<decltype(v), const bool>)
+                    j.boolean(v);
+                else if constexpr (std::is_same_v<decltype(v), const double>)
+                    j.real(v);
+                else
+                    j.number(v);
+            },
+            f.member);
+}
+
+} // namespace
+
 void trace_header(std::string& out, const Game& g, bool autopilot) {
-    const World& w = g.w;
     out.clear();
     JsonWriter j(out);
     j.object().int_field("trace", 1);
-    j.int_field("width", g.dev.width);
-    j.int_field("height", g.dev.height);
-    j.int_field("seed", g.rng.seed);
-    j.bool_field("autopilot", autopilot);
+    j.int_field("width", g.dev.width).int_field("height", g.dev.height);
+    j.int_field("seed", g.rng.seed).bool_field("autopilot", autopilot);
     j.key("geometry").object();
-    j.int_field("HARD_MAX_X", w.HARD_MAX_X);
-    j.int_field("HARD_MAX_Y", w.HARD_MAX_Y);
-    j.real_field("X_Y_SCALE", w.X_Y_SCALE);
-    j.int_field("MIN_X", w.MIN_X);
-    j.int_field("MAX_X", w.MAX_X);
-    j.int_field("MIN_Y", w.MIN_Y);
-    j.int_field("MAX_Y", w.MAX_Y);
-    j.int_field("MID_X", w.MID_X);
-    j.int_field("MID_Y", w.MID_Y);
-    j.int_field("MOVE_STEP_X", w.MOVE_STEP_X);
-    j.int_field("MOVE_STEP_Y", w.MOVE_STEP_Y);
+    put_fields(j, g.w, GEOMETRY);
     j.end_object().end_object();
 }
 
@@ -51,48 +127,21 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
         j.array().number(draw.n).number(draw.result).end_array();
     }
     j.end_array().key("state").object();
-    j.int_field("LEVEL", w.LEVEL);
-    j.int_field("ENEMIES_REST", w.ENEMIES_REST);
-    j.int_field("LIVES_REST", w.LIVES_REST);
-    j.int_field("SCORE", w.SCORE);
-    j.bool_field("SELF_GAMING", w.SELF_GAMING);
-    j.int_field("KEY1", w.KEY1);
-    j.int_field("KEY2", w.KEY2);
-    j.int_field("TARGET_X", w.TARGET_X);
-    j.int_field("TARGET_Y", w.TARGET_Y);
-    j.real_field("TARGET_ANGLE", w.TARGET_ANGLE);
-    j.real_field("N", w.N);
-    j.real_field("M", w.M);
-    j.real_field("ANGLE_VAR1", w.ANGLE_VAR1);
-    j.real_field("ANGLE_VAR2", w.ANGLE_VAR2);
-    j.int_field("SPEED_VAR", w.SPEED_VAR);
-    j.real_field("CANNON_ANGLE", w.CANNON_ANGLE);
-    j.int_field("CANNON_A", w.CANNON_A);
-    j.int_field("CANNON_B", w.CANNON_B);
-    j.int_field("BULLETS_NUMBER", w.BULLETS_NUMBER);
+    put_fields(j, w, PLAY);
     j.key("BULLETS").array();
     for (int i = 1; i <= w.BULLETS_NUMBER && i <= MAX_BULLETS; ++i) {
         const BULLET& b = w.BULLETS[static_cast<size_t>(i)];
         j.array().number(b.X).number(b.Y).real(b.ANGLE).end_array();
     }
     j.end_array();
-    j.int_field("FIRE_POINTS_NUMBER", w.FIRE_POINTS_NUMBER);
-    j.int_field("EXPLOSION_COUNTER", w.EXPLOSION_COUNTER);
-    j.int_field("EXPLOSION_BOUND", w.EXPLOSION_BOUND);
-    j.bool_field("EXPLOSION_WIPING", w.EXPLOSION_WIPING);
-    j.bool_field("INIT_CENTER_FIRE", w.INIT_CENTER_FIRE);
-    j.real_field("ALFA", w.ALFA);
-    j.int_field("EXPLOSION_CENTER_X", w.EXPLOSION_CENTER_X);
-    j.int_field("EXPLOSION_CENTER_Y", w.EXPLOSION_CENTER_Y);
+    put_fields(j, w, EXPLOSION);
     j.key("FIRE_POINTS").array();
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
         const FIRE_POINT& p = w.FIRE_POINTS[static_cast<size_t>(i)];
         j.array().number(p.X).number(p.Y).end_array();
     }
     j.end_array();
-    j.int_field("MARK", w.MARK);
-    j.int_field("MARK_X", w.MARK_X);
-    j.int_field("MARK_Y", w.MARK_Y);
+    put_fields(j, w, AWARD);
     // The game's text is code-page bytes: each one as its own code point.
     j.key("MARK_STRING").bytes({w.MARK_STRING.chars.data(), w.MARK_STRING.length});
     j.end_object().int_field("fb", screen_crc).key("end");
