@@ -15,6 +15,13 @@ namespace {
 
 constexpr size_t MAX_DATE_CHARS = 40; // what is shown of a stored date
 
+// What page_best_offer says of a game that does not enter.
+std::string no_offer() {
+    std::string out;
+    JsonWriter(out).object().bool_field("keep", false).end_object();
+    return out;
+}
+
 // Splits "date\nmode\nkind\nscore"; false unless it is exactly that.
 bool read_fields(std::string_view fields, PageBestEntry& e) {
     std::string_view part[4];
@@ -167,7 +174,7 @@ bool page_best_candidate(const Driver& d) {
 std::string page_best_offer(PageBest& b, const std::string& recording) {
     settle(b);
     const ProvenGame& p = proof_of(b, recording);
-    if (!p.verified) return "{\"keep\": false}";
+    if (!p.verified) return no_offer();
     std::vector<int32_t> scores;
     int drop = -1; // the worst that counts: the last of its list
     for (const PageBestEntry& e : b.entries) {
@@ -175,7 +182,7 @@ std::string page_best_offer(PageBest& b, const std::string& recording) {
         scores.push_back(e.proof.score);
         drop = e.stored;
     }
-    if (!enters_best(p.score, scores)) return "{\"keep\": false}";
+    if (!enters_best(p.score, scores)) return no_offer();
     if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) drop = -1;
     std::string out;
     JsonWriter(out)
