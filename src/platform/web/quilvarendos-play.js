@@ -12,7 +12,7 @@
     const PAD = { left: 1, right: 2, a: 4, start: 8, back: 16 };
     const STATUS = { running: 1, ended: 2, paused: 4, help: 8, touch: 16, pad: 32 };
     const TEXT = { helpKeys: 0, helpTouch: 1, helpPad: 2, pausedKeys: 3, pausedTouch: 4, pausedPad: 5, fire: 6, pause: 7, quit: 8, left: 9, right: 10, lang: 11, dir: 12 };
-    const R = { canvas: 0, picture: 4, help: 8, helpForm: 12, left: 13, right: 17, fire: 21, pause: 25, quit: 29, prompt: 33, size: 38 };
+    const R = { canvas: 0, picture: 4, help: 8, helpForm: 12, left: 13, right: 17, fire: 21, pause: 25, quit: 29, prompt: 33, games: 38, size: 42 };
     const HELP_FORMS = ['column', 'line', 'over'];
     const RESTART = 2;
     // The Gamepad API's standard layout.
@@ -68,7 +68,12 @@
 
     // Before the page measures the canvas: the module says where it goes.
     function layout() {
-        const w = document.documentElement.clientWidth;
+        // Without touch the games panel, when open, takes the window's right
+        // side (with touch it covers the whole page while open).
+        const panel = document.getElementById('games');
+        const toggle = document.getElementById('games-toggle');
+        const aside = !touch && panel && !panel.hidden ? panel.offsetWidth : 0;
+        const w = Math.max(0, document.documentElement.clientWidth - aside);
         const h = document.documentElement.clientHeight;
         const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
@@ -76,10 +81,12 @@
             canvas.style.position = 'fixed';
             place(canvas, r, R.canvas);
             for (const name of Object.keys(buttons)) place(buttons[name], r, R[name]);
+            if (toggle) place(toggle, r, R.games);
             centre(promptBox, r, R.prompt);
         } else {
             canvas.removeAttribute('style'); // the window, as the style sheet has it
             promptBox.removeAttribute('style');
+            if (toggle) toggle.removeAttribute('style');
         }
         place(help, r, R.help);
         help.className = HELP_FORMS[r[R.helpForm]] || 'column';
