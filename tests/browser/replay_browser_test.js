@@ -15,7 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer } = require('./common');
+const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
 
 let chromium;
 try {
@@ -58,10 +58,12 @@ async function newPage(browser, errors) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    failOnErrors(page);
     return { context, page };
 }
 
-const waitFor = (page, fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout: timeout || 60000, polling: 20 });
+// Waits for `fn` to hold on the page, failing at once on a page error.
+const waitFor = (page, fn, arg, timeout) => orPageError(page, page.waitForFunction(fn, arg, { timeout: timeout || 15000, polling: 20 }));
 
 function native(binary, args) {
     const r = spawnSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
