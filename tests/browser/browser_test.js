@@ -174,7 +174,8 @@ async function caseAutopilot(a, browser, server) {
         const trace = nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames, screenshot: shotNative });
         const { context, page } = await newPage(browser, { width: 1000, height: 600 });
         await page.goto(`${server.url}index.html?${run.query}&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=${run.fps}`);
-        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        // The end, or the frame past the limit where it should have been.
+        await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, run.frames, 60000);
         const got = await page.evaluate(() => ({
             ended: window.quilvarendos.ended(),
             frames: window.quilvarendos.frames(),
@@ -259,7 +260,8 @@ async function caseGameOver(a, browser, server) {
     const last = trace[trace.length - 1];
     const { context, page } = await newPage(browser);
     await page.goto(`${server.url}index.html?S&mode=${mode}&seed=${seed}&fps=0`);
-    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 120000);
+    // The end, or the frame past the native game's last.
+    await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, last.frame, 120000);
     const got = await page.evaluate(() => ({
         ended: window.quilvarendos.ended(),
         frames: window.quilvarendos.frames(),

@@ -34,9 +34,10 @@ function parseArgs(argv) {
 // The autopilot's game at full speed, to game over (about 2,000 frames).
 const autopilotGame = (server, seed) => `${server.url}index.html?S&mode=640x200&seed=${seed}&fps=0`;
 
-// Waits until the page has ended its game and done with keeping it.
+// Waits until the page has ended its game and done with keeping it (these
+// games end by frame 5,000; a game past 20,000 frames will not end).
 function settled(page) {
-    return waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy(), null, 60000);
+    return waitFor(page, () => (window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy()) || window.quilvarendos.frames() > 20000, null, 60000);
 }
 
 const outcome = (page) =>

@@ -330,12 +330,14 @@ async function caseBest(a, browser, server) {
     const list = () => page.evaluate(() => window.quilvarendosReplays.bestGames());
     // The autopilot's game to game over, then one of the player's to Escape.
     await page.goto(`${server.url}index.html?S&mode=640x200&seed=2&fps=0`);
-    await waitFor(page, () => window.quilvarendosReplays.kept() === 1, null, 120000);
+    // The end and what became of the game (kept or not: checked below).
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy(), null, 120000);
     const autopilot = await hook(page);
+    check(await page.evaluate(() => window.quilvarendosReplays.kept() === 1), "the autopilot's game is kept", JSON.stringify(autopilot));
     await page.goto(`${server.url}index.html?seed=5&mode=640x200&fps=60`);
     await waitFor(page, () => window.quilvarendos.frames() > 5);
     await page.keyboard.press('Escape');
-    await waitFor(page, () => window.quilvarendosReplays.kept() === 1);
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy());
     const playerReplay = await page.evaluate(() => window.quilvarendosReplays.replayText());
     await panelOpen(page);
     await waitFor(page, () => window.quilvarendosReplays.listed() > 0 && !window.quilvarendosReplays.busy());
