@@ -258,6 +258,12 @@ async function caseLayoutTouch(a, browser, server) {
     const open = await placesShown(touchPage.page);
     const g = open.controls.games;
     check(g && g.w >= 44 && g.h >= 44 && within(g, open.panel) && open.panel.w === 390, `${a.browser} touch 390x844: the open panel covers the page with its button in the corner`, JSON.stringify(open));
+    const inPanel = await touchPage.page.evaluate(() =>
+        Array.from(document.querySelectorAll('#games button'))
+            .filter((b) => !b.hidden && b.getBoundingClientRect().width > 0)
+            .map((b) => ({ text: b.textContent, w: b.getBoundingClientRect().width, h: b.getBoundingClientRect().height })),
+    );
+    check(inPanel.length >= 3 && inPanel.every((b) => b.w >= 44 && b.h >= 44), `${a.browser} touch 390x844: the panel's buttons are at least 44x44 too`, JSON.stringify(inPanel));
     await touchPage.context.close();
 }
 
