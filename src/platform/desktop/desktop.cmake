@@ -1,4 +1,4 @@
-# Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
+# Desktop front end (SDL2). SDL is seen by video.*, present*, input.*,
 # gamepad.*, keymap.*, x11_window.* and desktop.cpp in src/platform/desktop/
 # and by no other file under src/ (desktop.h, which main and the window
 # benchmark include, does not include it); Xlib only by x11_window.cpp.
@@ -11,6 +11,8 @@ add_library(qv_desktop STATIC
     src/platform/desktop/input.cpp     # events, focus, the window's keys
     src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
     src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
+    src/platform/desktop/present_race.cpp # a race's column beside the picture
+    src/platform/desktop/race_panel.cpp # the race's column: layout, picture, words (pure)
     src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)
     src/platform/desktop/title.cpp     # the window title (pure)

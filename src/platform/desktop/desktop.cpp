@@ -91,6 +91,21 @@ void show_title(Window& w, Session& s, const Driver& d, TitleState state) {
     SDL_SetWindowTitle(w.window, s.title.c_str());
 }
 
+// A race shows the recorded game beside the player's, with both scores
+// and, once known, both ends.
+void show_race(Window& w, const NativeRun& r) {
+    w.race_pixels = nullptr;
+    if (!r.race || !r.race->rival.started) return;
+    const Driver& rival = r.race->rival;
+    w.race_pixels = &rival.game->dev.pixels;
+    RaceFacts& f = w.race_facts;
+    f.player_score = r.driver.game->w.SCORE;
+    f.rival_score = rival.game->w.SCORE;
+    f.player_ended = driver_done(r.driver);
+    f.player_end = f.player_ended ? run_end_word(r.driver.end) : "";
+    f.rival_end = driver_done(rival) ? run_end_word(rival.end) : "";
+}
+
 // Runs the game in the open window until it ends (true) or the player
 // leaves (false).
 bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
@@ -141,6 +156,7 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         if (driver_done(d)) return true; // Escape while watching a replay
         driver_step(d);
         if (r.race) race_follow(*r.race, d.game->frame);
+        show_race(w, r);
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);
@@ -211,6 +227,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
                                       r->setup.fps, display.absent_reason);
     }
     if (!start_run(*r, display, out)) return out;
+    show_race(w, *r);
     // --from: the frames before it run, and are checked, unseen.
     while (opts.from_frame && r->driver.game->frame < *opts.from_frame && !driver_done(r->driver))
         driver_step(r->driver);
@@ -227,6 +244,10 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         Outcome game;
         finish_run(*r, game); // the outputs are complete now, while the picture stays
         add_outcome(out, game);
+        if (r->race) {
+            show_race(w, *r); // the recorded game played to its end: both results
+            present(w, r->driver.game->dev.pixels, true);
+        }
         if (state == TitleState::playing || observer.frame_shown || !wait_at_end(*r, w, s, state))
             break;
         auto next = std::make_unique<NativeRun>();
@@ -237,6 +258,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         add_outcome(out, again);
         if (!ok) break;
         r = std::move(next);
+        show_race(w, *r);
         if (watching(r->driver)) s.fps = r->setup.fps;
         s.in.resumed = true;
         s.in.redraw = true;

@@ -60,7 +60,7 @@ Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
 void present_in_surface(Window& w, bool whole) {
     SDL_Surface* s = SDL_GetWindowSurface(w.window);
     if (!s || s->format->BytesPerPixel != 4) return;
-    const Rect pic = picture_rect({s->w, s->h});
+    const Rect pic = picture_area(w, {s->w, s->h});
     if (pic.w <= 0 || pic.h <= 0) return;
     whole = whole || s != w.surface || s->w != w.surface_size.w || s->h != w.surface_size.h ||
             w.scaler.picture.w != pic.w || w.scaler.picture.h != pic.h;
@@ -77,12 +77,14 @@ void present_in_surface(Window& w, bool whole) {
     std::vector<Rect> rects;
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
     if (whole) {
+        present_race_in_surface(w, s, true);
         SDL_UpdateWindowSurface(w.window);
         return;
     }
     w.updates.clear();
     for (const Rect& r : rects)
         w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
+    present_race_in_surface(w, s, false);
     if (!w.updates.empty())
         SDL_UpdateWindowSurfaceRects(w.window, w.updates.data(),
                                      static_cast<int>(w.updates.size()));
@@ -118,7 +120,7 @@ void present_with_renderer(Window& w, Span rows) {
     }
     Size output;
     if (SDL_GetRendererOutputSize(w.renderer, &output.w, &output.h) != 0) return;
-    const Rect pic = picture_rect(output);
+    const Rect pic = picture_area(w, output);
     if (pic.w <= 0 || pic.h <= 0) return;
     const SDL_Rect dst = {pic.x, pic.y, pic.w, pic.h};
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -142,6 +144,7 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
         SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
     }
+    present_race_with_renderer(w, output);
     SDL_RenderPresent(w.renderer);
 }
 
@@ -149,7 +152,7 @@ void present_with_renderer(Window& w, Span rows) {
 
 void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
     const Span rows = convert_changed(w, pixels);
-    if (rows.last < rows.first && !force) return;
+    if (rows.last < rows.first && !force && !w.race_pixels) return;
     if (w.renderer)
         present_with_renderer(w, rows);
     else

@@ -12,6 +12,7 @@
 
 #include "driver/options.h"
 #include "driver/view.h"
+#include "platform/desktop/race_panel.h"
 #include "platform/desktop/sharp_scale.h"
 
 namespace qv {
@@ -51,6 +52,13 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
+    // A race: the recorded game's pixels and both games' facts, shown in a
+    // column beside the picture (race_panel.h); null when not racing.
+    const std::vector<uint8_t>* race_pixels = nullptr;
+    RaceFacts race_facts;
+    std::vector<Uint32> race_argb;
+    SDL_Texture* race_texture = nullptr; // with a renderer: the column
+    Size race_texture_size;
 
     Window() = default;
     Window(const Window&) = delete;
