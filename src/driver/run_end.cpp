@@ -13,8 +13,10 @@ const char* run_end_word(RunEnd e) {
     case RunEnd::frame_limit:
     case RunEnd::replay_finished:
         return "frame_limit";
-    case RunEnd::window_closed:
+    case RunEnd::stopped:
         return "stopped";
+    case RunEnd::restarted:
+        return "restarted";
     case RunEnd::replay_out_of_sync:
         return "out_of_sync";
     }

@@ -11,13 +11,15 @@ enum class RunEnd : uint8_t {
     escape,             // the player pressed Escape (in the game, or while watching a replay)
     game_over,          // the game ended by itself: no life left, or level 6 cleared
     frame_limit,        // --frames was reached (or a replay recorded so ends there)
-    window_closed,      // the front end stopped the run: window closed, or a signal
+    stopped,            // the player stopped the run: the window closed, a signal, a stop
+    restarted,          // the player started the same game again (R)
     replay_finished,    // a replay without an end line played to its last line
     replay_out_of_sync, // the playback no longer matches the recording
 };
 
 // The word for the summary line's end= and the trace's "end":
-// escape, game_over, frame_limit, stopped, out_of_sync ("none" while running).
+// escape, game_over, frame_limit, stopped, restarted, out_of_sync ("none"
+// while running).
 // A replay that runs out of lines stopped at a frame count, as --frames does.
 const char* run_end_word(RunEnd e);
 

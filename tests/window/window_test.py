@@ -439,7 +439,7 @@ def case_pause(binary):
             for key in ["p", "Pause", "shift+p"]:
                 game.key("Left")
                 game.key(key)
-                game.wait_title(lambda t: " - paused - P: go on, Escape: quit" in t,
+                game.wait_title(lambda t: " - paused - P: go on, R: restart, Escape: quit" in t,
                                 key + ": the paused mark")
                 n = stands_still_while_answering(game, key)
                 game.key("Right", "space")  # not for the game while paused
@@ -475,8 +475,8 @@ def case_game_over_again(binary):
                 frames = game.wait_for(lambda f: f[-1].get("end") == "game_over", "game over")
                 final = frames[-1]["state"]["SCORE"]
                 check(score is None or final == score, "%s: scored %d" % (label, final))
-                game.wait_title(lambda t: "game over, score %d - Enter: play again, Escape: quit"
-                                % final in t, label + ": the end in the title")
+                game.wait_title(lambda t: "game over, score %d - Enter: play again, R: restart, "
+                                "Escape: quit" % final in t, label + ": the end in the title")
                 shot = window_image(x, wid)
                 seed = frames[0]["seed"]
                 want = headless_screenshot(binary, d, args + ["--seed", str(seed)])
@@ -520,7 +520,7 @@ def case_speeds(binary):
             try:
                 game.window()
                 game.wait_title(lambda t: titles[0] in t and "Left/Right: turn, Space: fire, "
-                                "P: pause, Ctrl+S: speed, Escape: quit" in t,
+                                "P: pause, R: restart, Ctrl+S: speed, Escape: quit" in t,
                                 label + ": the pace and the controls")
                 for want in titles[1:]:
                     game.key("ctrl+s")
