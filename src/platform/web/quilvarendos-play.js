@@ -9,14 +9,14 @@
 (function () {
     // Numbers shared with the module (page_input.h, page_regions.h, page_words.h).
     const TOUCH = { left: 1, right: 2, fire: 4, pause: 8, quit: 16 };
-    const PAD = { left: 1, right: 2, a: 4, start: 8, back: 16 };
+    const PAD = { left: 1, right: 2, a: 4, start: 8, back: 16, y: 32 };
     const STATUS = { running: 1, ended: 2, paused: 4, help: 8, touch: 16, pad: 32 };
     const TEXT = { helpKeys: 0, helpTouch: 1, helpPad: 2, pausedKeys: 3, pausedTouch: 4, pausedPad: 5, fire: 6, pause: 7, quit: 8, left: 9, right: 10, lang: 11, dir: 12 };
     const R = { canvas: 0, picture: 4, help: 8, helpForm: 12, left: 13, right: 17, fire: 21, pause: 25, quit: 29, prompt: 33, size: 38 };
     const HELP_FORMS = ['column', 'line', 'over'];
     const RESTART = 2;
     // The Gamepad API's standard layout.
-    const BUTTON = { a: 0, back: 8, start: 9, left: 14, right: 15 };
+    const BUTTON = { a: 0, y: 3, back: 8, start: 9, left: 14, right: 15 };
 
     const canvas = document.getElementById('screen');
     const help = document.getElementById('help');
@@ -182,6 +182,7 @@
             if (down(BUTTON.a)) held |= PAD.a;
             if (down(BUTTON.start)) held |= PAD.start;
             if (down(BUTTON.back)) held |= PAD.back;
+            if (down(BUTTON.y)) held |= PAD.y;
             const ax = p.axes.length > 0 ? p.axes[0] : 0;
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }
