@@ -114,7 +114,7 @@ RunEnd driver_step(Driver& d) {
     if (d.checker.playback) {
         apply_verdict(d, check_replay_frame(d.checker, g, game_end));
     } else if (game_end != GameEnd::none) {
-        d.end = game_end == GameEnd::escape ? RunEnd::escape : RunEnd::game_over;
+        d.end = run_end_of(game_end);
     }
     if (d.end == RunEnd::none && d.setup.frame_limit && g.frame >= *d.setup.frame_limit)
         d.end = RunEnd::frame_limit;

@@ -821,6 +821,60 @@ def case_replay_escape(binary):
             game.close()
 
 
+def case_restart(binary):
+    """R restarts the game with its seed: the trace (the first game's) ends
+    "restarted", and the game played again is frame for frame a fresh run
+    with that seed, pause or not; each gets its summary line. While a replay
+    plays, R does nothing."""
+    args = autopilot_args(frames=300, seed=11)
+    for pause in [False, True]:
+        label = "paused, then R" if pause else "R"
+        with temp_dir() as d, Xvfb() as x:
+            game = Game(binary, x, args, d)
+            try:
+                wid = game.window()
+                game.wait_for(lambda f: len(f) > 40, label + ": the first frames")
+                game.key("Left", "space")  # the autopilot gives way to the player
+                if pause:
+                    game.key("p")
+                    game.wait_title(lambda t: " - paused - " in t, label + ": the paused mark")
+                game.key("r")
+                frames = game.wait_for(lambda f: f[-1].get("end") == "restarted",
+                                       label + ": the first game's end")
+                check(any(f.get("keys") for f in frames[1:-1]),
+                      label + ": the first game got no key")
+                game.wait_title(lambda t: "stopped at frame 300," in t, label + ": the game again")
+                shot = window_image(x, wid)
+                bad = diff_pixels(shot, headless_screenshot(binary, d, args))
+                check(bad == 0,
+                      "%s: %d pixels differ from a fresh run's last screen" % (label, bad))
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+                lines = game.stdout().splitlines()
+                fresh = subprocess.run([binary] + args + ["--headless"], capture_output=True,
+                                       text=True, timeout=60, check=True).stdout.strip()
+                check(len(lines) == 2 and lines[0].startswith("end=restarted ") and
+                      lines[0].endswith(" seed=11") and lines[1] == fresh,
+                      "%s: the console got %r (a fresh run: %r)" % (label, lines, fresh))
+            finally:
+                game.close()
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--replay", os.path.join(REPLAYS, "won_640x480.qvr"),
+                                "--scale", "1"], d)
+        try:
+            game.window()
+            n = len(game.wait_for(lambda f: len(f) > 30, "the replay's first frames"))
+            game.key("r")
+            game.wait_for(lambda f: len(f) > n + 60, "the replay going on after R")
+            check(all(f.get("end") is None for f in game.frames()[1:]), "R ended the replay")
+            check("watching a replay" in game.title(), "the title is %r" % game.title())
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            check(len(game.stdout().splitlines()) == 1, "R while watching: %r" % game.stdout())
+        finally:
+            game.close()
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
