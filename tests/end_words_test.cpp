@@ -27,6 +27,7 @@ TEST(EndWords, EveryEndHasOneWordAndTheMapsAgree) {
         // A replay without its end line stopped at a frame count, as --frames does.
         {RunEnd::replay_finished, "frame_limit", ReplayEnd::stopped},
         {RunEnd::replay_out_of_sync, "out_of_sync", ReplayEnd::stopped},
+        {RunEnd::no_display, "no_display", ReplayEnd::stopped},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(run_end_word(c.run), c.word);

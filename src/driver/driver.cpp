@@ -78,7 +78,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
     g.rng.logging = d.log_draws; // only a sink that reads the draws pays for them
     const StartResult r = start_game(g, so);
     if (!r.ok) {
-        d.end = RunEnd::stopped;
+        d.end = RunEnd::no_display;
         return r.error_line;
     }
     d.started = true;

@@ -22,6 +22,7 @@ constexpr EndRow END_ROWS[] = {
     {RunEnd::restarted, "restarted", ReplayEnd::stopped},
     {RunEnd::replay_finished, "frame_limit", ReplayEnd::stopped},
     {RunEnd::replay_out_of_sync, "out_of_sync", ReplayEnd::stopped},
+    {RunEnd::no_display, "no_display", ReplayEnd::stopped},
 };
 
 const EndRow& row_of(RunEnd e) {

@@ -19,6 +19,7 @@ enum class RunEnd : uint8_t {
     restarted,          // the player started the same game again (R)
     replay_finished,    // a replay without an end line played to its last line
     replay_out_of_sync, // the playback no longer matches the recording
+    no_display,         // the graphics device could not be opened: nothing ran
 };
 
 // What a replay's end line records.
@@ -31,7 +32,7 @@ enum class ReplayEnd : uint8_t {
 
 // The word for the summary line's end=, the trace's "end" and the page's
 // test hook: none (while running), escape, game_over, frame_limit, stopped,
-// restarted, out_of_sync. A replay that runs out of lines stopped at a frame
+// restarted, out_of_sync, no_display. A replay that runs out of lines stopped at a frame
 // count, as --frames does.
 const char* run_end_word(RunEnd e);
 
