@@ -354,7 +354,8 @@ TEST(Play, APauseHoldsTheKeysBackAndStartsTheScheduleAfresh) {
 
 // The game R starts again, run as its host does (the same setup, its seed),
 // writes the same trace as a fresh run with that seed, whatever was played
-// before the restart.
+// before the restart; the recording of the game restarted is a whole replay
+// that plays back in sync.
 TEST(Play, ARestartedGameIsAFreshRunWithItsSeed) {
     constexpr int FRAMES = 400;
     const auto run = [](Driver& d, const RunSetup& s, StringOutput& out, int frames) {
@@ -370,9 +371,11 @@ TEST(Play, ARestartedGameIsAFreshRunWithItsSeed) {
 
     Driver first;
     StringOutput before;
+    StringOutput recording;
     {
         TraceWriter trace(before);
-        ASSERT_EQ(driver_start(first, s, DisplayFacts{}, {&trace}), "");
+        ReplayRecorder recorder(recording);
+        ASSERT_EQ(driver_start(first, s, DisplayFacts{}, {&trace, &recorder}), "");
         Play p;
         play_started(p, first);
         for (int i = 0; i < 150; ++i)
@@ -386,6 +389,23 @@ TEST(Play, ARestartedGameIsAFreshRunWithItsSeed) {
         first.sinks.clear();
     }
     EXPECT_NE(before.text().find("\"end\": \"restarted\""), std::string::npos);
+    {
+        RunSetup watch = s;
+        watch.frame_limit.reset();
+        watch.replay = std::make_shared<ReplayPlayback>();
+        StringLineSource lines(recording.text());
+        std::string error;
+        ASSERT_TRUE(prepare_replay(lines, std::make_unique<StringLineSource>(recording.text()),
+                                   *watch.replay, error))
+            << error;
+        Driver replayed;
+        ASSERT_EQ(driver_start(replayed, watch, DisplayFacts{}), "");
+        while (!driver_done(replayed))
+            driver_step(replayed);
+        EXPECT_EQ(run_exit_code(replayed), EXIT_OK) << run_summary(replayed);
+        EXPECT_NE(run_summary(replayed).find(" replay=ok"), std::string::npos)
+            << run_summary(replayed);
+    }
 
     RunSetup again = first.setup; // what the host starts for NextGame::same_seed
     Driver restarted;
