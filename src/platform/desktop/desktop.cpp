@@ -219,6 +219,8 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         if (!ok) break;
         r = std::move(again);
         play_started(s.play, r->driver);
+        s.in.keys.clear(); // typed for the game before: not for this one
+        s.in.repeat_queued = false;
         s.in.redraw = true;
     }
     close_gamepads(s.in.pads);
