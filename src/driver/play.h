@@ -34,7 +34,7 @@ enum class PlayStage : uint8_t {
     game_over,       // the final picture stays up; another game is offered
     replay_finished, // the replay's last picture stays up; watching again is offered
     stopped,         // --frames reached: the last picture stays (the page offers another)
-    left,            // the player left (Escape, a stop) or the replay lost its sync
+    left,            // the player left (Escape, a stop) or restarted, or the replay lost its sync
 };
 
 // Whether a host can go away at the end: the window closes once the player
