@@ -162,7 +162,7 @@ int page_status(const Page& p) {
 
 std::string page_end_prompt(const Page& p) {
     if (!play_ended(p.driver)) return {};
-    if (play_watching(p.driver)) return page_replay_prompt(p.driver);
+    if (play_watching(p.driver)) return page_replay_prompt(page_words(p), p.driver);
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
