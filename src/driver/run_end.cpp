@@ -6,7 +6,8 @@ namespace qv {
 
 namespace {
 
-// Every end once: its word, and the end line a recorder writes for it.
+// Every end once: its word, and the end line a recorder writes for it. The
+// first row of each recorded end is the run's end that line stands for.
 struct EndRow {
     RunEnd run;
     const char* word;
@@ -14,11 +15,11 @@ struct EndRow {
 };
 
 constexpr EndRow END_ROWS[] = {
-    {RunEnd::none, "none", ReplayEnd::stopped},
     {RunEnd::escape, "escape", ReplayEnd::escape},
     {RunEnd::game_over, "game_over", ReplayEnd::game_over},
     {RunEnd::frame_limit, "frame_limit", ReplayEnd::frame_limit},
     {RunEnd::stopped, "stopped", ReplayEnd::stopped},
+    {RunEnd::none, "none", ReplayEnd::stopped},
     {RunEnd::restarted, "restarted", ReplayEnd::stopped},
     {RunEnd::replay_finished, "frame_limit", ReplayEnd::stopped},
     {RunEnd::replay_out_of_sync, "out_of_sync", ReplayEnd::stopped},
@@ -28,7 +29,7 @@ constexpr EndRow END_ROWS[] = {
 const EndRow& row_of(RunEnd e) {
     for (const EndRow& r : END_ROWS)
         if (r.run == e) return r;
-    return END_ROWS[0];
+    return row_of(RunEnd::none);
 }
 
 } // namespace
@@ -54,16 +55,8 @@ RunEnd run_end_of(GameEnd e) {
 }
 
 RunEnd run_end_of(ReplayEnd e) {
-    switch (e) {
-    case ReplayEnd::escape:
-        return RunEnd::escape;
-    case ReplayEnd::game_over:
-        return RunEnd::game_over;
-    case ReplayEnd::frame_limit:
-        return RunEnd::frame_limit;
-    case ReplayEnd::stopped:
-        return RunEnd::stopped;
-    }
+    for (const EndRow& r : END_ROWS)
+        if (r.recorded == e) return r.run;
     return RunEnd::stopped;
 }
 
