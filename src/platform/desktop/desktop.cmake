@@ -1,7 +1,8 @@
 # Desktop front end (SDL2). SDL is seen by video.*, present*, input.*,
-# gamepad.*, keymap.*, x11_window.* and desktop.cpp in src/platform/desktop/
-# and by no other file under src/ (desktop.h, which main and the window
-# benchmark include, does not include it); Xlib only by x11_window.cpp.
+# gamepad.*, keymap.*, x11_window.*, sdl_handles.h and desktop.cpp in
+# src/platform/desktop/ and by no other file under src/ (desktop.h, which
+# main and the window benchmark include, does not include it); Xlib only by
+# x11_window.cpp.
 include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -16,8 +17,8 @@ add_library(qv_desktop STATIC
     src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)
     src/platform/desktop/title.cpp     # the window title (pure)
-    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
     src/platform/desktop/viewer_bar.cpp # the bar below the picture (pure)
+    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
     src/platform/desktop/x11_window.cpp # what only the X server tells or does
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2 PRIVATE PkgConfig::X11)

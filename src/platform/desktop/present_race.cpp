@@ -29,16 +29,15 @@ void present_race_with_renderer(Window& w, Size output) {
     const Rect at = draw_column(w, output);
     if (at.w <= 0) return;
     if (!w.race_texture || w.race_texture_size.w != at.w || w.race_texture_size.h != at.h) {
-        if (w.race_texture) SDL_DestroyTexture(w.race_texture);
-        w.race_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, at.w, at.h);
+        w.race_texture.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, at.w, at.h));
         w.race_texture_size = {at.w, at.h};
         if (!w.race_texture) return;
     }
-    SDL_UpdateTexture(w.race_texture, nullptr, w.race_argb.data(),
+    SDL_UpdateTexture(w.race_texture.get(), nullptr, w.race_argb.data(),
                       static_cast<int>(static_cast<size_t>(at.w) * sizeof(Uint32)));
     const SDL_Rect dst = {at.x, at.y, at.w, at.h};
-    SDL_RenderCopy(w.renderer, w.race_texture, nullptr, &dst);
+    SDL_RenderCopy(w.renderer.get(), w.race_texture.get(), nullptr, &dst);
 }
 
 void present_race_in_surface(Window& w, SDL_Surface* s, bool whole) {
