@@ -76,7 +76,8 @@ std::vector<std::string> race_lines(const RaceFacts& f) {
 
 void draw_race_column(std::vector<uint32_t>& argb, Size size, const std::vector<uint8_t>& pixels,
                       Size screen, const std::array<uint32_t, 16>& palette, const RaceFacts& f) {
-    argb.assign(static_cast<size_t>(std::max(size.w, 0) * std::max(size.h, 0)), BACKGROUND);
+    argb.assign(static_cast<size_t>(std::max(size.w, 0)) * static_cast<size_t>(std::max(size.h, 0)),
+                BACKGROUND);
     if (size.w <= 0 || size.h <= 0) return;
     const int pic_h = std::min(size.w * 3 / 4, size.h);
     if (screen.w > 0 && screen.h > 0 &&
@@ -86,8 +87,11 @@ void draw_race_column(std::vector<uint32_t>& argb, Size size, const std::vector<
             const int sy = static_cast<int>((2LL * y + 1) * screen.h / (2LL * pic_h));
             for (int x = 0; x < size.w; ++x) {
                 const int sx = static_cast<int>((2LL * x + 1) * screen.w / (2LL * size.w));
-                argb[static_cast<size_t>(y * size.w + x)] =
-                    palette[pixels[static_cast<size_t>(sy * screen.w + sx)] & 0x0F];
+                const size_t at =
+                    static_cast<size_t>(y) * static_cast<size_t>(size.w) + static_cast<size_t>(x);
+                const size_t from = static_cast<size_t>(sy) * static_cast<size_t>(screen.w) +
+                                    static_cast<size_t>(sx);
+                argb[at] = palette[pixels[from] & 0x0F];
             }
         }
     }

@@ -145,6 +145,9 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
     {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
     {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
+    {"WORDS", "challenge", words_number(PanelText::challenge)},
+    {"WORDS", "sourceChallenge", words_number(PanelText::source_challenge)},
+    {"WORDS", "raceLinkBack", words_number(PanelText::race_link_back)},
 };
 
 } // namespace

@@ -60,6 +60,15 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "instead.",
         "The damaged stored best games did not fit beside the new list and were dropped.",
         "The game could not be kept: other tabs kept writing the list.",
+        "Challenge",
+        "challenge link",
+        "You {1} · rival {2}",
+        "Race over: you {1}, rival {2}.",
+        "You win.",
+        "Your rival wins.",
+        "A draw.",
+        "The rival's game went out of sync.",
+        "Challenge back: this link races your game.",
     }},
     // Hebrew
     {{
@@ -108,6 +117,15 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "הקישור למשחק הזה יהיה {1} KB, יותר מ-{2} KB שקישור יכול להכיל: שמרו אותו כקובץ במקום.",
         "המשחקים הטובים השמורים הפגומים לא נכנסו לצד הרשימה החדשה ונמחקו.",
         "לא ניתן היה לשמור את המשחק: לשוניות אחרות כתבו את הרשימה שוב ושוב.",
+        "אתגר",
+        "קישור אתגר",
+        "אתה {1} · יריב {2}",
+        "המרוץ נגמר: אתה {1}, היריב {2}.",
+        "ניצחת.",
+        "היריב ניצח.",
+        "תיקו.",
+        "משחק היריב יצא מסנכרון.",
+        "אתגר בחזרה: הקישור הזה מתחרה במשחק שלך.",
     }},
     // German
     {{
@@ -159,6 +177,15 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Die beschädigte gespeicherte Bestenliste passte nicht neben die neue Liste und wurde "
         "verworfen.",
         "Das Spiel konnte nicht gespeichert werden: andere Tabs schrieben immer wieder die Liste.",
+        "Herausfordern",
+        "Herausforderungslink",
+        "Du {1} · Gegner {2}",
+        "Rennen vorbei: du {1}, Gegner {2}.",
+        "Du gewinnst.",
+        "Dein Gegner gewinnt.",
+        "Unentschieden.",
+        "Das Spiel des Gegners ist aus dem Takt geraten.",
+        "Zurückfordern: dieser Link tritt gegen dein Spiel an.",
     }},
     // French
     {{
@@ -210,6 +237,15 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "La liste endommagée des meilleures parties ne tenait pas à côté de la nouvelle et a été "
         "supprimée.",
         "La partie n’a pas pu être gardée : d’autres onglets écrivaient sans cesse la liste.",
+        "Défier",
+        "lien de défi",
+        "Vous {1} · adversaire {2}",
+        "Course terminée : vous {1}, adversaire {2}.",
+        "Vous gagnez.",
+        "Votre adversaire gagne.",
+        "Égalité.",
+        "La partie de l’adversaire s’est désynchronisée.",
+        "Défiez en retour : ce lien fait jouer contre votre partie.",
     }},
     // Spanish
     {{
@@ -260,6 +296,15 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "guárdala como archivo.",
         "La lista dañada de las mejores partidas no cabía junto a la nueva y se descartó.",
         "No se pudo guardar la partida: otras pestañas escribían la lista una y otra vez.",
+        "Desafiar",
+        "enlace de desafío",
+        "Tú {1} · rival {2}",
+        "Carrera terminada: tú {1}, rival {2}.",
+        "Ganas.",
+        "Gana tu rival.",
+        "Empate.",
+        "La partida del rival se desincronizó.",
+        "Desafía de vuelta: este enlace compite contra tu partida.",
     }},
 }};
 

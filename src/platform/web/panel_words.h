@@ -57,6 +57,15 @@ enum class PanelText : int {
     link_too_long,
     best_dropped,
     kept_contended,
+    challenge,
+    source_challenge,
+    race_scores,
+    race_over,
+    race_you_win,
+    race_rival_wins,
+    race_draw,
+    race_out_of_sync,
+    race_link_back,
     count,
 };
 

@@ -16,6 +16,7 @@
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/web_best.h"
+#include "platform/web/web_race.h"
 #include "platform/web/web_replays.h"
 
 namespace qv {
@@ -94,6 +95,7 @@ struct Page {
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
     std::string packed;  // the last replay packed for the page (web_link.h)
+    PageRace race;       // a challenge raced beside the player's game (web_race.h)
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
