@@ -283,6 +283,10 @@ ParseResult parse_page_query(std::string_view query) {
                 return failed_on("bad autopilot '" + value + "': expected 1 (on) or 0 (off)",
                                  value);
             o.autopilot = value == "1";
+        } else if (name == "showkeys") {
+            if (value != "0" && value != "1")
+                return failed_on("bad showkeys '" + value + "': expected 1 (on) or 0 (off)", value);
+            o.show_keys = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
                    name == "speed") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {

@@ -21,6 +21,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_viewer.h"
 
 namespace qv {
 namespace {
@@ -101,11 +102,13 @@ int qv_start(uint32_t fallback_seed) {
     std::vector<FrameSink*> sinks = {&page.log};
     // A replay opened on the page plays instead; a game played is recorded.
     page_replay_setup(page, s, sinks);
+    page_viewer_setup(page, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
     if (!error.empty()) {
         page.message = error;
         return 0;
     }
+    page_viewer_started(page);
     page_screen_started(page);
     page.end_told = ended();
     return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
@@ -132,10 +135,10 @@ int qv_frame(double now_ms, int visible) {
         page.clock_fresh = false;
     }
     const int most = d.setup.fps == 0 ? UNPACED_FRAMES_PER_CALL : INT32_MAX;
-    int ran = 0;
-    while (ran < most && !driver_done(d) && frame_decision(page.clock, now).run) {
-        driver_step(d);
-        ++ran;
+    int ticks = 0, ran = 0;
+    while (ticks < most && !driver_done(d) && frame_decision(page.clock, now).run) {
+        ran += page_viewer_tick(page); // a watched replay's frames at the viewer's speed
+        ++ticks;
     }
     int result = 0;
     if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
@@ -152,8 +155,15 @@ int qv_frame(double now_ms, int visible) {
 int qv_key(const char* key, int length, int modifiers) {
     if (modifiers != 0) return 0;
     const std::string_view name(key, static_cast<size_t>(length));
-    if (running()) return page_running_key(page, name);
     const std::optional<Keystroke> k = keystroke_for_page_key(name);
+    // A watched replay's controls, at its end too.
+    if (page.viewing && k) {
+        if (const std::optional<ViewerAction> a = viewer_action_for_key(*k)) {
+            viewer_act(page.viewer, *a);
+            return PAGE_KEEP | PAGE_VIEWER;
+        }
+    }
+    if (running()) return page_running_key(page, name);
     if (!k) return 0;
     // Enter at the end, or before anything started (a replay link refused).
     if ((ended() || !page.driver.started) && *k == plain_key(pc::ENTER))
