@@ -28,7 +28,7 @@ bool restart(Viewer& v, std::string& error) {
     Driver& d = *v.driver;
     if (d.started && !driver_done(d))
         for (FrameSink* sink : d.sinks)
-            if (sink != &v.keys) sink->stopped(*d.game, RunEnd::window_closed);
+            if (sink != &v.keys) sink->stopped(*d.game, RunEnd::stopped);
     d = Driver{};
     error = driver_start(d, std::move(s), v.display, {&v.keys});
     if (!error.empty()) return false;

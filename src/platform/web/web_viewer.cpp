@@ -41,7 +41,7 @@ int page_viewer_moved(Page& p) {
     const bool running = !driver_done(p.driver);
     // The end is told again when the replay reaches it again.
     if (running) p.end_told = false;
-    p.clock_fresh = true;
+    p.play.fresh_clock = true;
     return (page_take_changes(p) ? VIEWER_DRAW : 0) | (running ? VIEWER_RUNNING : 0);
 }
 
