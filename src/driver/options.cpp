@@ -114,14 +114,15 @@ constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode",  "--seed",   "--frames", "--keys", "--trace",     "--screenshot", "--scale", "--fps",
     "--speed", "--record", "--replay", "--clip", "--clip-size", "--from",       "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
-                                             "--no-pause", "--scores",    "--help",
-                                             "-h",         "--version"};
+                                             "--no-pause", "--show-keys", "--scores",
+                                             "--help",     "-h",          "--version"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
     if (name == "--autopilot") o.autopilot = true;
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
+    if (name == "--show-keys") o.show_keys = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;

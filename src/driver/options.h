@@ -30,7 +30,7 @@ struct Options {
     int fps = DEFAULT_FPS;  // 0: frames back to back; from --fps, else from --speed
     bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
-    bool show_keys = false; // the page's showkeys=1: the keys the game took, beside the picture
+    bool show_keys = false; // --show-keys, showkeys=1: the keys the game took, beside the picture
     // Replays.
     std::optional<std::string> record_path;
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF

@@ -14,6 +14,7 @@
 #include "driver/view.h"
 #include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
+#include "platform/desktop/viewer_bar.h"
 
 namespace qv {
 
@@ -52,6 +53,12 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
+    // The bar below the picture (viewer_bar.h), when one is shown.
+    bool with_bar = false;
+    BarFacts bar;
+    std::vector<uint32_t> bar_pixels;
+    TextureHandle bar_texture;
+    Size bar_texture_size;
 };
 
 // Shuts SDL down last, after the window is gone.
