@@ -36,7 +36,7 @@ struct Options {
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF
     std::optional<std::string> clip_size; // --clip-size WxH (checked where clips are made)
     std::optional<std::string> replay_path;
-    std::optional<uint64_t> from_frame; // --from: watching starts at this frame
+    std::optional<uint64_t> from_frame;   // --from: watching starts at this frame
     std::optional<std::string> race_path; // --race: the recorded game played beside
 
     bool scores = false; // --scores: list the best games kept
