@@ -225,6 +225,47 @@ TEST(Viewer, PauseStepsAndJumps) {
     EXPECT_EQ(viewer_clock_text(3600, 12), "5:00");
 }
 
+// Every control key from the same place (frame 600 of 3913, playing at 1x).
+TEST(Viewer, ControlKeysAndWhatTheyDo) {
+    const struct {
+        Keystroke key;
+        uint64_t frame;
+        bool playing;
+        const char* speed;
+    } cases[] = {
+        {plain_key(pc::SPACE), 600, false, "1x"},
+        {plain_key(','), 599, false, "1x"},
+        {plain_key('.'), 601, false, "1x"},
+        {extended_key(pc::SCAN_LEFT), 300, true, "1x"},
+        {extended_key(pc::SCAN_RIGHT), 900, true, "1x"},
+        {plain_key('-'), 600, true, "1/2x"},
+        {plain_key('['), 600, true, "1/2x"},
+        {plain_key('+'), 600, true, "2x"},
+        {plain_key('='), 600, true, "2x"},
+        {plain_key(']'), 600, true, "2x"},
+        {extended_key(pc::SCAN_HOME), 0, true, "1x"},
+        {extended_key(pc::SCAN_END), 3913, false, "1x"},
+    };
+    const std::string text = fixture("won_640x480.qvr");
+    for (const auto& c : cases) {
+        const std::string name = key_display_name(c.key);
+        Viewer v;
+        std::string error;
+        ASSERT_TRUE(viewer_open(v, opener_of(text), DisplayFacts{}, error)) << error;
+        ASSERT_TRUE(viewer_seek(v, 600));
+        const std::optional<ViewerAction> a = viewer_action_for_key(c.key);
+        ASSERT_TRUE(a) << name;
+        EXPECT_TRUE(viewer_act(v, *a)) << name;
+        EXPECT_EQ(viewer_frame(v), c.frame) << name;
+        EXPECT_EQ(v.playing, c.playing) << name;
+        EXPECT_EQ(viewer_speed_text(v), c.speed) << name;
+    }
+    // The game's own keys are not the viewer's.
+    for (const Keystroke k :
+         {extended_key(pc::SCAN_UP), plain_key(pc::ESCAPE), plain_key(pc::ENTER), plain_key('p')})
+        EXPECT_FALSE(viewer_action_for_key(k)) << key_display_name(k);
+}
+
 // A native run's driver, outputs attached: they follow the playback while it
 // runs straight on, and the first seek back ends them where it stood.
 TEST(Viewer, AnAttachedRunsOutputsFollowUntilTheFirstSeekBack) {

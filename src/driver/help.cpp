@@ -79,6 +79,10 @@ constexpr HelpItem KEYS[] = {
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
+    {"while watching",
+     "Space plays and pauses, comma and period step a frame back and forward, Left and Right "
+     "jump 5 seconds, - and + (or [ and ]) change the speed from 1/4x to 16x, Home and End go "
+     "to the first and the last frame; a click on the bar below the picture seeks there"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
     {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Y restarts, "
@@ -105,6 +109,8 @@ constexpr HelpItem OPTIONS[] = {
     {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
     {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
+    {"--show-keys", "show the keys the game takes, and who plays, in a bar below the picture "
+                    "(always shown while watching a replay)"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "

@@ -114,14 +114,15 @@ constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode",  "--seed",   "--frames", "--keys", "--trace",     "--screenshot", "--scale", "--fps",
     "--speed", "--record", "--replay", "--clip", "--clip-size", "--from",       "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
-                                             "--no-pause", "--scores",    "--help",
-                                             "-h",         "--version"};
+                                             "--no-pause", "--show-keys", "--scores",
+                                             "--help",     "-h",          "--version"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
     if (name == "--autopilot") o.autopilot = true;
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
+    if (name == "--show-keys") o.show_keys = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;
@@ -283,6 +284,10 @@ ParseResult parse_page_query(std::string_view query) {
                 return failed_on("bad autopilot '" + value + "': expected 1 (on) or 0 (off)",
                                  value);
             o.autopilot = value == "1";
+        } else if (name == "showkeys") {
+            if (value != "0" && value != "1")
+                return failed_on("bad showkeys '" + value + "': expected 1 (on) or 0 (off)", value);
+            o.show_keys = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
                    name == "speed") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {

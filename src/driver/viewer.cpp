@@ -165,4 +165,55 @@ bool viewer_jump(Viewer& v, int direction) {
     return ok;
 }
 
+bool viewer_act(Viewer& v, ViewerAction a) {
+    switch (a) {
+    case ViewerAction::play_pause:
+        viewer_play_pause(v);
+        return v.problem.empty();
+    case ViewerAction::frame_back:
+        return viewer_step(v, -1);
+    case ViewerAction::frame_forward:
+        return viewer_step(v, 1);
+    case ViewerAction::jump_back:
+        return viewer_jump(v, -1);
+    case ViewerAction::jump_forward:
+        return viewer_jump(v, 1);
+    case ViewerAction::slower:
+        viewer_change_speed(v, -1);
+        return true;
+    case ViewerAction::faster:
+        viewer_change_speed(v, 1);
+        return true;
+    case ViewerAction::to_start:
+        return viewer_seek(v, 0);
+    case ViewerAction::to_end:
+        return viewer_seek(v, v.last_frame);
+    }
+    return false;
+}
+
+std::optional<ViewerAction> viewer_action_for_key(Keystroke k) {
+    struct KeyAction {
+        Keystroke key;
+        ViewerAction action;
+    };
+    static constexpr KeyAction KEYS[] = {
+        {plain_key(pc::SPACE), ViewerAction::play_pause},
+        {plain_key(','), ViewerAction::frame_back},
+        {plain_key('.'), ViewerAction::frame_forward},
+        {extended_key(pc::SCAN_LEFT), ViewerAction::jump_back},
+        {extended_key(pc::SCAN_RIGHT), ViewerAction::jump_forward},
+        {plain_key('-'), ViewerAction::slower},
+        {plain_key('['), ViewerAction::slower},
+        {plain_key('+'), ViewerAction::faster},
+        {plain_key('='), ViewerAction::faster}, // + without Shift
+        {plain_key(']'), ViewerAction::faster},
+        {extended_key(pc::SCAN_HOME), ViewerAction::to_start},
+        {extended_key(pc::SCAN_END), ViewerAction::to_end},
+    };
+    for (const KeyAction& ka : KEYS)
+        if (ka.key == k) return ka.action;
+    return std::nullopt;
+}
+
 } // namespace qv

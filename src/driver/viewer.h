@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/driver.h"
@@ -108,5 +109,30 @@ bool viewer_step(Viewer& v, int64_t frames);
 
 // Five seconds of the replay's pace back (-1) or forward (1).
 bool viewer_jump(Viewer& v, int direction);
+
+// The viewer's controls, as every host offers them.
+enum class ViewerAction : uint8_t {
+    play_pause,
+    frame_back,
+    frame_forward,
+    jump_back,    // 5 seconds
+    jump_forward, // 5 seconds
+    slower,
+    faster,
+    to_start,
+    to_end,
+};
+inline constexpr int VIEWER_ACTION_COUNT = static_cast<int>(ViewerAction::to_end) + 1;
+
+// Carries `a` out. Returns false when a seek it made went out of sync or the
+// lines could not be opened again (see viewer_seek).
+bool viewer_act(Viewer& v, ViewerAction a);
+
+// The keys that drive the viewer while a replay is watched, the same in every
+// host: Space play and pause; ',' and '.' a frame back and forward; Left and
+// Right five seconds; '-' and '+' (or '[' and ']') slower and faster; Home and
+// End the first and the last frame. The game's keys do nothing while
+// watching, so none of these is taken from it.
+std::optional<ViewerAction> viewer_action_for_key(Keystroke k);
 
 } // namespace qv

@@ -7,7 +7,9 @@
 #include <memory>
 #include <thread>
 
+#include "driver/key_display.h"
 #include "driver/pacing.h"
+#include "driver/viewer.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
 #include "platform/desktop/title.h"
@@ -37,7 +39,57 @@ struct Session {
     Play play; // the pause, the pace, what comes after the end (driver/play.h)
     std::string title;
     ClipRing ring; // the last 30 seconds, for F9
+    // A replay is watched with the viewer (driver/viewer.h); a game played
+    // shows its keys with --show-keys.
+    std::unique_ptr<Viewer> viewer;
+    KeyDisplay keys;
 };
+
+// The run just started: a replay is taken over by the viewer (reading its
+// file again for each seek back); the bar below the picture shows it, or a
+// game's keys with --show-keys.
+void attach_viewer(Session& s, NativeRun& r, Window& w) {
+    s.viewer.reset();
+    s.play.viewer = nullptr;
+    if (r.setup.replay) {
+        s.viewer = std::make_unique<Viewer>();
+        const std::string path = r.replay_file;
+        viewer_attach(*s.viewer, r.driver, [path](std::string& error) {
+            return FileLineSource::open(path, ReplayLimits{}.max_line_bytes, error);
+        });
+        s.play.viewer = s.viewer.get();
+    } else if (r.opts.show_keys) {
+        r.driver.sinks.push_back(&s.keys);
+        s.keys.started(r.setup, {*r.driver.game, nullptr, 0, r.driver.end});
+    }
+    w.with_bar = s.viewer || r.opts.show_keys;
+}
+
+// The window grows by the bar's rows, so that the picture keeps its size.
+void grow_for_bar(Window& w) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window.get(), &width, &height);
+    SDL_SetWindowSize(w.window.get(), width, height + height * BAR_UNIT_ROWS / PICTURE_UNIT.h);
+}
+
+// What the bar shows now.
+void update_bar(Window& w, Session& s, const Driver& d) {
+    if (!w.with_bar) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window.get(), &width, &height);
+    s.in.bar = bar_layout({width, height}).bar; // where a click seeks
+    BarFacts& b = w.bar;
+    const KeyDisplay& k = s.viewer ? s.viewer->keys : s.keys;
+    const int fps = s.viewer ? viewer_fps(*s.viewer) : s.play.fps;
+    b.timeline = s.viewer != nullptr;
+    b.frame = d.game->frame;
+    b.last_frame = s.viewer ? s.viewer->last_frame : d.game->frame;
+    b.fps = fps;
+    b.speed = s.viewer ? viewer_speed_text(*s.viewer) : std::string();
+    b.paused = s.viewer ? !s.viewer->playing : play_paused(s.play);
+    b.autopilot = k.autopilot();
+    b.keys = key_display_text(k, static_cast<uint64_t>(fps > 1 ? fps / 2 : 1));
+}
 
 // The ring starts afresh with each game and each change of pace, so that
 // a clip keeps time.
@@ -64,6 +116,10 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.watching = play_watching(d);
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
+    if (s.viewer)
+        f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
+                   std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
+                   (s.viewer->playing ? "" : ", paused");
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
@@ -92,6 +148,16 @@ bool signalled(Session& s, Driver& d) {
     return true;
 }
 
+// A click or a drag on the bar's timeline seeks the replay there.
+void seek_to_click(Input& in, Session& s) {
+    if (!in.pointer || !s.viewer) return;
+    const Point at = *in.pointer;
+    in.pointer.reset();
+    if (at.y < in.bar.y || at.y >= in.bar.y + in.bar.h || in.bar.w <= 0) return;
+    viewer_seek(*s.viewer, bar_frame_at(at.x - in.bar.x, in.bar.w, s.viewer->last_frame));
+    s.play.fresh_clock = true;
+}
+
 // Runs the game in the open window until it ends or the player leaves.
 void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     Driver& d = r.driver;
@@ -118,7 +184,9 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             p.fresh_clock = false;
         }
         if (play_paused(p) || now_hidden) {
+            if (s.viewer) in.redraw = true; // a frame sought while paused
             if (in.redraw && !now_hidden) {
+                update_bar(w, s, d);
                 present(w, d.game->dev.pixels, true);
                 in.redraw = false;
             }
@@ -138,12 +206,18 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             play_key(p, d, k);
         in.keys.clear();
         in.repeat_queued = false;
+        seek_to_click(in, s);
         if (driver_done(d)) return; // Escape while watching a replay
-        driver_step(d);
+        // A replay watched runs the frames its speed owes (none while paused).
+        if (s.viewer)
+            viewer_tick(*s.viewer);
+        else
+            driver_step(d);
         if (r.race) race_follow(*r.race, d.game->frame);
         show_race(w, r);
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
+        update_bar(w, s, d);
         present(w, d.game->dev.pixels, in.redraw);
         in.redraw = false;
         start_gamepads(in.pads); // after the first picture: start-up pays nothing
@@ -158,10 +232,15 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
 // leaves or asks for another game.
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
-    while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
+    // A replay sought back from its end plays on.
+    while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver) &&
+           !play_running(r.driver)) {
         show_title(w, s, r.driver);
         save_clip_if_asked(s);
+        seek_to_click(in, s);
+        if (s.viewer) in.redraw = true; // the bar, and a frame sought at the end
         if (in.redraw && !hidden(w.window.get())) {
+            update_bar(w, s, r.driver);
             present(w, r.driver.game->dev.pixels, true);
             in.redraw = false;
         }
@@ -209,31 +288,40 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
                                       r->setup.fps, display.absent_reason);
     }
     if (!start_run(*r, display, out)) return out;
+    Session s;
+    attach_viewer(s, *r, w);
     show_race(w, *r);
     // --from: the frames before it run, and are checked, unseen.
-    while (opts.from_frame && r->driver.game->frame < *opts.from_frame && !driver_done(r->driver))
-        driver_step(r->driver);
+    if (opts.from_frame && s.viewer) viewer_seek(*s.viewer, *opts.from_frame);
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window.get());
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
+    if (w.with_bar && !opts.fullscreen) grow_for_bar(w);
     SDL_StartTextInput();
-    Session s;
     s.play.host = HostKind::window;
     s.play.fps = r->setup.fps;
     play_started(s.play, r->driver);
+    bool finished = false; // the run's outputs and summary are done
     while (true) {
         play(*r, w, s, observer);
-        Outcome game;
-        finish_run(*r, game); // the outputs are complete now, while the picture stays
-        add_outcome(out, game);
-        if (r->race) {
-            show_race(w, *r); // the recorded game played to its end: both results
-            present(w, r->driver.game->dev.pixels, true);
+        if (!finished) {
+            Outcome game;
+            finish_run(*r, game); // the outputs are complete now, while the picture stays
+            add_outcome(out, game);
+            finished = true;
+            if (r->race) {
+                show_race(w, *r); // the recorded game played to its end: both results
+                present(w, r->driver.game->dev.pixels, true);
+            }
         }
         // The last picture stays up unless the player has left.
         if (!observer.frame_shown && play_stage(s.play, r->driver) != PlayStage::left)
             wait_at_end(*r, w, s);
+        if (play_running(r->driver) && !s.play.leave && s.play.next == NextGame::none) {
+            s.play.fresh_clock = true; // a replay sought back from its end plays on
+            continue;
+        }
         const NextGame next = play_take_next(s.play);
         if (next == NextGame::none || s.play.leave) break;
         auto again = std::make_unique<NativeRun>();
@@ -244,8 +332,10 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         add_outcome(out, started);
         if (!ok) break;
         r = std::move(again);
+        finished = false;
         show_race(w, *r);
         play_started(s.play, r->driver);
+        attach_viewer(s, *r, w);
         s.in.keys.clear(); // typed for the game before: not for this one
         s.in.repeat_queued = false;
         s.in.redraw = true;

@@ -3,16 +3,22 @@
 #include <cstring>
 
 #include "platform/desktop/present.h"
+#include "platform/desktop/viewer_bar.h"
 
 namespace qv {
 
 namespace {
 
+// What the picture and a race's column share: the output above the bar.
+Size above_bar(const Window& w, Size output) {
+    return w.with_bar ? Size{output.w, output.h - bar_height(output)} : output;
+}
+
 // Draws the column for `output` into w.race_argb; its place, or an empty
 // rectangle when not racing or there is no room.
 Rect draw_column(Window& w, Size output) {
     if (!w.race_pixels) return {};
-    const Rect at = race_layout(output).column;
+    const Rect at = race_layout(above_bar(w, output)).column;
     if (at.w <= 0 || at.h <= 0) return {};
     draw_race_column(w.race_argb, {at.w, at.h}, *w.race_pixels, w.screen_size, w.palette,
                      w.race_facts);
@@ -22,7 +28,7 @@ Rect draw_column(Window& w, Size output) {
 } // namespace
 
 Rect picture_area(const Window& w, Size output) {
-    return w.race_pixels ? race_layout(output).picture : picture_rect(output);
+    return w.race_pixels ? race_layout(above_bar(w, output)).picture : picture_rect(output);
 }
 
 void present_race_with_renderer(Window& w, Size output) {

@@ -15,6 +15,7 @@
 #include "platform/desktop/race_panel.h"
 #include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
+#include "platform/desktop/viewer_bar.h"
 
 namespace qv {
 
@@ -53,6 +54,12 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
+    // The bar below the picture (viewer_bar.h), when one is shown.
+    bool with_bar = false;
+    BarFacts bar;
+    std::vector<uint32_t> bar_pixels;
+    TextureHandle bar_texture;
+    Size bar_texture_size;
     // A race: the recorded game's pixels and both games' facts, shown in a
     // column beside the picture (race_panel.h); null when not racing.
     const std::vector<uint8_t>* race_pixels = nullptr;

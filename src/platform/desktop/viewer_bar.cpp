@@ -69,7 +69,8 @@ std::string bar_text(const BarFacts& f) {
 }
 
 void draw_bar(std::vector<uint32_t>& argb, Size size, const BarFacts& f) {
-    argb.assign(static_cast<size_t>(std::max(size.w, 0) * std::max(size.h, 0)), BACKGROUND);
+    argb.assign(static_cast<size_t>(std::max(size.w, 0)) * static_cast<size_t>(std::max(size.h, 0)),
+                BACKGROUND);
     if (size.w <= 0 || size.h <= 0) return;
     int text_top = 0;
     if (f.timeline) {

@@ -71,10 +71,11 @@ const char* option_fixed_by_race(const Options& o) {
 // bad one before anything starts, then opens it again for the playback. A
 // number or a name from --scores names a kept game.
 bool open_playback(const std::string& given, const char* what,
-                   std::shared_ptr<ReplayPlayback>& playback, Outcome& out) {
+                   std::shared_ptr<ReplayPlayback>& playback, std::string& opened, Outcome& out) {
     std::string found;
     if (!std::filesystem::exists(given)) found = find_best_game(best_games_dir(), given);
     const std::string& path = found.empty() ? given : found;
+    opened = path;
     const ReplayLimits limits;
     std::string error;
     auto first = FileLineSource::open(path, limits.max_line_bytes, error);
@@ -125,7 +126,8 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         return problem(out, EXIT_USAGE, clash);
     if (opts.replay_path) {
         std::shared_ptr<ReplayPlayback> replay;
-        if (!open_playback(*opts.replay_path, "replay file", replay, out)) return false;
+        if (!open_playback(*opts.replay_path, "replay file", replay, r.replay_file, out))
+            return false;
         s.mode = replay->header.mode;
         s.seed = replay->header.seed;
         s.autopilot = replay->header.autopilot;
@@ -143,7 +145,9 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     s.autopilot = opts.autopilot;
     s.fps = opts.fps;
     if (opts.race_path) {
-        if (!open_playback(*opts.race_path, "race file", r.race_playback, out)) return false;
+        std::string opened;
+        if (!open_playback(*opts.race_path, "race file", r.race_playback, opened, out))
+            return false;
         const RunSetup race = race_setup(r.race_playback->header);
         s.mode = race.mode;
         s.seed = race.seed;

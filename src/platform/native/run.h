@@ -44,6 +44,7 @@ struct NativeRun {
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
     Driver driver;
+    std::string replay_file; // --replay: the file it plays (a kept game's found by its number)
     // --race: the recorded game played beside, frame for frame (race_follow).
     std::shared_ptr<ReplayPlayback> race_playback; // until the run starts
     std::unique_ptr<Race> race;
