@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages a target needs, only those missing.
-# Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz
+# Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz|board
 set -eu
 
 pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev"
@@ -12,15 +12,20 @@ pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox 
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
+# The world board (quilvarendos-board) and the command line's --submit; its
+# tests start a private PostgreSQL, its benchmark drives it with wrk.
+pkgs_board="$pkgs_build libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev \
+    libicu-dev libcurl4-openssl-dev postgresql"
 
 case "${1:-build}" in
 build) want="$pkgs_build" ;;
-test) want="$pkgs_test $pkgs_web $pkgs_fuzz" ;;
+test) want="$pkgs_test $pkgs_web $pkgs_fuzz $pkgs_board" ;;
 package) want="$pkgs_package" ;;
-bench) want="$pkgs_bench" ;;
+bench) want="$pkgs_bench $pkgs_board wrk" ;;
 lint) want="$pkgs_build $pkgs_lint" ;;
 web) want="$pkgs_web" ;;
 fuzz) want="$pkgs_fuzz" ;;
+board) want="$pkgs_board" ;;
 *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 
