@@ -51,7 +51,9 @@ class SqliteDatabase final : public Database {
             fail("prepare");
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
         for (size_t i = 0; i < params.size(); ++i) {
-            const int at = static_cast<int>(i) + 1;
+            // SQLite numbers "$N" by first appearance: bind each by its name.
+            const int at = sqlite3_bind_parameter_index(raw, ("$" + std::to_string(i + 1)).c_str());
+            if (at == 0) fail("bind");
             int rc = SQLITE_OK;
             if (const auto* n = std::get_if<int64_t>(&params[i]))
                 rc = sqlite3_bind_int64(raw, at, *n);
