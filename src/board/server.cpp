@@ -178,6 +178,9 @@ class Routes {
         if (!q.has_param("name")) return send(r, json_error(400, "name= is missing"));
         if (q.get_param_value_count("name") > 1 || q.get_param_value_count("token") > 1)
             return send(r, json_error(400, "name= and token= may be given once"));
+        if (q.has_header("Content-Length") &&
+            whole_number(q.get_header_value("Content-Length"), 0, MAX_REPLAY_BYTES) == std::nullopt)
+            return send(r, json_error(413, "a replay is at most 64 KiB"));
         std::string body;
         bool too_big = false;
         bool too_slow = false;
@@ -189,7 +192,8 @@ class Routes {
             return true;
         });
         if (too_big) return send(r, json_error(413, "a replay is at most 64 KiB"));
-        if (too_slow || !whole) return send(r, json_error(408, "the body came too slowly"));
+        if (too_slow) return send(r, json_error(408, "the body came too slowly"));
+        if (!whole) return send(r, json_error(400, "the body was cut off or came too slowly"));
         if (limited(q, r)) return;
         std::optional<std::string> token;
         if (q.has_param("token")) token = q.get_param_value("token");
@@ -258,7 +262,9 @@ int serve(Store& store, const Rules& rules, const ServerConfig& config) {
     server.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
-    server.set_payload_max_length(MAX_REPLAY_BYTES);
+    // The submission's own reader refuses a body over MAX_REPLAY_BYTES with a 413;
+    // the library's limit stops what comes beyond.
+    server.set_payload_max_length(2 * MAX_REPLAY_BYTES);
     server.set_read_timeout(config.timeout_s, 0);
     server.set_write_timeout(config.timeout_s, 0);
     server.set_keep_alive_timeout(config.timeout_s);

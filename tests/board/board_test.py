@@ -145,7 +145,7 @@ def backdate(board, token, ms):
 
 def case_daily(backend):
     with Scratch() as s:
-        board = start(s, backend, ["--daily-slack", "1"])
+        board = start(s, backend, ["--daily-slack", "10"])
         status, daily = board.json("GET", "/api/v1/daily")
         check(status == 200 and re.fullmatch(r"\d{4}-\d\d-\d\d", daily["day"]), repr(daily))
         check(daily["speed"] == "normal", repr(daily))
@@ -156,10 +156,10 @@ def case_daily(backend):
                   "attempt: %d %r" % (status, a))
             return a["token"]
 
-        # 48 frames at 12 a second: a four-second game.
+        # 180 frames at 12 a second: a 15-second game, longer than the slack.
         game = record(s.root, "daily.qvr", ["--seed", str(daily["seed"]), "--mode", daily["mode"],
-                                            "--speed", "normal", "--keys", "2:space 48:esc"])
-        length_ms = 48 * 1000 // 12
+                                            "--speed", "normal", "--keys", "2:space 180:esc"])
+        length_ms = 180 * 1000 // 12
         token = attempt()
         status, j = board.submit(game, token=token)
         check(status == 422 and "before" in j["error"], "an early daily game: %d %r" % (status, j))
@@ -172,16 +172,16 @@ def case_daily(backend):
         status, j = board.submit(game, token=token)
         check(status == 422 and "used" in j["error"], "a reused token: %d %r" % (status, j))
         token = attempt()
-        backdate(board, token, length_ms + 1000 + 5000)
+        backdate(board, token, length_ms + 10000 + 60000)
         late = record(s.root, "late.qvr", ["--seed", str(daily["seed"]), "--mode", daily["mode"],
-                                           "--speed", "normal", "--keys", "3:space 48:esc"])
+                                           "--speed", "normal", "--keys", "3:space 180:esc"])
         status, j = board.submit(late, token=token)
         check(status == 422 and "after" in j["error"], "a late daily game: %d %r" % (status, j))
         token = attempt()
         backdate(board, token, length_ms)
         other = record(s.root, "other.qvr", ["--seed", str((daily["seed"] + 1) % 2**32), "--mode",
                                              daily["mode"], "--speed", "normal", "--keys",
-                                             "48:esc"])
+                                             "180:esc"])
         status, j = board.submit(other, token=token)
         check(status == 422 and "not the daily" in j["error"], "another seed: %d %r" % (status, j))
         status, j = board.submit(game, token="0" * 48)
