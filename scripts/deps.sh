@@ -3,7 +3,9 @@
 # Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz|board
 set -eu
 
-pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev"
+# The last line: the world board (quilvarendos-board) and --submit.
+pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev \
+    libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
 pkgs_package="$pkgs_build dpkg-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
@@ -12,10 +14,9 @@ pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox 
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
-# The world board (quilvarendos-board) and the command line's --submit; its
-# tests start a private PostgreSQL, its benchmark drives it with wrk.
-pkgs_board="$pkgs_build libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev \
-    libicu-dev libcurl4-openssl-dev postgresql"
+# The world board's tests start a private PostgreSQL (initdb, pg_ctl); its
+# benchmark drives it with wrk.
+pkgs_board="$pkgs_build postgresql"
 
 case "${1:-build}" in
 build) want="$pkgs_build" ;;

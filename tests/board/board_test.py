@@ -7,6 +7,7 @@ Usage: board_test.py BOARD_BINARY GAME_BINARY REPLAYS_DIR CASE [sqlite|postgres]
 import concurrent.futures
 import os
 import re
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -300,7 +301,43 @@ def case_pg_restart(_backend):
             check(status == 200 and back == data, "answered entry %d is lost" % gid)
 
 
-CASES = {"fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
+# -- the command line's --submit ----------------------------------------------
+
+def case_submit(backend):
+    with Scratch() as s:
+        board = start(s, backend)
+        url = "http://127.0.0.1:%d" % board.port
+        good = os.path.join(REPLAYS, "lost_640x350.qvr")
+
+        def submit(*args):
+            return subprocess.run([GAME, "--submit"] + list(args), capture_output=True, text=True)
+
+        r = submit(good, "--board", url, "--name", "Ann")
+        check(r.returncode == 0 and "score 118" in r.stdout and "rank 1" in r.stdout,
+              "--submit: %d %r %r" % (r.returncode, r.stdout, r.stderr))
+        r = submit(good, "--board", url + "/", "--name", "Ann")
+        check(r.returncode == 0 and "there already" in r.stdout, "again: %r" % r.stdout)
+        bad = os.path.join(s.root, "bad.qvr")
+        with open(bad, "w") as f:
+            f.write("not a replay\n")
+        r = submit(bad, "--board", url, "--name", "Ann")
+        check(r.returncode == 2 and "refused" in r.stderr, "a bad file: %d %r" % (r.returncode,
+                                                                                 r.stderr))
+        r = submit(good, "--board", url)
+        check(r.returncode == 2 and "--name" in r.stderr, "no name: %r" % r.stderr)
+        r = submit(good, "--board", "ftp://x", "--name", "Ann")
+        check(r.returncode == 2, "an ftp board: %r" % r.stderr)
+        # No board there: one clear line, exit 1.
+        spare = socket.socket()
+        spare.bind(("127.0.0.1", 0))
+        port = spare.getsockname()[1]
+        spare.close()
+        r = submit(good, "--board", "http://127.0.0.1:%d" % port, "--name", "Ann")
+        check(r.returncode == 1 and "cannot reach the board" in r.stderr
+              and r.stderr.count("\n") == 1, "no board: %d %r" % (r.returncode, r.stderr))
+
+
+CASES = {"submit": case_submit, "fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
          "pg_restart": case_pg_restart}
 
 if __name__ == "__main__":

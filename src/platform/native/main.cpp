@@ -5,11 +5,12 @@
 
 #include "driver/help.h"
 #include "driver/options.h"
+#include "platform/desktop/desktop.h"
 #include "platform/native/best_store.h"
 #include "platform/native/console.h"
-#include "platform/desktop/desktop.h"
 #include "platform/native/headless.h"
 #include "platform/native/signals.h"
+#include "platform/native/submit.h"
 
 int main(int argc, char** argv) {
     qv::ensure_standard_descriptors();
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         const std::string text = qv::format_best_games(qv::read_best_games(dir));
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
+    if (opts.submit_path) return qv::submit_to_board(opts);
     qv::install_stop_signals();
     const qv::Outcome out = opts.headless ? qv::run_headless(opts) : qv::run_desktop(opts);
     if (!out.graphics_error.empty()) qv::print_line(qv::printable(out.graphics_error), true);
