@@ -8,6 +8,7 @@ find_package(nlohmann_json 3 REQUIRED)
 add_library(qv_board STATIC
     src/board/daily.cpp
     src/board/games.cpp
+    src/board/jobs.cpp
     src/board/names.cpp
     src/board/postgres_db.cpp
     src/board/server.cpp

@@ -36,6 +36,9 @@ class Database {
     virtual void schema(const std::vector<std::string>& statements) = 0;
     // The column type of an id that numbers itself.
     virtual const char* serial_id() const = 0;
+    // What a SELECT adds to take rows no other transaction holds, skipping
+    // the held ones ("" where one writer at a time holds the whole database).
+    virtual const char* skip_locked() const = 0;
 };
 
 // "DIR/board.sqlite3", created with its tables if new; WAL, full sync.

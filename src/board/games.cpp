@@ -25,9 +25,10 @@ std::string speed_word(int fps) {
 }
 
 // How late or early a daily game arrived, or "" when in time.
-std::string timing_problem(const Attempt& a, int64_t frames, int fps, int64_t slack_ms) {
+std::string timing_problem(const Attempt& a, int64_t arrived_ms, int64_t frames, int fps,
+                           int64_t slack_ms) {
     const int64_t length_ms = frames * 1000 / fps;
-    const int64_t taken_ms = now_ms() - a.issued_ms;
+    const int64_t taken_ms = arrived_ms - a.issued_ms;
     if (taken_ms > length_ms + slack_ms)
         return "the daily attempt arrived " + std::to_string((taken_ms - length_ms) / 1000) +
                " s after its game could have ended (slack " + std::to_string(slack_ms / 1000) +
@@ -44,7 +45,8 @@ Answer json_error(int status, const std::string& message) {
 }
 
 Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
-                   const std::string& raw_name, const std::optional<std::string>& token) {
+                   const std::string& raw_name, const std::optional<std::string>& token,
+                   int64_t arrived_ms) {
     if (replay.empty()) return json_error(400, "the body must be a replay (.qvr), and it is empty");
     if (replay.size() > MAX_REPLAY_BYTES) return json_error(413, "a replay is at most 64 KiB");
     std::string error;
@@ -69,7 +71,7 @@ Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
     g.final_score = proof.final_score;
     g.level = proof.level;
     g.frames = static_cast<int64_t>(proof.frames);
-    g.created_ms = now_ms();
+    g.created_ms = arrived_ms;
     if (token) {
         const std::optional<Attempt> attempt = store.take_attempt(sha256_hex(*token));
         if (!attempt) return json_error(422, "the daily token is unknown or was used already");
@@ -78,7 +80,7 @@ Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
             return json_error(422, "the game is not the daily challenge of " + d.day);
         if (!g.ranked) return json_error(422, "the daily challenge is played by a player");
         if (const std::string late =
-                timing_problem(*attempt, g.frames, g.fps, rules.daily_slack_ms);
+                timing_problem(*attempt, arrived_ms, g.frames, g.fps, rules.daily_slack_ms);
             !late.empty())
             return json_error(422, late);
         g.day = attempt->day;

@@ -25,9 +25,11 @@ struct Answer {
 
 Answer json_error(int status, const std::string& message);
 
-// POST /api/v1/games: `replay` is the body, `name` and `token` the query's.
+// POST /api/v1/games: `replay` is the body, `name` and `token` the query's;
+// `arrived_ms` when it arrived (a daily game's real time ends there).
 Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
-                   const std::string& name, const std::optional<std::string>& token);
+                   const std::string& name, const std::optional<std::string>& token,
+                   int64_t arrived_ms);
 
 // POST /api/v1/attempts: a single-use token for today's challenge.
 Answer start_attempt(Store& store, const Rules& rules);

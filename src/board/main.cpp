@@ -23,6 +23,9 @@ constexpr const char* USAGE = R"(usage: quilvarendos-board [OPTION...]
   --secret-file FILE   the daily challenge's secret (default: made on first start, kept
                        in the database)
   --threads N          request workers (default 64)
+  --verifiers N        games proved at once; more wait in the jobs table (default: the
+                       cores; 0: every game waits there)
+  --queue-workers N    threads per process taking games from the jobs table (default 2)
   --timeout S          seconds each read or write of a request may take (default 5)
   --behind-proxy       the client's address is the reverse proxy's X-Real-IP header
   --cors-origin ORIGIN let pages from ORIGIN call the API too (default: same origin only)
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     std::vector<int64_t> remove;
     bool removing = false;
     int slack_s = 30;
+    bool verifiers_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&](std::string& out) {
@@ -107,6 +111,13 @@ int main(int argc, char** argv) {
         } else if (a == "--threads") {
             if (!to_int(v, 1, 1024, config.threads))
                 return usage_error("bad --threads '" + v + "': expected 1 to 1024");
+        } else if (a == "--verifiers") {
+            if (!to_int(v, 0, 1024, config.verifiers))
+                return usage_error("bad --verifiers '" + v + "': expected 0 to 1024");
+            verifiers_given = true;
+        } else if (a == "--queue-workers") {
+            if (!to_int(v, 0, 64, config.queue_workers))
+                return usage_error("bad --queue-workers '" + v + "': expected 0 to 64");
         } else if (a == "--timeout") {
             if (!to_int(v, 1, 300, config.timeout_s))
                 return usage_error("bad --timeout '" + v + "': expected 1 to 300 seconds");
@@ -116,6 +127,10 @@ int main(int argc, char** argv) {
         }
     }
     if (removing && remove.empty()) return usage_error("--remove needs entry ids");
+    if (!verifiers_given)
+        config.verifiers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (config.verifiers == 0 && config.queue_workers == 0)
+        return usage_error("--verifiers 0 needs --queue-workers of 1 or more");
     rules.daily_slack_ms = int64_t{slack_s} * 1000;
     std::string error;
     const int connections = std::max(2, std::min(config.threads, 16));

@@ -49,6 +49,7 @@ class PostgresDatabase final : public Database {
         }
     }
 
+    const char* skip_locked() const override { return " FOR UPDATE SKIP LOCKED"; }
     const char* serial_id() const override {
         return "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
     }

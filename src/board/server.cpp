@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/daily.h"
+#include "board/jobs.h"
 #include "driver/speeds.h"
 #include "gfx/modes.h"
 
@@ -68,8 +69,8 @@ void widen_backlog(int port) {
 
 class Routes {
   public:
-    Routes(Store& store, const Rules& rules, const ServerConfig& config)
-        : store_(store), rules_(rules), config_(config) {}
+    Routes(Store& store, const Rules& rules, const ServerConfig& config, Verifier& verifier)
+        : store_(store), rules_(rules), config_(config), verifier_(verifier) {}
 
     void install(httplib::Server& s) {
         s.set_pre_routing_handler(
@@ -93,6 +94,14 @@ class Routes {
         s.Get(R"(/api/v1/games/(\d{1,18})\.qvr)",
               [this](const httplib::Request& q, httplib::Response& r) {
                   guarded(r, [&] { get_replay(q, r); });
+              });
+        s.Get(R"(/api/v1/jobs/(\d{1,18}))",
+              [this](const httplib::Request& q, httplib::Response& r) {
+                  guarded(r, [&] {
+                      const auto id = whole_number(q.matches[1], 1, INT64_MAX);
+                      send(r, id ? verifier_.job(*id, q.get_param_value("wait") == "1")
+                                 : json_error(404, "no such job"));
+                  });
               });
         s.set_error_handler([](const httplib::Request& q, httplib::Response& r) {
             if (q.path.rfind("/api/", 0) == 0 && r.body.empty())
@@ -119,7 +128,7 @@ class Routes {
             send(r, json_error(405, "the page takes only GET"));
             return httplib::Server::HandlerResponse::Handled;
         }
-        static const std::regex REPLAY(R"(/api/v1/games/[^/]*)");
+        static const std::regex REPLAY(R"(/api/v1/(games|jobs)/[^/]*)");
         const char* allowed = q.path == "/api/v1/games" || q.path == "/api/v1/attempts" ? "POST"
                               : q.path == "/api/v1/board" || q.path == "/api/v1/daily" ||
                                       std::regex_match(q.path, REPLAY)
@@ -197,7 +206,12 @@ class Routes {
         if (limited(q, r)) return;
         std::optional<std::string> token;
         if (q.has_param("token")) token = q.get_param_value("token");
-        send(r, submit_game(store_, rules_, body, q.get_param_value("name"), token));
+        const Answer a = verifier_.submit(body, q.get_param_value("name"), token);
+        if (a.status == 202)
+            r.set_header("Location",
+                         "/api/v1/jobs/" +
+                             std::to_string(nlohmann::json::parse(a.json)["job"].get<int64_t>()));
+        send(r, a);
     }
 
     void get_board(const httplib::Request& q, httplib::Response& r) {
@@ -244,6 +258,7 @@ class Routes {
     Store& store_;
     const Rules& rules_;
     const ServerConfig& config_;
+    Verifier& verifier_;
 };
 
 } // namespace
@@ -268,7 +283,8 @@ int serve(Store& store, const Rules& rules, const ServerConfig& config) {
     server.set_read_timeout(config.timeout_s, 0);
     server.set_write_timeout(config.timeout_s, 0);
     server.set_keep_alive_timeout(config.timeout_s);
-    Routes routes(store, rules, config);
+    Verifier verifier(store, rules, config.verifiers, config.queue_workers);
+    Routes routes(store, rules, config, verifier);
     routes.install(server);
     if (config.page_dir && !server.set_mount_point("/", *config.page_dir)) {
         std::fprintf(stderr, "quilvarendos-board: --page %s is not a folder\n",

@@ -15,7 +15,9 @@ struct ServerConfig {
     int port = 8080;
     std::optional<std::string> page_dir;
     int rate_limit = 30;                    // submissions a minute per address; 0: none
-    int threads = 64;                       // workers
+    int threads = 64;                       // request workers
+    int verifiers = 1;                      // games proved at once before they queue
+    int queue_workers = 2;                  // threads taking queued games
     int timeout_s = 5;                      // each read and write of a request
     int request_deadline_s = 10;            // a whole request body
     bool behind_proxy = false;              // the client's address is the proxy's X-Real-IP

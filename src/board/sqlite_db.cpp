@@ -38,6 +38,7 @@ class SqliteDatabase final : public Database {
     }
 
     const char* serial_id() const override { return "INTEGER PRIMARY KEY"; }
+    const char* skip_locked() const override { return ""; }
 
   private:
     [[noreturn]] void fail(const char* what) const {

@@ -28,6 +28,10 @@ void Store::create_tables() {
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
         "CREATE TABLE IF NOT EXISTS attempts (token_hash TEXT PRIMARY KEY, day TEXT NOT NULL,"
         " issued_ms BIGINT NOT NULL, used INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS jobs (id " + id +
+            ", state TEXT NOT NULL, replay TEXT NOT NULL, name TEXT NOT NULL, token TEXT,"
+            " arrived_ms BIGINT NOT NULL, taken_ms BIGINT, status INTEGER, answer TEXT)",
+        "CREATE INDEX IF NOT EXISTS jobs_state ON jobs (state, id)",
         "CREATE TABLE IF NOT EXISTS submissions (address_hash TEXT NOT NULL, minute BIGINT NOT "
         "NULL,"
         " n BIGINT NOT NULL, PRIMARY KEY (address_hash, minute))",
@@ -124,6 +128,46 @@ int64_t Store::count_submission(const std::string& address_hash, int64_t minute)
 
 int64_t Store::entries() {
     return number(db_.query("SELECT COUNT(*) FROM games", {}).at(0).at(0));
+}
+
+int64_t Store::queue_job(const Job& j) {
+    db_.query("DELETE FROM jobs WHERE state = 'done' AND arrived_ms < $1", {j.arrived_ms - DAY_MS});
+    const auto rows =
+        db_.query("INSERT INTO jobs (state, replay, name, token, arrived_ms)"
+                  " VALUES ('queued', $1, $2, $3, $4) RETURNING id",
+                  {j.replay, j.name, j.token ? Param{*j.token} : Param{nullptr}, j.arrived_ms});
+    return number(rows.at(0).at(0));
+}
+
+std::optional<Job> Store::take_job(int64_t now, int64_t stale_ms) {
+    const auto rows = db_.query(
+        std::string("UPDATE jobs SET state = 'taken', taken_ms = $1 WHERE id = (SELECT id FROM jobs"
+                    " WHERE state = 'queued' OR (state = 'taken' AND taken_ms < $2)"
+                    " ORDER BY id LIMIT 1") +
+            db_.skip_locked() + ") RETURNING id, replay, name, token, arrived_ms",
+        {now, now - stale_ms});
+    if (rows.empty()) return std::nullopt;
+    const Row& r = rows[0];
+    return Job{number(r.at(0)), r.at(1).value_or(""), r.at(2).value_or(""), r.at(3),
+               number(r.at(4))};
+}
+
+void Store::finish_job(int64_t id, int status, const std::string& json) {
+    db_.query("UPDATE jobs SET state = 'done', status = $2, answer = $3, replay = '', token = NULL"
+              " WHERE id = $1",
+              {id, int64_t{status}, json});
+}
+
+std::optional<JobState> Store::job(int64_t id) {
+    const auto rows = db_.query("SELECT state, status, answer FROM jobs WHERE id = $1", {id});
+    if (rows.empty()) return std::nullopt;
+    JobState j;
+    j.done = rows[0].at(0) == std::optional<std::string>("done");
+    if (j.done) {
+        j.status = static_cast<int>(number(rows[0].at(1)));
+        j.json = rows[0].at(2).value_or("");
+    }
+    return j;
 }
 
 } // namespace qv::board

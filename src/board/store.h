@@ -53,6 +53,21 @@ struct Attempt {
     int64_t issued_ms = 0;
 };
 
+// A submission waiting in the jobs table for a verifier.
+struct Job {
+    int64_t id = 0;
+    std::string replay;
+    std::string name;
+    std::optional<std::string> token;
+    int64_t arrived_ms = 0;
+};
+
+struct JobState {
+    bool done = false;
+    int status = 0; // the submission's answer, once done
+    std::string json;
+};
+
 class Store {
   public:
     explicit Store(Database& db) : db_(db) {}
@@ -71,6 +86,15 @@ class Store {
     // count; forgets counts older than a day.
     int64_t count_submission(const std::string& address_hash, int64_t minute);
     int64_t entries();
+
+    // The jobs table: submissions queued when verification backs up, taken by
+    // any process's verifiers, each by one.
+    int64_t queue_job(const Job& j);
+    // The oldest queued job (or one taken more than `stale_ms` ago by a
+    // verifier that never finished), now taken.
+    std::optional<Job> take_job(int64_t now, int64_t stale_ms);
+    void finish_job(int64_t id, int status, const std::string& json);
+    std::optional<JobState> job(int64_t id);
 
   private:
     std::optional<int64_t> rank_of(const NewGame& g, int64_t id);

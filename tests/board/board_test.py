@@ -301,11 +301,38 @@ def case_pg_restart(_backend):
             check(status == 200 and back == data, "answered entry %d is lost" % gid)
 
 
+def case_queue(_backend):
+    """Two processes on one PostgreSQL that verify nothing at once: every game
+    goes through the jobs table, each job taken by one verifier."""
+    with Scratch() as s:
+        pg = s.postgres()
+        args = ["--rate-limit", "0", "--verifiers", "0", "--queue-workers", "3"]
+        boards = [s.board(BOARD, args, postgres=pg), s.board(BOARD, args, postgres=pg)]
+        replays = games(s.root, 60)
+
+        def client(i):
+            status, j = boards[i % 2].submit(replays[i], name="q%d" % i, follow=False)
+            check(status == 202 and j["status"] == "queued", "not queued: %d %r" % (status, j))
+            # Followed through the other process.
+            status, job = boards[(i + 1) % 2].json("GET", "/api/v1/jobs/%d?wait=1" % j["job"])
+            while job["status"] != "done":
+                status, job = boards[(i + 1) % 2].json("GET", "/api/v1/jobs/%d?wait=1" % j["job"])
+            check(job["code"] == 201, "job %d: %r" % (j["job"], job))
+            return job["answer"]["id"]
+
+        with concurrent.futures.ThreadPoolExecutor(30) as pool:
+            ids = list(pool.map(client, range(60)))
+        check(len(set(ids)) == 60, "%d entries for 60 games" % len(set(ids)))
+        check(pg.sql("SELECT COUNT(*) FROM jobs WHERE state = 'done'") == "60", "jobs left over")
+        check(pg.sql("SELECT COUNT(*) FROM games") == "60", "entries != answers")
+
+
 # -- the command line's --submit ----------------------------------------------
 
 def case_submit(backend):
     with Scratch() as s:
-        board = start(s, backend)
+        # Every game waits in the jobs table: the client follows it to its answer.
+        board = start(s, backend, ["--verifiers", "0"])
         url = "http://127.0.0.1:%d" % board.port
         good = os.path.join(REPLAYS, "lost_640x350.qvr")
 
@@ -337,7 +364,7 @@ def case_submit(backend):
               and r.stderr.count("\n") == 1, "no board: %d %r" % (r.returncode, r.stderr))
 
 
-CASES = {"submit": case_submit, "fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
+CASES = {"submit": case_submit, "queue": case_queue, "fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
          "pg_restart": case_pg_restart}
 
 if __name__ == "__main__":

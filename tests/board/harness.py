@@ -131,11 +131,20 @@ class Board:
               "%s %s answered %d without JSON: %r" % (method, path, status, data[:200]))
         return status, json.loads(data)
 
-    def submit(self, replay, name="Ann", token=None):
+    def submit(self, replay, name="Ann", token=None, follow=True):
+        """(status, answer); a game queued for a verifier (202) is followed to
+        its answer unless `follow` is False."""
         q = "name=" + urllib.parse.quote(name)
         if token is not None:
             q += "&token=" + urllib.parse.quote(token)
-        return self.json("POST", "/api/v1/games?" + q, replay)
+        status, j = self.json("POST", "/api/v1/games?" + q, replay)
+        while follow and status == 202:
+            # Each of these waits on the server until the job is done (or 10 s).
+            s, job = self.json("GET", "/api/v1/jobs/%d?wait=1" % j["job"])
+            check(s == 200, "job %d: %d %r" % (j["job"], s, job))
+            if job["status"] == "done":
+                status, j = job["code"], job["answer"]
+        return status, j
 
     def raw(self, data, timeout=15):
         """Sends raw bytes and returns the status line's code (0: closed unanswered)."""

@@ -55,32 +55,56 @@ int submit_to_board(const Options& o) {
     std::string base = *o.board_url;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
-    const std::string url = base + "/api/v1/games?name=" + (name ? name.get() : "");
-    std::string answer;
     char curl_error[CURL_ERROR_SIZE] = "";
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/octet-stream");
     const std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_list(headers,
                                                                          curl_slist_free_all);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, replay.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(replay.size()));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curl_error);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_answer);
+    std::string answer;
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-    if (const CURLcode rc = curl_easy_perform(c); rc != CURLE_OK) {
-        print_error("cannot reach the board at " + base + ": " +
-                    (curl_error[0] ? curl_error : curl_easy_strerror(rc)) + " (the game stays in " +
-                    *o.submit_path + ")");
+    long status = 0;
+    // One request: false (and the message printed) when no board answered.
+    const auto request = [&](const std::string& url, bool post) {
+        answer.clear();
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        if (post) {
+            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, replay.data());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(replay.size()));
+        } else {
+            curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        }
+        if (const CURLcode rc = curl_easy_perform(c); rc != CURLE_OK) {
+            print_error("cannot reach the board at " + base + ": " +
+                        (curl_error[0] ? curl_error : curl_easy_strerror(rc)) +
+                        " (the game stays in " + *o.submit_path + ")");
+            return false;
+        }
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        return true;
+    };
+    if (!request(base + "/api/v1/games?name=" + (name ? name.get() : ""), true)) return EXIT_FAILED;
+    nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    // A busy board queues the game for its verifiers: wait for the answer.
+    for (int tries = 0; status == 202 && j.is_object() && j.contains("job") && tries < 30;
+         ++tries) {
+        if (!request(base + "/api/v1/jobs/" + text_field(j, "job") + "?wait=1", false))
+            return EXIT_FAILED;
+        const nlohmann::json job = nlohmann::json::parse(answer, nullptr, false);
+        if (!job.is_object() || job.value("status", "") != "done") continue;
+        status = job.value("code", 0L);
+        j = job.value("answer", nlohmann::json());
+    }
+    if (status == 202) {
+        print_error("the board at " + base + " has not proved the game yet: try again later");
         return EXIT_FAILED;
     }
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         print_error("the board at " + base + " answered " + std::to_string(status) +
                     " without its JSON: is it a quilvarendos board?");
