@@ -20,4 +20,3 @@ target_link_libraries(qv_board PUBLIC qv_driver PkgConfig::HTTPLIB PkgConfig::SQ
 
 add_executable(quilvarendos-board src/board/main.cpp)
 target_link_libraries(quilvarendos-board PRIVATE qv_board)
-install(TARGETS quilvarendos-board RUNTIME DESTINATION bin)
