@@ -14,8 +14,8 @@ pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox 
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
-# The world board's tests start a private PostgreSQL (initdb, pg_ctl); its
-# benchmark drives it with wrk.
+# The world board beyond its libraries (in the build set): PostgreSQL, which
+# its tests start privately (initdb, pg_ctl) and --database can use.
 pkgs_board="$pkgs_build postgresql"
 
 case "${1:-build}" in

@@ -41,8 +41,9 @@ class Database {
     virtual const char* skip_locked() const = 0;
 };
 
-// "DIR/board.sqlite3", created with its tables if new; WAL, full sync.
-std::unique_ptr<Database> open_sqlite(const std::string& dir, std::string& error);
+// "DIR/board.sqlite3", created if new; WAL, full sync; `readers` connections
+// for SELECTs beside the one that writes.
+std::unique_ptr<Database> open_sqlite(const std::string& dir, int readers, std::string& error);
 // A libpq connection string or postgresql:// URL; `connections` kept open.
 std::unique_ptr<Database> open_postgres(const std::string& url, int connections,
                                         std::string& error);

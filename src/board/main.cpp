@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     rules.daily_slack_ms = int64_t{slack_s} * 1000;
     std::string error;
     const int connections = std::max(2, std::min(config.threads, 16));
-    auto db = database_url.empty() ? open_sqlite(data_dir, error)
+    auto db = database_url.empty() ? open_sqlite(data_dir, connections, error)
                                    : open_postgres(database_url, connections, error);
     if (!db) {
         std::fprintf(stderr, "quilvarendos-board: %s\n", error.c_str());

@@ -283,6 +283,8 @@ int serve(Store& store, const Rules& rules, const ServerConfig& config) {
     server.set_read_timeout(config.timeout_s, 0);
     server.set_write_timeout(config.timeout_s, 0);
     server.set_keep_alive_timeout(config.timeout_s);
+    server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true); // else small answers wait for delayed ACKs (40 ms)
     Verifier verifier(store, rules, config.verifiers, config.queue_workers);
     Routes routes(store, rules, config, verifier);
     routes.install(server);
