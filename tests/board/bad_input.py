@@ -76,17 +76,17 @@ def raw_cases(board):
     """Requests no well-behaved client library would send."""
     big = b"X-Big: " + b"a" * 100000 + b"\r\n"
     return [
-        ("huge headers", lambda: board.raw(b"GET /api/v1/board HTTP/1.1\r\nHost: x\r\n" + big +
+        ("huge headers", 400, lambda: board.raw(b"GET /api/v1/board HTTP/1.1\r\nHost: x\r\n" + big +
                                            b"\r\n")),
-        ("a huge request line", lambda: board.raw(b"GET /api/v1/board?" + b"a" * 100000 +
+        ("a huge request line", 414, lambda: board.raw(b"GET /api/v1/board?" + b"a" * 100000 +
                                                   b" HTTP/1.1\r\nHost: x\r\n\r\n")),
-        ("a claimed 10 MB body", lambda: board.raw(
+        ("a claimed 10 MB body", 413, lambda: board.raw(
             b"POST /api/v1/games?name=Ann HTTP/1.1\r\nHost: x\r\nContent-Length: 10000000\r\n\r\n")),
-        ("a chunked body over 64 KiB", lambda: board.raw(
+        ("a chunked body over 64 KiB", 413, lambda: board.raw(
             b"POST /api/v1/games?name=Ann HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
             + b"".join(b"4000\r\n" + b"k" * 0x4000 + b"\r\n" for _ in range(5)) + b"0\r\n\r\n")),
-        ("a request line of garbage", lambda: board.raw(b"\x00\x01\x02 nonsense\r\n\r\n")),
-        ("a slow body", lambda: slow_body(board)),
+        ("a request line of garbage", 400, lambda: board.raw(b"\x00\x01\x02 nonsense\r\n\r\n")),
+        ("a slow body", 400, lambda: slow_body(board)),
     ]
 
 
@@ -122,10 +122,9 @@ def case_bad_input(binary, _game, replays, backend):
                 check(h.get("Content-Type", "").startswith("application/json") and b'"error"' in
                       data, "%s: no JSON error: %r" % (what, data[:200]))
             count += 1
-        for what, send in raw_cases(board):
+        for what, expected, send in raw_cases(board):
             status = send()
-            # A request too broken to answer may be closed instead (0).
-            check(status == 0 or 400 <= status < 500, "%s: answered %d" % (what, status))
+            check(status == expected, "%s: answered %d, not %d" % (what, status, expected))
             count += 1
         check(board.proc.poll() is None, "the board died")
         status, j = board.json("GET", "/api/v1/board?mode=720x348&speed=60")
