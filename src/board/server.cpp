@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <charconv>
@@ -109,7 +110,7 @@ class Routes {
                                                              : "the request was refused"));
         });
         s.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& r, std::exception_ptr) {
+            [](const httplib::Request&, httplib::Response& r, const std::exception_ptr&) {
                 send(r, json_error(500, "internal error"));
             });
     }
@@ -312,7 +313,8 @@ int serve(Store& store, const Rules& rules, const ServerConfig& config) {
     std::printf("listening on http://%s:%d\n", config.host.c_str(), port);
     std::fflush(stdout);
     const bool ok = server.listen_after_bind();
-    if (!stopped) pthread_kill(stopper.native_handle(), SIGTERM);
+    // Every thread blocks SIGTERM but the one waiting for it.
+    if (!stopped) kill(getpid(), SIGTERM);
     stopper.join();
     return ok || stopped ? 0 : 1;
 }

@@ -22,19 +22,18 @@ void Store::create_tables() {
             " fps INTEGER NOT NULL, ranked INTEGER NOT NULL, day TEXT, score BIGINT NOT NULL,"
             " final_score BIGINT NOT NULL, level INTEGER NOT NULL, frames BIGINT NOT NULL,"
             " created_ms BIGINT NOT NULL, replay TEXT NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS games_board ON games (mode, fps, ranked, score DESC, frames, "
-        "id)",
+        std::string("CREATE INDEX IF NOT EXISTS games_board ON games") +
+            " (mode, fps, ranked, score DESC, frames, id)",
         "CREATE INDEX IF NOT EXISTS games_daily ON games (day, mode, fps, ranked, score DESC)",
         "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS attempts (token_hash TEXT PRIMARY KEY, day TEXT NOT NULL,"
-        " issued_ms BIGINT NOT NULL, used INTEGER NOT NULL)",
+        std::string("CREATE TABLE IF NOT EXISTS attempts (token_hash TEXT PRIMARY KEY,") +
+            " day TEXT NOT NULL, issued_ms BIGINT NOT NULL, used INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS jobs (id " + id +
             ", state TEXT NOT NULL, replay TEXT NOT NULL, name TEXT NOT NULL, token TEXT,"
             " arrived_ms BIGINT NOT NULL, taken_ms BIGINT, status INTEGER, answer TEXT)",
         "CREATE INDEX IF NOT EXISTS jobs_state ON jobs (state, id)",
-        "CREATE TABLE IF NOT EXISTS submissions (address_hash TEXT NOT NULL, minute BIGINT NOT "
-        "NULL,"
-        " n BIGINT NOT NULL, PRIMARY KEY (address_hash, minute))",
+        std::string("CREATE TABLE IF NOT EXISTS submissions (address_hash TEXT NOT NULL,") +
+            " minute BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (address_hash, minute))",
     });
 }
 
@@ -85,6 +84,7 @@ std::vector<Entry> Store::board(const BoardQuery& q) {
                                       {q.mode, int64_t{q.fps}, int64_t{q.limit}, *q.day})
                           : db_.query(columns + order, {q.mode, int64_t{q.fps}, int64_t{q.limit}});
     std::vector<Entry> out;
+    out.reserve(rows.size());
     for (const Row& r : rows)
         out.push_back({number(r.at(0)), r.at(1).value_or(""), number(r.at(2)),
                        static_cast<int>(number(r.at(3))), number(r.at(4)),
