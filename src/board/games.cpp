@@ -100,7 +100,7 @@ Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
         j["not_ranked_because"] = header.header.version < 2
                                       ? "format-1 replays are checked only every 60th frame"
                                       : "the autopilot played it all";
-    if (g.day) j["day"] = *g.day;
+    if (g.day && added.is_new) j["day"] = *g.day;
     return answer(added.is_new ? 201 : 200, j);
 }
 

@@ -7,7 +7,9 @@
 namespace qv::board {
 
 std::string checked_name(const std::string& utf8, std::string& error) {
-    if (utf8.empty() || utf8.size() > 4 * MAX_NAME_CHARS * 4) {
+    // Room for 16 characters in decomposed forms, and no more.
+    constexpr size_t MAX_NAME_BYTES = 256;
+    if (utf8.empty() || utf8.size() > MAX_NAME_BYTES) {
         error = "the name must be 1 to 16 characters";
         return {};
     }

@@ -104,7 +104,7 @@ class Board:
         if self.proc and self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             code = self.proc.wait(timeout=20)
-            check(code == 0, "the board exited with %d on SIGTERM" % code)
+            check(code == 0, "the board exited with %d on SIGTERM: %s" % (code, self.log()))
         self.proc = None
 
     def kill(self):
@@ -187,16 +187,21 @@ class Scratch:
         self.things.append(b)
         return b
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, tb):
+        failed = None
         for t in reversed(self.things):
             try:
                 t.stop()
-            except Exception:  # noqa: BLE001 - a failed stop must not hide the failure
-                pass
+            except Exception as e:  # noqa: BLE001 - every server is stopped before raising
+                failed = failed or e
         if self.keep:
             print("kept", self.root)
         else:
             shutil.rmtree(self.root, ignore_errors=True)
+        # A server that did not stop cleanly (a crash, a sanitizer's report)
+        # fails the test, unless it failed already.
+        if failed and exc_type is None:
+            raise failed
         return False
 
 
