@@ -235,16 +235,20 @@ class Routes {
             if (!limit) return send(r, json_error(400, "limit= is 1 to 100"));
             b.limit = static_cast<int>(*limit);
         }
-        json entries = json::array();
-        for (const Entry& e : store_.board(b))
-            entries.push_back({{"id", e.id},
-                               {"name", e.name},
-                               {"score", e.score},
-                               {"level", e.level},
-                               {"frames", e.frames},
-                               {"date", e.date}});
-        send(r, {200,
-                 json{{"entries", entries}}.dump(-1, ' ', false, json::error_handler_t::replace)});
+        // The board is the most read answer: its entries are put together
+        // here field by field (the numbers and dates as they are, each name
+        // escaped by the JSON library) rather than built as a tree first.
+        std::string out = R"({"entries":[)";
+        for (const Entry& e : store_.board(b)) {
+            if (out.back() != '[') out += ',';
+            out += R"({"id":)" + std::to_string(e.id) + R"(,"name":)" +
+                   json(e.name).dump(-1, ' ', false, json::error_handler_t::replace) +
+                   R"(,"score":)" + std::to_string(e.score) + R"(,"level":)" +
+                   std::to_string(e.level) + R"(,"frames":)" + std::to_string(e.frames) +
+                   R"(,"date":")" + e.date + R"("})";
+        }
+        out += "]}";
+        send(r, {200, out});
     }
 
     void get_replay(const httplib::Request& q, httplib::Response& r) {
