@@ -293,6 +293,7 @@ int serve(Store& store, const Rules& rules, const ServerConfig& config) {
     Verifier verifier(store, rules, config.verifiers, config.queue_workers);
     Routes routes(store, rules, config, verifier);
     routes.install(server);
+    server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
     if (config.page_dir && !server.set_mount_point("/", *config.page_dir)) {
         std::fprintf(stderr, "quilvarendos-board: --page %s is not a folder\n",
                      config.page_dir->c_str());
