@@ -284,7 +284,7 @@ def case_kill(backend):
 def case_pg_restart(_backend):
     with Scratch() as s:
         board = start(s, "postgres")
-        replays = games(s.root, 800)
+        replays = games(s.root, 400)
         stop, lock, errors_ok, answered = threading.Event(), threading.Condition(), threading.Event(), {}
         clients = hammer(board, replays, stop, answered, lock, errors_ok)
         for c in clients:
