@@ -97,9 +97,10 @@ Answer submit_game(Store& store, const Rules& rules, const std::string& replay,
            {"new", added.is_new}};
     j["rank"] = added.rank ? json(*added.rank) : json(nullptr);
     if (!g.ranked)
-        j["not_ranked_because"] = header.header.version < 2
-                                      ? "format-1 replays are checked only every 60th frame"
-                                      : "the autopilot played it all";
+        j["not_ranked_because"] =
+            header.header.version < 2 ? "format-1 replays are checked only every 60th frame"
+            : proof.kind == GameKind::autopilot ? "the autopilot played it all"
+                                                : "it was played at no pace (fps 0)";
     if (g.day && added.is_new) j["day"] = *g.day;
     return answer(added.is_new ? 201 : 200, j);
 }

@@ -32,8 +32,11 @@ void Store::create_tables() {
             ", state TEXT NOT NULL, replay TEXT NOT NULL, name TEXT NOT NULL, token TEXT,"
             " arrived_ms BIGINT NOT NULL, taken_ms BIGINT, status INTEGER, answer TEXT)",
         "CREATE INDEX IF NOT EXISTS jobs_state ON jobs (state, id)",
+        "CREATE INDEX IF NOT EXISTS jobs_age ON jobs (arrived_ms)",
+        "CREATE INDEX IF NOT EXISTS attempts_age ON attempts (issued_ms)",
         std::string("CREATE TABLE IF NOT EXISTS submissions (address_hash TEXT NOT NULL,") +
             " minute BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (address_hash, minute))",
+        "CREATE INDEX IF NOT EXISTS submissions_age ON submissions (minute)",
     });
 }
 

@@ -117,12 +117,16 @@ def case_fixtures(backend):
         g2 = record(s.root, "b.qvr", ["--seed", "6", "--fps", "60", "--keys", "1:space 100:esc"])
         status, j = board.submit(g2, name=html)
         check(status == 201, "an HTML name: %d %r" % (status, j))
+        g3 = record(s.root, "c.qvr", ["--seed", "7", "--fps", "0", "--keys", "1:space 90:esc"])
+        status, j = board.submit(g3)
+        check(status == 201 and not j["ranked"] and "no pace" in j["not_ranked_because"],
+              "a game at no pace: %d %r" % (status, j))
         listed = entries(board)
         check(any(e["name"] == html for e in listed), "the HTML name is not given back as text")
         check([e["score"] for e in listed] == sorted([e["score"] for e in listed], reverse=True),
               "not best first: %r" % listed)
         check(any(e["name"] == hostile for e in listed), "the hostile name is not shown as given")
-        check(stored_count(s, board) == len(ids) + 2, "the tables did not survive a hostile name")
+        check(stored_count(s, board) == len(ids) + 3, "the tables did not survive a hostile name")
         # The operator removes an entry.
         gone = ids["human_640x480.qvr"]
         store = ["--database", board.postgres.url()] if board.postgres else ["--data", board.data]
