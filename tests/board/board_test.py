@@ -279,8 +279,10 @@ def case_kill(backend):
         for gid, data in kept.items():
             status, _, back = board.request("GET", "/api/v1/games/%d.qvr" % gid)
             check(status == 200 and back == data, "answered entry %d is lost after SIGKILL" % gid)
-        with sqlite3.connect(os.path.join(board.data, "board.sqlite3")) as db:
-            check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "a damaged database")
+        if not board.postgres:
+            with sqlite3.connect(os.path.join(board.data, "board.sqlite3")) as db:
+                check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok",
+                      "a damaged database")
         status, j = board.submit(replays[-1])
         check(status == 201, "after the restart: %d %r" % (status, j))
 
