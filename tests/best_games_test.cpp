@@ -42,6 +42,19 @@ std::string autopilot_game(uint32_t seed, int frames = 700) {
     return read_file(path);
 }
 
+// The list, read as --scores reads it.
+std::vector<StoredGame> list_of(const std::string& dir) {
+    std::vector<StoredGame> games;
+    std::string error;
+    EXPECT_TRUE(read_best_games(dir, games, error)) << error;
+    return games;
+}
+
+std::string find_game(const std::string& dir, const std::string& which) {
+    std::string error;
+    return find_best_game(dir, which, error);
+}
+
 std::tm at(int second) {
     std::tm t{};
     t.tm_year = 126;
@@ -78,10 +91,10 @@ TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     std::string kept, error;
     ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
     ASSERT_TRUE(keep_if_best(dir, autopilot_game(2), at(1), kept, error)) << error;
-    std::vector<StoredGame> games = read_best_games(dir);
+    std::vector<StoredGame> games = list_of(dir);
     ASSERT_EQ(games.size(), 2u);
     for (const StoredGame& g : games)
-        EXPECT_TRUE(g.counts) << g.name << ": " << g.proof.problem;
+        EXPECT_TRUE(g.counts()) << g.name << ": " << g.proof.problem;
 
     // One entry's keys edited, the other renamed to claim more points.
     const std::string edited = dir + "/" + games[0].name;
@@ -94,15 +107,16 @@ TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     claim.replace(claim.rfind('-') + 1, std::string::npos, "99999.qvr");
     fs::rename(dir + "/" + games[1].name, dir + "/" + claim);
 
-    games = read_best_games(dir);
+    games = list_of(dir);
     ASSERT_EQ(games.size(), 2u);
     for (const StoredGame& g : games) {
-        EXPECT_FALSE(g.counts) << g.name;
+        EXPECT_FALSE(g.counts()) << g.name;
         EXPECT_FALSE(g.proof.verified) << g.name;
     }
     const std::string list = format_best_games(games);
     EXPECT_NE(list.find("not verified: replay out of sync"), std::string::npos) << list;
-    EXPECT_NE(list.find("not verified: the entry says 640x200 autopilot 99999"), std::string::npos)
+    EXPECT_NE(list.find("not verified: the entry says 640x200 12 fps autopilot 99999"),
+              std::string::npos)
         << list;
 }
 
@@ -116,10 +130,10 @@ TEST(BestGames, TenCountPerModeAndTheEleventhPushesTheWorstOut) {
         ASSERT_TRUE(keep_if_best(dir, game, at(static_cast<int>(seed)), kept, error)) << error;
     }
     std::sort(scores.begin(), scores.end());
-    const std::vector<StoredGame> games = read_best_games(dir);
+    const std::vector<StoredGame> games = list_of(dir);
     ASSERT_EQ(games.size(), 10u); // the worst was removed
     for (size_t i = 0; i < games.size(); ++i) {
-        EXPECT_TRUE(games[i].counts);
+        EXPECT_TRUE(games[i].counts());
         EXPECT_EQ(games[i].proof.score, scores[scores.size() - 1 - i]) << i; // best first
     }
     // A game worse than all ten is not kept; the list is found by number and by name.
@@ -127,9 +141,9 @@ TEST(BestGames, TenCountPerModeAndTheEleventhPushesTheWorstOut) {
     ASSERT_LT(prove_game(worse).score, scores[1]);
     ASSERT_TRUE(keep_if_best(dir, worse, at(30), kept, error));
     EXPECT_EQ(kept, "");
-    EXPECT_EQ(find_best_game(dir, "1"), dir + "/" + games[0].name);
-    EXPECT_EQ(find_best_game(dir, games[3].name), dir + "/" + games[3].name);
-    EXPECT_EQ(find_best_game(dir, "11"), "");
+    EXPECT_EQ(find_game(dir, "1"), dir + "/" + games[0].name);
+    EXPECT_EQ(find_game(dir, games[3].name), dir + "/" + games[3].name);
+    EXPECT_EQ(find_game(dir, "11"), "");
 }
 
 TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
@@ -151,7 +165,7 @@ TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
         usleep(20000 * (round + 1));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        for (const StoredGame& g : read_best_games(dir))
+        for (const StoredGame& g : list_of(dir))
             EXPECT_TRUE(g.proof.verified) << g.name << ": " << g.proof.problem;
     }
 }
@@ -182,7 +196,8 @@ TEST(BestGames, TheCommandLineListsThemAndPlaysOneByNumber) {
     while (const size_t got = std::fread(buf, 1, sizeof buf, p))
         list.append(buf, got);
     pclose(p);
-    EXPECT_NE(list.find("640x480, the autopilot's games:\n  1. 3348  level 7"), std::string::npos)
+    EXPECT_NE(list.find("640x480 at 60 fps, the autopilot's games:\n  1. 3348  level 7"),
+              std::string::npos)
         << list;
     const int rc = std::system((cmd + " --headless --replay 1 >/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 0);

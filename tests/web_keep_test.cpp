@@ -395,6 +395,9 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     entries.push_back({entries[1].fields, pack_replay(slipped)});
     entries.push_back({entries[2].fields, "\x01\x03"});
     entries.push_back({"2026-12-24\n640x200\nautopilot", entries[3].packed});
+    // The same game kept twice (two tabs, or a copy): it counts once.
+    entries.push_back(
+        {"2026-12-24 13:00\n640x200\nautopilot\n" + std::to_string(scores[3]), entries[3].packed});
 
     int slices = 0;
     const std::string list = read_list(entries, slices);
@@ -402,21 +405,29 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     // one out of sync at frame 60 (the entry with more points claimed has
     // the same replay as another: proved once).
     EXPECT_EQ(slices, 11 * 6 + 7 + 1);
-    EXPECT_EQ(count(list, "\"counts\": true"), 11) << list; // ten of the autopilot's, one player's
+    // Ten of the autopilot's; the player's game scored nothing after the
+    // takeover, and a 0-point game is not listed among the best.
+    EXPECT_EQ(count(list, "\"counts\": true"), BEST_GAMES_KEPT) << list;
     EXPECT_EQ(count(list, "\"verified\": false"), 4) << list;
-    EXPECT_EQ(count(list, "pushed out by ten better games"), 1);
+    EXPECT_EQ(count(list, "pushed out by " + count_in_words(BEST_GAMES_KEPT) + " better games"), 1);
+    EXPECT_TRUE(
+        has(row_of(list, 16), "\"counts\": false, \"verified\": true, \"text\": \"2026-12-24 "
+                              "13:00 640x200 autopilot " +
+                                  std::to_string(scores[3]) +
+                                  ": the same game as the one of 2026-12-24 10:04\""))
+        << list;
     EXPECT_TRUE(has(row_of(list, worst), "\"heading\": \"not counted\", \"counts\": false, "
                                          "\"verified\": true, \"text\": \"2026-12-24 10:0"))
         << list;
-    // The player's game first, taken over from the autopilot: counted from then.
-    EXPECT_TRUE(has(list, "[{\"stored\": 11, \"number\": 1, \"heading\": \"640x200, your games\", "
-                          "\"counts\": true, \"verified\": true, \"text\": \"" +
-                              std::to_string(took.score) +
-                              "  level 3  2026-12-24 11:00  (taken "
-                              "over from the autopilot at frame " +
-                              std::to_string(took.takeover_frame) + ")\"}"))
+    // The player's game, taken over from the autopilot: counted from then, so 0.
+    ASSERT_EQ(took.score, 0);
+    EXPECT_TRUE(has(row_of(list, 11), "\"verified\": true, \"text\": \"2026-12-24 11:00 640x200 "
+                                      "player 0: scored no points\""))
         << list;
-    EXPECT_TRUE(has(list, "\"heading\": \"640x200, the autopilot's games\""));
+    // Lists by mode and speed: the page's games run at 60 frames a second.
+    EXPECT_TRUE(
+        has(list, "\"number\": 1, \"heading\": \"640x200 at 60 fps, the autopilot's games\""))
+        << list;
     EXPECT_TRUE(has(row_of(list, 12), "640x200 autopilot " + std::to_string(scores[0] + 1000) +
                                           ": not verified: the entry says 640x200 autopilot " +
                                           std::to_string(scores[0] + 1000) +
@@ -449,7 +460,8 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     for (slices = 1; qv_best_work(); ++slices) {
     }
     EXPECT_EQ(slices, (2000 + 130) / 131);
-    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"kind\": \"autopilot\", "
+    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"fps\": 60, \"kind\": "
+                             "\"autopilot\", "
                              "\"score\": " +
                                  std::to_string(prove_game(better).score) + ", \"drop\": " + tenth +
                                  "}");
@@ -459,8 +471,11 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     const std::string poor = recorded({640, 200}, 1, true, 100);
     ASSERT_LT(prove_game(poor).score, ten[9]);
     EXPECT_EQ(offer(poor), "{\"keep\": false}");
+    // A game already listed is not kept again; nor is one that scored nothing.
+    EXPECT_EQ(offer(recorded({640, 200}, 3, true, 700)), "{\"keep\": false}");
     const std::string own = recorded({640, 200}, 4, false, 200);
-    EXPECT_TRUE(has(offer(own), "\"kind\": \"player\", \"score\": 0, \"drop\": -1}"));
+    ASSERT_EQ(prove_game(own).score, 0);
+    EXPECT_EQ(offer(own), "{\"keep\": false}");
     std::string cut = own;
     cut.resize(cut.rfind("\nend ") + 1);
     EXPECT_EQ(offer(cut), "{\"keep\": false}"); // proves nothing

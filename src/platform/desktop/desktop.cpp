@@ -181,15 +181,6 @@ void add_outcome(Outcome& all, const Outcome& game) {
     all.summary_on_stderr = all.summary_on_stderr || game.summary_on_stderr;
 }
 
-// The options of a game after the first: the same game (a new seed unless
-// --seed), without the outputs, which hold the first game.
-Options options_again(Options o) {
-    o.trace_path.reset();
-    o.record_path.reset();
-    o.screenshot_path.reset();
-    return o;
-}
-
 } // namespace
 
 Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
@@ -227,7 +218,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         auto next = std::make_unique<NativeRun>();
         next->keep_best = true;
         Outcome again;
-        const bool ok = prepare_run(*next, options_again(opts), again) &&
+        const bool ok = prepare_run(*next, options_for_another_game(opts), again) &&
                         start_run(*next, DisplayFacts{}, again);
         add_outcome(out, again);
         if (!ok) break;

@@ -45,6 +45,11 @@ struct NativeRun {
     Driver driver;
 };
 
+// The options of a game after the first in one program (the window's "play
+// again"): the same game (a new seed unless --seed), without the outputs,
+// which hold the first game: trace, recording, screenshot and clip.
+Options options_for_another_game(Options o);
+
 // Checks the options against each other and reads the inputs (replay file,
 // key file) into r.setup. Nothing is written. Returns false with the problem
 // in `out` (exit code 2).

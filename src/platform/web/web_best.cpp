@@ -54,24 +54,22 @@ bool read_fields(std::string_view fields, PageBestEntry& e) {
     return true;
 }
 
-bool same_list(const ProvenGame& a, const ProvenGame& b) {
-    return a.mode.width == b.mode.width && a.mode.height == b.mode.height && a.kind == b.kind;
+bool counts(const PageBestEntry& e) {
+    return e.standing.standing == Standing::counts;
 }
 
 auto rank_key(const PageBestEntry& e) {
-    return std::make_tuple(!e.counts, e.proof.mode.width, e.proof.mode.height,
+    return std::make_tuple(!counts(e), e.proof.mode.width, e.proof.mode.height, e.proof.fps,
                            e.proof.kind == GameKind::autopilot, -e.proof.score, e.stored);
 }
 
 std::string heading_of(const PageBestEntry& e) {
-    if (!e.counts) return "not counted";
-    return mode_text(e.proof.mode) +
-           (e.proof.kind == GameKind::autopilot ? ", the autopilot's games" : ", your games");
+    return counts(e) ? list_heading(e.proof) : "not counted";
 }
 
 std::string text_of(const PageBestEntry& e) {
     const ProvenGame& p = e.proof;
-    if (e.counts) {
+    if (counts(e)) {
         std::string t =
             std::to_string(p.score) + "  level " + std::to_string(p.level) + "  " + e.date;
         if (p.takeover_frame > 0)
@@ -81,7 +79,15 @@ std::string text_of(const PageBestEntry& e) {
     }
     std::string t = e.date + " " + e.claim.mode + " " + e.claim.kind + " " +
                     std::to_string(e.claim.score) + ": ";
-    return t + (p.verified ? "pushed out by ten better games" : "not verified: " + p.problem);
+    return t + standing_reason(e.standing, p, e.same_as);
+}
+
+std::vector<ListedGame> listed(const std::vector<PageBestEntry>& entries) {
+    std::vector<ListedGame> games;
+    games.reserve(entries.size());
+    for (const PageBestEntry& e : entries)
+        games.push_back({&e.proof, e.content ? std::string_view(*e.content) : std::string_view()});
+    return games;
 }
 
 // The proofs made applied to the entries, and the counting games ranked.
@@ -90,18 +96,23 @@ void settle(PageBest& b) {
     }
     for (PageBestEntry& e : b.entries) {
         if (e.replay.empty()) continue;
-        e.proof = b.proofs.at(e.replay);
+        const auto it = b.proofs.find(e.replay);
+        e.proof = it->second;
+        e.content = &it->first;
         check_claim(e.claim, e.proof);
         e.replay.clear();
     }
-    std::vector<const ProvenGame*> proofs;
     std::sort(b.entries.begin(), b.entries.end(),
               [](const PageBestEntry& x, const PageBestEntry& y) { return x.stored < y.stored; });
-    for (const PageBestEntry& e : b.entries)
-        proofs.push_back(&e.proof);
-    const std::vector<bool> counts = games_that_count(proofs);
-    for (size_t i = 0; i < b.entries.size(); ++i)
-        b.entries[i].counts = counts[i];
+    const std::vector<BestStanding> standings = best_standings(listed(b.entries));
+    for (size_t i = 0; i < b.entries.size(); ++i) {
+        PageBestEntry& e = b.entries[i];
+        e.standing = standings[i];
+        if (e.standing.standing == Standing::same_game) {
+            const PageBestEntry& first = b.entries[e.standing.same_as];
+            e.same_as = "the one of " + first.date;
+        }
+    }
     std::sort(
         b.entries.begin(), b.entries.end(),
         [](const PageBestEntry& x, const PageBestEntry& y) { return rank_key(x) < rank_key(y); });
@@ -142,6 +153,8 @@ bool page_best_work(PageBest& b) {
     b.proofs.emplace(replay, b.proving.result);
     b.waiting.pop_front();
     b.started = false;
+    while (!b.waiting.empty() && b.proofs.count(b.waiting.front()))
+        b.waiting.pop_front(); // the same replay again
     return !b.waiting.empty();
 }
 
@@ -173,7 +186,7 @@ std::string page_best_json(PageBest& b) {
         out += ", \"number\": " + std::to_string(number);
         out += ", \"heading\": ";
         json_string(out, heading_of(e));
-        out += e.counts ? ", \"counts\": true" : ", \"counts\": false";
+        out += counts(e) ? ", \"counts\": true" : ", \"counts\": false";
         out += e.proof.verified ? ", \"verified\": true" : ", \"verified\": false";
         out += ", \"text\": ";
         json_string(out, text_of(e));
@@ -190,19 +203,15 @@ bool page_best_candidate(const Driver& d) {
 std::string page_best_offer(PageBest& b, const std::string& recording) {
     settle(b);
     const ProvenGame& p = proof_of(b, recording);
-    if (!p.verified) return "{\"keep\": false}";
-    std::vector<int32_t> scores;
-    int drop = -1; // the worst that counts: the last of its list
-    for (const PageBestEntry& e : b.entries) {
-        if (!e.counts || !same_list(e.proof, p)) continue;
-        scores.push_back(e.proof.score);
-        drop = e.stored;
-    }
-    if (!enters_best(p.score, scores)) return "{\"keep\": false}";
-    if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) drop = -1;
+    std::vector<BestStanding> standings;
+    for (const PageBestEntry& e : b.entries)
+        standings.push_back(e.standing);
+    const BestOffer offer = offer_best_game(listed(b.entries), standings, p, recording);
+    if (!offer.keep) return "{\"keep\": false}";
+    const int drop = offer.drop ? b.entries[*offer.drop].stored : -1;
     std::string out = "{\"keep\": true, \"mode\": ";
     json_string(out, mode_text(p.mode));
-    out += ", \"kind\": ";
+    out += ", \"fps\": " + std::to_string(p.fps) + ", \"kind\": ";
     json_string(out, game_kind_name(p.kind));
     out += ", \"score\": " + std::to_string(p.score) + ", \"drop\": " + std::to_string(drop) + "}";
     return out;
