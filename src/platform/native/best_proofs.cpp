@@ -131,7 +131,10 @@ ProofCache load_proof_cache(const std::string& dir) {
 void save_proof_cache(const std::string& dir, const ProofCache& cache,
                       const std::vector<std::string>& hashes) {
     const std::set<std::string> wanted(hashes.begin(), hashes.end());
-    if (!cache.changed && wanted.size() == cache.proofs.size()) return;
+    bool stale = false;
+    for (const auto& entry : cache.proofs)
+        stale = stale || !wanted.count(entry.first);
+    if (!cache.changed && !stale) return;
     std::string error;
     auto out = FileOutput::create(dir + CACHE_NAME, error);
     if (!out) return;
