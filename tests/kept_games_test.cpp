@@ -456,12 +456,14 @@ TEST(KeptGames, AGameEndedByEscapeOrGameOverIsKeptAndACutOffOneIsNot) {
         Mode mode;
         uint32_t seed;
         const char* keys;
-        uint64_t frames; // a frame limit before the game's end, or 0
+        uint64_t frames;   // a frame limit before the game's end, or 0
+        bool pace_changed; // the window's speed key was pressed during it
         bool kept;
     } cases[] = {
-        {"ended by Escape", {720, 348}, 5, "human_720x348.keys", 0, true},
-        {"ended by itself", {640, 350}, 3, "lost_640x350.keys", 0, true},
-        {"cut off by the frame limit", {720, 348}, 5, "human_720x348.keys", 1500, false},
+        {"ended by Escape", {720, 348}, 5, "human_720x348.keys", 0, false, true},
+        {"ended by itself", {640, 350}, 3, "lost_640x350.keys", 0, false, true},
+        {"cut off by the frame limit", {720, 348}, 5, "human_720x348.keys", 1500, false, false},
+        {"played partly at another speed", {720, 348}, 5, "human_720x348.keys", 0, true, false},
     };
     for (const Case& c : cases) {
         fs::remove_all(data);
@@ -474,6 +476,7 @@ TEST(KeptGames, AGameEndedByEscapeOrGameOverIsKeptAndACutOffOneIsNot) {
         if (c.frames > 0) o.frames = c.frames;
         NativeRun r;
         r.keep_best = true;
+        r.pace_changed = c.pace_changed;
         Outcome out;
         ASSERT_TRUE(prepare_run(r, o, out)) << c.name;
         ASSERT_TRUE(start_run(r, DisplayFacts{}, out)) << c.name;

@@ -107,6 +107,7 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             in.next_speed = false;
             // A replay plays at its own pace.
             if (!watching(d)) s.fps = next_speed_fps(s.fps);
+            r.pace_changed = r.pace_changed || !watching(d); // its replay says one speed
             clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
             start_ring(s, d);
         }

@@ -259,7 +259,8 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.trace_file && !r.trace_file->commit(error))
         failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
     if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
-    if (r.best_recorder && (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
+    if (r.best_recorder && !r.pace_changed &&
+        (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);

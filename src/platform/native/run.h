@@ -40,6 +40,9 @@ struct NativeRun {
     // A game played in the window is recorded in memory too, and kept among
     // the best games if it is one (see best_store.h).
     bool keep_best = false;
+    // The speed was changed while the game was played: its replay, which
+    // says the speed it started at, claims too little, so it is not kept.
+    bool pace_changed = false;
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
     Driver driver;
