@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <string_view>
@@ -242,9 +245,13 @@ void finish_run(NativeRun& r, Outcome& out) {
         out.exit_code = EXIT_FAILED;
     };
     if (r.screenshot_file) {
+        errno = 0;
         if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error)) {
-            r.screenshot_file->mark_failed(0);
-            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
+            // A write the system refused says why ("No space left on device").
+            const int err = std::ferror(r.screenshot_file->file()) ? errno : 0;
+            r.screenshot_file->mark_failed(err);
+            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " +
+                   (err ? std::strerror(err) : error));
             r.screenshot_file->discard();
         } else if (!r.screenshot_file->commit(error)) {
             failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
