@@ -361,8 +361,17 @@ TEST(KeptGames, AGameIsComparedWithItsOwnListOnly) {
     const std::string slow = autopilot_game(1, 150, 8);
     ASSERT_GT(prove_game(slow).score, 0);
     EXPECT_FALSE(keep(dir, slow, 30).empty());
+    // The same of another mode of the same width.
+    const std::string path = temp_path("kept_480.qvr");
+    int status = 0;
+    run_binary("S --headless --mode 640x480 --seed 1 --frames 200 --fps 12 --record " + path,
+               status);
+    const std::string other_mode = read_file(path);
+    ASSERT_GT(prove_game(other_mode).score, 0);
+    ASSERT_LT(prove_game(other_mode).score, list_of(dir).back().proof.score);
+    EXPECT_FALSE(keep(dir, other_mode, 31).empty());
     const std::vector<StoredGame> games = list_of(dir);
-    EXPECT_EQ(games.size(), static_cast<size_t>(BEST_GAMES_KEPT) + 1);
+    EXPECT_EQ(games.size(), static_cast<size_t>(BEST_GAMES_KEPT) + 2);
     for (const StoredGame& g : games)
         EXPECT_TRUE(g.counts()) << g.name;
 }
