@@ -16,12 +16,14 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/keyscript.h"
 #include "platform/native/best_proofs.h"
 #include "platform/native/best_store.h"
+#include "platform/native/files.h"
 #include "platform/native/run.h"
 #include "test_support.h"
 
@@ -169,6 +171,54 @@ TEST(KeptGames, GamesEndingAtOnceAreAllKept) {
         for (const StoredGame& g : list)
             EXPECT_TRUE(g.counts()) << g.name << ": " << g.proof.problem;
     }
+}
+
+TEST(KeptGames, AFreeNameIsTakenByOneProcessOnly) {
+    // The name claim itself, as hard as it can be pressed: processes
+    // released at once each write files under the same names in turn.
+    const std::string dir = fresh_dir("kept_claim");
+    fs::create_directories(dir);
+    constexpr int PROCESSES = 12, FILES = 20;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < PROCESSES; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) > 0) {
+            }
+            for (int f = 0; f < FILES; ++f) {
+                std::string name, error;
+                const std::string text = std::to_string(p) + " " + std::to_string(f) + "\n";
+                if (!write_new_file(
+                        dir, [](int attempt) { return "game-" + std::to_string(attempt); }, text,
+                        name, error))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Every file written is there, under a name of its own.
+    std::set<std::string> texts;
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        ++files;
+        EXPECT_EQ(e.path().filename().string().rfind("game-", 0), 0u) << e.path();
+        texts.insert(read_file(e.path().string()));
+    }
+    EXPECT_EQ(files, static_cast<size_t>(PROCESSES * FILES));
+    EXPECT_EQ(texts.size(), static_cast<size_t>(PROCESSES * FILES));
 }
 
 // ---- what reaches the terminal, and unreadable places -------------------------
