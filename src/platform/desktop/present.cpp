@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/native/console.h"
 #include "platform/desktop/snapshot.h"
 #include "platform/media/png_writer.h"
+#include "platform/native/console.h"
 
 namespace qv {
 

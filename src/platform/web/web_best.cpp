@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "driver/json.h"
 #include "driver/numbers.h"
 #include "gfx/modes.h"
 #include "platform/web/web_link.h"
@@ -14,25 +15,11 @@ namespace {
 
 constexpr size_t MAX_DATE_CHARS = 40; // what is shown of a stored date
 
-void json_string(std::string& out, std::string_view s) {
-    static const char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c >= 0x7F) {
-            // Only ASCII reaches the page from here; anything else is shown
-            // as its byte's value.
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+// What page_best_offer says of a game that does not enter.
+std::string no_offer() {
+    std::string out;
+    JsonWriter(out).object().bool_field("keep", false).end_object();
+    return out;
 }
 
 // Splits "date\nmode\nkind\nscore"; false unless it is exactly that.
@@ -178,21 +165,18 @@ void page_best_add(PageBest& b, int stored, std::string_view fields, std::string
 
 std::string page_best_json(PageBest& b) {
     settle(b);
-    std::string out = "[";
+    std::string out;
+    JsonWriter j(out);
+    j.array();
     int number = 0;
     for (const PageBestEntry& e : b.entries) {
-        out += number++ > 0 ? ",{" : "{";
-        out += "\"stored\": " + std::to_string(e.stored);
-        out += ", \"number\": " + std::to_string(number);
-        out += ", \"heading\": ";
-        json_string(out, heading_of(e));
-        out += counts(e) ? ", \"counts\": true" : ", \"counts\": false";
-        out += e.proof.verified ? ", \"verified\": true" : ", \"verified\": false";
-        out += ", \"text\": ";
-        json_string(out, text_of(e));
-        out += '}';
+        j.object().int_field("stored", e.stored).int_field("number", ++number);
+        j.text_field("heading", heading_of(e));
+        j.bool_field("counts", counts(e)).bool_field("verified", e.proof.verified);
+        j.text_field("text", text_of(e)).end_object();
     }
-    return out + "]";
+    j.end_array();
+    return out;
 }
 
 bool page_best_candidate(const Driver& d) {
@@ -207,13 +191,17 @@ std::string page_best_offer(PageBest& b, const std::string& recording) {
     for (const PageBestEntry& e : b.entries)
         standings.push_back(e.standing);
     const BestOffer offer = offer_best_game(listed(b.entries), standings, p, recording);
-    if (!offer.keep) return "{\"keep\": false}";
-    const int drop = offer.drop ? b.entries[*offer.drop].stored : -1;
-    std::string out = "{\"keep\": true, \"mode\": ";
-    json_string(out, mode_text(p.mode));
-    out += ", \"fps\": " + std::to_string(p.fps) + ", \"kind\": ";
-    json_string(out, game_kind_name(p.kind));
-    out += ", \"score\": " + std::to_string(p.score) + ", \"drop\": " + std::to_string(drop) + "}";
+    if (!offer.keep) return no_offer();
+    std::string out;
+    JsonWriter(out)
+        .object()
+        .bool_field("keep", true)
+        .text_field("mode", mode_text(p.mode))
+        .int_field("fps", p.fps)
+        .text_field("kind", game_kind_name(p.kind))
+        .int_field("score", p.score)
+        .int_field("drop", offer.drop ? b.entries[*offer.drop].stored : -1)
+        .end_object();
     return out;
 }
 
