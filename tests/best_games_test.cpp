@@ -86,6 +86,26 @@ TEST(BestGames, AReplayProvesItsScoreAndWhoPlayedIt) {
     EXPECT_FALSE(prove_game(cut).verified);
 }
 
+TEST(BestGames, EachListIsHeadedByItsModeSpeedAndKind) {
+    const struct {
+        int fps;
+        GameKind kind;
+        const char* heading;
+    } cases[] = {
+        {12, GameKind::player, "640x200 at 12 fps (normal), your games"},
+        {8, GameKind::autopilot, "640x200 at 8 fps (slow), the autopilot's games"},
+        {30, GameKind::player, "640x200 at 30 fps, your games"},
+        {0, GameKind::autopilot, "640x200 unpaced, the autopilot's games"},
+    };
+    for (const auto& c : cases) {
+        ProvenGame p;
+        p.mode = {640, 200};
+        p.fps = c.fps;
+        p.kind = c.kind;
+        EXPECT_EQ(list_heading(p), c.heading);
+    }
+}
+
 TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     const std::string dir = fresh_dir("best_tamper");
     std::string kept, error;

@@ -121,7 +121,11 @@ bool same_list(const ProvenGame& a, const ProvenGame& b) {
 }
 
 std::string list_heading(const ProvenGame& p) {
-    std::string h = mode_text(p.mode) + " at " + std::to_string(p.fps) + " fps";
+    std::string h = mode_text(p.mode);
+    if (p.fps == 0)
+        h += " unpaced"; // frames back to back
+    else
+        h += " at " + std::to_string(p.fps) + " fps";
     if (const std::string_view name = speed_name(p.fps); !name.empty())
         h += " (" + std::string(name) + ")";
     return h + (p.kind == GameKind::autopilot ? ", the autopilot's games" : ", your games");

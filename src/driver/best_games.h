@@ -85,7 +85,8 @@ void check_claim(const GameClaim& claim, ProvenGame& p);
 // Whether two games belong to one list: the same mode, speed and kind (a
 // game at 8 frames a second is easier than one at 12).
 bool same_list(const ProvenGame& a, const ProvenGame& b);
-// The list's heading: "640x480 at 12 fps (normal), your games".
+// The list's heading: "640x480 at 12 fps (normal), your games" ("640x480
+// unpaced" for frames back to back).
 std::string list_heading(const ProvenGame& p);
 
 // Where an entry of a list stands.
