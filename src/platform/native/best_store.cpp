@@ -222,6 +222,7 @@ bool keep_if_best(const std::string& dir, const std::string& replay_text, const 
     std::vector<StoredGame> games;
     if (!read_best_games(dir, games, error)) return false;
     std::vector<BestStanding> standings;
+    standings.reserve(games.size());
     for (const StoredGame& g : games)
         standings.push_back(g.standing);
     const std::string hash = hash_text(replay_text);

@@ -227,7 +227,9 @@ bool write_new_file(const std::string& dir, const std::function<std::string(int)
     if (close(fd) != 0) return fail(errno);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string candidate = name_for(attempt);
-        const std::string path = dir + "/" + candidate;
+        std::string path = dir;
+        path += '/';
+        path += candidate;
         // A hard link fails on a name that exists; where the file system has
         // no hard links, a rename that never replaces does the same.
         int rc = link(temp.c_str(), path.c_str());

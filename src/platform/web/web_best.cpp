@@ -188,6 +188,7 @@ std::string page_best_offer(PageBest& b, const std::string& recording) {
     settle(b);
     const ProvenGame& p = proof_of(b, recording);
     std::vector<BestStanding> standings;
+    standings.reserve(b.entries.size());
     for (const PageBestEntry& e : b.entries)
         standings.push_back(e.standing);
     const BestOffer offer = offer_best_game(listed(b.entries), standings, p, recording);
