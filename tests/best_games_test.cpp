@@ -1,5 +1,5 @@
 // The best games kept with their replays: each entry proves itself by being
-// played again, a tampered one never counts, ten count per mode and kind, and
+// played again, a tampered one never counts, BEST_GAMES_KEPT count per list, and
 // a game killed while keeping a game leaves the list whole.
 #include <gtest/gtest.h>
 
@@ -140,30 +140,30 @@ TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
         << list;
 }
 
-TEST(BestGames, TenCountPerModeAndTheEleventhPushesTheWorstOut) {
+TEST(BestGames, AFullListCountsAndTheNextBetterGamePushesTheWorstOut) {
     const std::string dir = fresh_dir("best_ten");
     std::vector<int32_t> scores;
     std::string kept, error;
-    for (uint32_t seed = 1; seed <= 11; ++seed) {
+    for (uint32_t seed = 1; seed <= BEST_GAMES_KEPT + 1; ++seed) {
         const std::string game = autopilot_game(seed);
         scores.push_back(prove_game(game).score);
         ASSERT_TRUE(keep_if_best(dir, game, at(static_cast<int>(seed)), kept, error)) << error;
     }
     std::sort(scores.begin(), scores.end());
     const std::vector<StoredGame> games = list_of(dir);
-    ASSERT_EQ(games.size(), 10u); // the worst was removed
+    ASSERT_EQ(games.size(), static_cast<size_t>(BEST_GAMES_KEPT)); // the worst was removed
     for (size_t i = 0; i < games.size(); ++i) {
         EXPECT_TRUE(games[i].counts());
         EXPECT_EQ(games[i].proof.score, scores[scores.size() - 1 - i]) << i; // best first
     }
-    // A game worse than all ten is not kept; the list is found by number and by name.
+    // A game worse than all of them is not kept; the list is found by number and by name.
     const std::string worse = autopilot_game(1, 200);
     ASSERT_LT(prove_game(worse).score, scores[1]);
     ASSERT_TRUE(keep_if_best(dir, worse, at(30), kept, error));
     EXPECT_EQ(kept, "");
     EXPECT_EQ(find_game(dir, "1"), dir + "/" + games[0].name);
     EXPECT_EQ(find_game(dir, games[3].name), dir + "/" + games[3].name);
-    EXPECT_EQ(find_game(dir, "11"), "");
+    EXPECT_EQ(find_game(dir, std::to_string(BEST_GAMES_KEPT + 1)), "");
 }
 
 TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
