@@ -547,6 +547,29 @@ TEST(KeptGames, AGameEndedByEscapeOrGameOverIsKeptAndACutOffOneIsNot) {
         EXPECT_EQ(list_of(dir).size(), c.kept ? 1u : 0u)
             << c.name << ": " << out.summary << " " << p.problem << " " << p.score;
     }
+    // A game that cannot be kept says so, naming the folder.
+    fs::remove_all(data);
+    fs::create_directories(data);
+    write_file(data + "/quilvarendos", "a file where the folder would be");
+    Options o;
+    o.mode = {640, 350};
+    o.mode_given = true;
+    o.seed = 3;
+    o.fps = 60;
+    o.keys_file = replays_dir() + "lost_640x350.keys";
+    NativeRun r;
+    r.keep_best = true;
+    Outcome out;
+    ASSERT_TRUE(prepare_run(r, o, out));
+    ASSERT_TRUE(start_run(r, DisplayFacts{}, out));
+    while (!driver_done(r.driver))
+        driver_step(r.driver);
+    finish_run(r, out);
+    EXPECT_EQ(out.exit_code, EXIT_FAILED);
+    ASSERT_EQ(out.errors.size(), 1u);
+    EXPECT_EQ(out.errors[0], "cannot keep the game among the best: cannot read the best games' "
+                             "folder " +
+                                 dir + ": Not a directory");
     unsetenv("XDG_DATA_HOME");
 }
 
