@@ -15,7 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer } = require('./common');
+const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
 
 let chromium;
 try {
@@ -58,10 +58,12 @@ async function newPage(browser, errors) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    failOnErrors(page);
     return { context, page };
 }
 
-const waitFor = (page, fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout: timeout || 60000, polling: 20 });
+// Waits for `fn` to hold on the page, failing at once on a page error.
+const waitFor = (page, fn, arg, timeout) => orPageError(page, page.waitForFunction(fn, arg, { timeout: timeout || 15000, polling: 20 }));
 
 function native(binary, args) {
     const r = spawnSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
@@ -326,12 +328,20 @@ async function caseBest(a, browser, server) {
     const errors = [];
     const { context, page } = await newPage(browser, errors);
     const list = () => page.evaluate(() => window.quilvarendosReplays.bestGames());
-    // The autopilot's game to game over is kept when it ends. The player's
-    // game is a fixture's (814 points: a game that scored nothing is not
-    // kept), stored as the page stores a game.
+    // The autopilot's game to game over is kept when it ends; a game of the
+    // player's that scored nothing is not. The player's game that counts is
+    // a fixture's (814 points), stored as the page stores a game.
     await page.goto(`${server.url}index.html?S&mode=640x200&seed=2&fps=0`);
-    await waitFor(page, () => window.quilvarendosReplays.kept() === 1, null, 120000);
+    // The end and what became of the game (kept or not: checked below).
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy(), null, 120000);
     const autopilot = await hook(page);
+    check(await page.evaluate(() => window.quilvarendosReplays.kept() === 1), "the autopilot's game is kept", JSON.stringify(autopilot));
+    // A game of the player's that scored nothing is not kept.
+    await page.goto(`${server.url}index.html?seed=5&mode=640x200&fps=60`);
+    await waitFor(page, () => window.quilvarendos.frames() > 5);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy());
+    check(await page.evaluate(() => window.quilvarendosReplays.kept() === 0), 'a game that scored nothing is not kept');
     const playerReplay = fs.readFileSync(path.join(a.replays, 'human_720x348.qvr'), 'utf8');
     const first = await page.evaluate(() => JSON.parse(localStorage.getItem('quilvarendos-best-games')));
     first.games.push({ date: '2026-12-24 10:00', mode: '720x348', kind: 'player', score: 814, replay: await pack(page, playerReplay) });
