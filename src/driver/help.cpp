@@ -140,8 +140,9 @@ constexpr std::string_view FILES_PROSE =
 // How many games a list keeps is said in words, from the one number.
 const std::string BEST_GAMES_TEXT =
     "the best games played in the window, " + count_in_words(BEST_GAMES_KEPT) +
-    " per mode and speed and apart for the autopilot, each a replay, with what proves them "
-    "(.proofs) (~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)";
+    " per mode and speed and apart for the autopilot, each a replay, with the proofs made of "
+    "them (.proofs: remove it to have every entry played again) "
+    "(~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)";
 
 const HelpItem FILES[] = {
     {"NAME-XXXXXX.part",
