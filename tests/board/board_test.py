@@ -241,14 +241,15 @@ def hammer(board, replays, stop, answered, lock, errors_ok):
             except (OSError, ValueError, Fail):
                 if not errors_ok.is_set():
                     raise
-                i += 16
-                continue
+                continue  # the same game again, until the board answers
             if status in (200, 201):
                 with lock:
                     answered[j["id"]] = replays[i]
                     lock.notify_all()
             elif status != 503 or not errors_ok.is_set():
                 raise Fail("answered %d %r" % (status, j))
+            else:
+                continue
             i += 16
     return [threading.Thread(target=client, args=(k,), daemon=True) for k in range(16)]
 
