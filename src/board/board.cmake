@@ -2,7 +2,6 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
-pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 find_package(nlohmann_json 3 REQUIRED)
 
 add_library(qv_board STATIC
@@ -16,7 +15,7 @@ add_library(qv_board STATIC
     src/board/store.cpp
 )
 target_link_libraries(qv_board PUBLIC qv_driver PkgConfig::HTTPLIB PkgConfig::SQLITE PkgConfig::LIBPQ
-    PkgConfig::ICU PkgConfig::CRYPTO nlohmann_json::nlohmann_json)
+    PkgConfig::ICU PkgConfig::NETTLE nlohmann_json::nlohmann_json)
 
 add_executable(quilvarendos-board src/board/main.cpp)
 target_link_libraries(quilvarendos-board PRIVATE qv_board)

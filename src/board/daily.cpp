@@ -1,9 +1,10 @@
 #include "board/daily.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
+#include <nettle/hmac.h>
+#include <nettle/sha2.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -27,12 +28,12 @@ std::string hex(const unsigned char* bytes, size_t n) {
 }
 
 std::string hmac_bytes(const std::string& key, const std::string& data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len))
-        throw std::runtime_error("HMAC-SHA256 failed");
-    return std::string(reinterpret_cast<const char*>(md), len);
+    hmac_sha256_ctx ctx{};
+    hmac_sha256_set_key(&ctx, key.size(), reinterpret_cast<const uint8_t*>(key.data()));
+    hmac_sha256_update(&ctx, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+    std::string mac(SHA256_DIGEST_SIZE, '\0');
+    hmac_sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t*>(mac.data()));
+    return mac;
 }
 
 } // namespace
@@ -66,17 +67,22 @@ int64_t now_ms() {
 
 std::string random_hex(int bytes) {
     std::string raw(static_cast<size_t>(bytes), '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), bytes) != 1)
-        throw std::runtime_error("no random bytes");
+    size_t got = 0;
+    while (got < raw.size()) {
+        const ssize_t n = getrandom(raw.data() + got, raw.size() - got, 0);
+        if (n < 0 && errno != EINTR) throw std::runtime_error("no random bytes");
+        if (n > 0) got += static_cast<size_t>(n);
+    }
     return hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 std::string sha256_hex(const std::string& data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
-    return hex(md, len);
+    sha256_ctx ctx{};
+    sha256_init(&ctx);
+    sha256_update(&ctx, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+    unsigned char md[SHA256_DIGEST_SIZE];
+    sha256_digest(&ctx, SHA256_DIGEST_SIZE, md);
+    return hex(md, SHA256_DIGEST_SIZE);
 }
 
 std::string hmac_sha256_hex(const std::string& key, const std::string& data) {

@@ -1,4 +1,5 @@
-// The daily challenge and the board's other uses of cryptography (OpenSSL):
+// The daily challenge and the board's other uses of cryptography (nettle, as
+// the best games' proofs use it; random bytes from getrandom):
 // one seed and mode a UTC day, derived from the date and the server's
 // secret, so nobody knows a day's game before it starts; single-use tokens;
 // hashes of replays and of client addresses.

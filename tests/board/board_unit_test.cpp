@@ -71,6 +71,17 @@ TEST(BoardDaily, OneGameADayFromTheDateAndTheSecret) {
     EXPECT_NE(qv::board::daily_challenge("another secret", "2027-01-02").seed, a.seed);
 }
 
+TEST(BoardDaily, TheHashesAreSha256AndHmacSha256) {
+    EXPECT_EQ(qv::board::sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // RFC 4231, test case 2.
+    EXPECT_EQ(qv::board::hmac_sha256_hex("Jefe", "what do ya want for nothing?"),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    const std::string a = qv::board::random_hex(24);
+    EXPECT_EQ(a.size(), 48u);
+    EXPECT_NE(a, qv::board::random_hex(24));
+}
+
 TEST(BoardDaily, AddressesKeptOnlyAsADaysSaltedHash) {
     const std::string h = qv::board::address_hash("s3cret-s3cret-s3cret", "2027-01-02", "10.0.0.1");
     EXPECT_EQ(h.size(), 64u);
