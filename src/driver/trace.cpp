@@ -95,11 +95,11 @@ void trace_header(std::string& out, const Game& g, bool autopilot) {
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
                  const char* end) {
-    trace_frame(out, g, keys, key_count, end, framebuffer_crc(g.dev));
+    trace_frame(out, g, keys, key_count, end, screen_crc(g.dev));
 }
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
-                 const char* end, uint32_t screen_crc) {
+                 const char* end, uint32_t fb_crc) {
     const World& w = g.w;
     out.clear();
     out += "{";
@@ -180,7 +180,7 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
     key(out, "MARK_STRING");
     put_string(out, w.MARK_STRING.chars.data(), w.MARK_STRING.length);
     out += "}, ";
-    int_field(out, "fb", screen_crc);
+    int_field(out, "fb", fb_crc);
     key(out, "end");
     if (end) {
         out += '"';

@@ -76,13 +76,13 @@ void PageLog::reset(bool log_crcs) {
 }
 
 void PageLog::started(const RunSetup&, const FrameFacts& facts) {
-    if (log_crcs_) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 void PageLog::frame(const FrameFacts& facts) {
     for (int i = 0; i < facts.key_count && keys_.size() < MAX_KEYS; ++i)
         keys_.push_back({facts.game.frame, facts.keys[i]});
-    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 std::string PageLog::crcs_json() const {
@@ -193,7 +193,7 @@ std::string page_state_json(const Page& p) {
     if (!ready) return out + "\"fbCrc\": null, \"ended\": null, \"state\": null}";
     const Game& g = *d.game;
     const World& w = g.w;
-    field(out, "fbCrc", framebuffer_crc(g.dev));
+    field(out, "fbCrc", screen_crc(g.dev));
     out += "\"ended\": ";
     out += driver_done(d) ? std::string("\"") + run_end_word(d.end) + "\", " : "null, ";
     out += "\"state\": {";
