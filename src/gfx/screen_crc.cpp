@@ -3,8 +3,8 @@
 // a zero register, of the change (old xor new bytes, zero elsewhere), and a
 // change's part in that is its own CRC carried through the zero bytes after
 // it. Pixels are palette indices, so a changed byte differs in its low four
-// bits only: a table per column gives the part of any such byte carried to
-// its row's end, and the rows are carried to the screen's end by operators
+// bits only: a table per pair of columns gives the part of any such two
+// bytes carried to their row's end, and the rows are carried to the screen's end by operators
 // "through one row of zeros", two, four, ... Only the spans the device noted
 // are compared with the picture of the last CRC.
 #include <array>
@@ -27,9 +27,11 @@ constexpr size_t ROW_POWERS = 11;
 
 struct ScreenCrcTables {
     int width = 0;
-    // column[x * 16 + v]: the part of a changed byte v at column x, carried
-    // to the end of its row.
-    std::vector<uint32_t> column;
+    // pairs[(u | v << 4) * width / 2 + x / 2], x even: the part of changes
+    // u and v of the pixels at columns x and x + 1, carried to the end of
+    // their row. By changes first: most pairs did not change, and their
+    // zeros are all in one place.
+    std::vector<uint32_t> pairs;
     // rows[i] carries the register through 2^i rows of zero bytes.
     std::array<RegisterMap, ROW_POWERS> rows{};
 };
@@ -67,14 +69,19 @@ std::unique_ptr<ScreenCrcTables> make_tables(int width) {
     auto t = std::make_unique<ScreenCrcTables>();
     t->width = width;
     const auto w = static_cast<size_t>(width);
-    t->column.resize(w * 16);
     // A byte's CRC from a zero register is the register after it; carried
     // to the row's end, one zero byte per column to its right.
+    std::vector<uint32_t> column(w * 16);
     for (uint32_t v = 0; v < 16; ++v)
-        t->column[(w - 1) * 16 + v] = through_zero_byte(v);
+        column[(w - 1) * 16 + v] = through_zero_byte(v);
     for (size_t x = w - 1; x-- > 0;)
         for (size_t v = 0; v < 16; ++v)
-            t->column[x * 16 + v] = through_zero_byte(t->column[(x + 1) * 16 + v]);
+            column[x * 16 + v] = through_zero_byte(column[(x + 1) * 16 + v]);
+    t->pairs.resize(w * 128);
+    for (size_t x = 0; x < w; x += 2)
+        for (size_t uv = 0; uv < 256; ++uv)
+            t->pairs[uv * (w / 2) + x / 2] =
+                column[x * 16 + (uv & 15)] ^ column[(x + 1) * 16 + (uv >> 4)];
     t->rows[0] = map_of([w](uint32_t c) {
         for (size_t i = 0; i < w; ++i)
             c = through_zero_byte(c);
@@ -141,6 +148,7 @@ uint32_t screen_crc(const Device& d) {
     if (c.top > c.bottom) return k.crc;
     const ScreenCrcTables& t = *k.tables;
     const auto width = static_cast<size_t>(d.width);
+    const size_t half = width / 2;
     const uint8_t* const now_px = d.pixels.data();
     uint8_t* const was_px = k.shown.data();
     uint32_t change = 0; // the change's CRC so far, carried to the end of row `last`
@@ -157,13 +165,17 @@ uint32_t screen_crc(const Device& d) {
             uint64_t now = 0, was = 0;
             std::memcpy(&now, now_px + row + x, 8);
             std::memcpy(&was, was_px + row + x, 8);
-            const uint64_t delta = now ^ was;
-            if (delta == 0) continue;
             std::memcpy(was_px + row + x, &now, 8);
+            const uint64_t delta = now ^ was;
             high_bits |= delta;
-            const uint32_t* const col = t.column.data() + x * 16;
-            for (size_t j = 0; j < 8; ++j)
-                in_row ^= col[j * 16 + ((delta >> (8 * j)) & 0x0Fu)];
+            // Bytes 0, 2, 4 and 6 of `pairs` are the changes of pixels
+            // (0, 1), (2, 3), ... as two nibbles each. No branch: whether a
+            // word changed is too hard to guess.
+            const uint64_t pairs = delta | (delta >> 4);
+            const uint32_t* const at = t.pairs.data() + x / 2;
+            in_row ^= at[(pairs & 0xFFu) * half] ^ at[((pairs >> 16) & 0xFFu) * half + 1] ^
+                      at[((pairs >> 32) & 0xFFu) * half + 2] ^
+                      at[((pairs >> 48) & 0xFFu) * half + 3];
         }
         span = RowSpan{};
         change = (last < 0 ? 0 : through_rows(t, change, static_cast<size_t>(y - last))) ^ in_row;
