@@ -21,6 +21,10 @@ uint32_t framebuffer_crc(const Device& d);
 // columns drawn since it was last asked for. The first call (and the first
 // after INITGRAPH) takes it whole and starts the device noting its changes.
 uint32_t screen_crc(const Device& d);
+// The same by table look-ups only (natively x86 multiplies without carries
+// instead): what the WebAssembly build uses, and what the native one is
+// checked against.
+uint32_t screen_crc_portable(const Device& d);
 
 // The table-driven CRC (slicing by 8), in plain C++: what the WebAssembly
 // build uses, and what the native one is checked against.

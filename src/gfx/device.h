@@ -58,6 +58,7 @@ struct KeptCrc {
     uint32_t crc = 0;
     std::vector<uint8_t> shown;
     const ScreenCrcTables* tables = nullptr;
+    const std::vector<uint32_t>* word_powers = nullptr; // one for each 8 pixels
 };
 
 struct Device {
