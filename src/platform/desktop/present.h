@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/device.h"
-#include "platform/media/clip_ring.h"
 #include "platform/desktop/video.h"
+#include "platform/media/clip_ring.h"
 
 namespace qv {
 

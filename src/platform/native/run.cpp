@@ -8,8 +8,8 @@
 #include "driver/keyscript.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
-#include "platform/native/best_store.h"
 #include "platform/media/png_writer.h"
+#include "platform/native/best_store.h"
 
 namespace qv {
 

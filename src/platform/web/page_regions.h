@@ -1,9 +1,11 @@
 // Where the page puts what it shows, in CSS pixels: the canvas and the
-// picture in it, the controls line, the touch buttons and the line at the
-// end of a game. Without touch the canvas fills the window as it always did
-// and the controls line goes beside the picture; with touch the picture is
-// as large as the screen allows beside (landscape) or above (portrait) the
-// buttons, whichever gives the larger picture.
+// picture in it, the controls line, the touch buttons (with the one that
+// opens the games panel) and the line at the end of a game. No button
+// overlaps another, the picture or the controls line, and each is at least
+// TOUCH_SMALL_H square, at every size from 320x480 up. Without touch the canvas fills the window as
+// it always did and the controls line goes beside the picture; with touch the picture is as large
+// as the screen allows beside (landscape) or above (portrait) the buttons, whichever gives the
+// larger picture.
 #pragma once
 
 #include "driver/view.h"
@@ -31,12 +33,23 @@ struct PageRegions {
     Rect help;
     int help_form = HELP_COLUMN;
     Rect left, right, fire, pause, quit; // empty without touch
+    Rect games;                          // the games panel's button (touch)
     Rect prompt;                         // the end line is centred in this (touch)
 };
 
 PageRegions page_regions(Size window, bool touch);
 
-// The same as numbers, for qv_regions: these places, rectangles as x, y, w, h.
+// A rectangle as numbers: x, y, w, h at these places from its first.
+constexpr int RECT_X = 0;
+constexpr int RECT_Y = 1;
+constexpr int RECT_W = 2;
+constexpr int RECT_H = 3;
+constexpr int RECT_NUMBERS = 4;
+// A size as numbers: w, h.
+constexpr int SIZE_W = 0;
+constexpr int SIZE_H = 1;
+
+// The same as numbers, for qv_regions: these places, rectangles as above.
 constexpr int REGION_CANVAS = 0;
 constexpr int REGION_PICTURE = 4;
 constexpr int REGION_HELP = 8;
@@ -48,7 +61,11 @@ constexpr int REGION_PAUSE = 25;
 constexpr int REGION_QUIT = 29;
 constexpr int REGION_PROMPT = 33;
 constexpr int REGION_TOUCH = 37;
-constexpr int REGION_SIZE = 38;
+constexpr int REGION_GAMES = 38;
+constexpr int REGION_SIZE = 42;
+
+// `r` as the numbers of a rectangle at `out`.
+void put_rect(Rect r, int* out);
 
 void put_regions(const PageRegions& r, int* out);
 

@@ -16,11 +16,13 @@ namespace {
 
 // Items of a controls line are one a line: the page shows them so beside
 // the picture, or joined on one line.
-constexpr std::array<PageWords, 5> WORDS = {{
-    {{"← → turn\nSpace fire\nP pause\nEsc quit", "◀ ▶ turn\nFire shoots\nHold a button to repeat",
-      "D-pad, stick turn\nA fire\nStart pause\nBack quit", "Paused - P: go on, Esc: quit",
-      "Paused - tap here to go on", "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit",
-      "Turn left", "Turn right", "en", "ltr"},
+constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
+    {{"← → turn\nSpace fire\nP pause\nR restart\nEsc quit",
+      "◀ ▶ turn\nFire shoots\nHold a button to repeat",
+      "D-pad, stick turn\nA fire\nStart pause\nY restart\nBack quit",
+      "Paused - P: go on, Esc: quit", "Paused - tap here to go on",
+      "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit", "Turn left", "Turn right", "en",
+      "ltr"},
      "Game over.",
      "Game ended with Escape.",
      "Stopped.",
@@ -29,10 +31,11 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Press Enter to play again.",
      " Tap here to play again.",
      " Press A or Enter to play again."},
-    {{"← → סיבוב\nרווח ירי\nP השהיה\nEsc יציאה", "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
-      "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nBack יציאה", "מושהה - P: המשך, Esc: יציאה",
-      "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה",
-      "סיבוב שמאלה", "סיבוב ימינה", "he", "rtl"},
+    {{"← → סיבוב\nרווח ירי\nP השהיה\nR התחלה מחדש\nEsc יציאה",
+      "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
+      "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה",
+      "מושהה - P: המשך, Esc: יציאה", "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה",
+      "אש", "השהיה", "יציאה", "סיבוב שמאלה", "סיבוב ימינה", "he", "rtl"},
      "המשחק נגמר.",
      "המשחק הסתיים ב-Escape.",
      "נעצר.",
@@ -41,11 +44,12 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Enter: משחק חדש.",
      " הקישו כאן למשחק חדש.",
      " A או Enter: משחק חדש."},
-    {{"← → drehen\nLeertaste Feuer\nP Pause\nEsc Ende",
+    {{"← → drehen\nLeertaste Feuer\nP Pause\nR Neustart\nEsc Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
-      "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nBack Ende", "Pause - P: weiter, Esc: Ende",
-      "Pause - hier tippen, um weiterzuspielen", "Pause - Start: weiter, Back: Ende", "Feuer",
-      "Pause", "Ende", "Nach links drehen", "Nach rechts drehen", "de", "ltr"},
+      "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nY Neustart\nBack Ende",
+      "Pause - P: weiter, Esc: Ende", "Pause - hier tippen, um weiterzuspielen",
+      "Pause - Start: weiter, Back: Ende", "Feuer", "Pause", "Ende", "Nach links drehen",
+      "Nach rechts drehen", "de", "ltr"},
      "Spiel vorbei.",
      "Spiel mit Escape beendet.",
      "Angehalten.",
@@ -54,9 +58,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Enter: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
      " A oder Enter: neues Spiel."},
-    {{"← → tourner\nEspace tirer\nP pause\nÉchap quitter",
+    {{"← → tourner\nEspace tirer\nP pause\nR recommencer\nÉchap quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
-      "Croix, stick tourner\nA tirer\nStart pause\nBack quitter",
+      "Croix, stick tourner\nA tirer\nStart pause\nY recommencer\nBack quitter",
       "Pause - P : reprendre, Échap : quitter", "Pause - touchez ici pour reprendre",
       "Pause - Start : reprendre, Back : quitter", "Feu", "Pause", "Quitter", "Tourner à gauche",
       "Tourner à droite", "fr", "ltr"},
@@ -68,9 +72,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Entrée : rejouer.",
      " Touchez ici pour rejouer.",
      " A ou Entrée : rejouer."},
-    {{"← → girar\nEspacio disparar\nP pausa\nEsc salir",
+    {{"← → girar\nEspacio disparar\nP pausa\nR reiniciar\nEsc salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
-      "Cruceta, stick girar\nA disparar\nStart pausa\nBack salir",
+      "Cruceta, stick girar\nA disparar\nStart pausa\nY reiniciar\nBack salir",
       "En pausa - P: seguir, Esc: salir", "En pausa - toca aquí para seguir",
       "En pausa - Start: seguir, Back: salir", "Fuego", "Pausa", "Salir", "Girar a la izquierda",
       "Girar a la derecha", "es", "ltr"},
@@ -117,6 +121,10 @@ const PageWords& page_words_for(std::string_view languages) {
         languages.remove_prefix(comma + 1);
     }
     return english_words();
+}
+
+size_t page_words_index(const PageWords& w) {
+    return static_cast<size_t>(&w - WORDS.data());
 }
 
 std::string_view page_text(const PageWords& w, PageText t) {

@@ -9,7 +9,8 @@
 'use strict';
 
 window.createQuilvarendosBest = function (kit) {
-    const { M, text, el, withBytes, withText, pack, inflate, watch, refuse, showNote, say, onClick, bestList } = kit;
+    const { M, text, el, withBytes, withText, words, pack, inflate, watch, refuse, showNote, say, onClick, bestList } = kit;
+    const W = QV.WORDS;
     const STORE_KEY = 'quilvarendos-best-games';
     const DAMAGED_KEY = 'quilvarendos-best-games-damaged';
     let rows = []; // the best games as shown last
@@ -85,18 +86,18 @@ window.createQuilvarendosBest = function (kit) {
                 list = el('ol', { start: r.number });
                 items.push(el('h3', { textContent: heading }), list);
             }
-            const watchButton = el('button', { type: 'button', textContent: 'watch' });
+            const watchButton = el('button', { type: 'button', textContent: words(W.watch) });
             onClick(watchButton, () => watchKept(r.stored));
             list.append(el('li', { className: r.counts ? 'counts' : r.verified ? 'pushed-out' : 'not-verified' }, [el('span', { textContent: r.text }), ' ', watchButton]));
         }
-        if (!items.length) items.push(el('p', { className: 'hint', textContent: 'No games kept yet.' }));
+        if (!items.length) items.push(el('p', { className: 'hint', textContent: words(W.noGamesKept) }));
         bestList.replaceChildren(...items);
         listed++;
     }
 
     function task(work) {
         pending++;
-        const run = queue.then(work).catch((e) => say('The best games could not be read: ' + e.message));
+        const run = queue.then(work).catch((e) => say(words(W.bestUnreadable, e.message)));
         queue = run.finally(() => pending--);
         return queue;
     }
@@ -105,8 +106,8 @@ window.createQuilvarendosBest = function (kit) {
         if (!M()) return;
         task(async () => {
             const store = readStore();
-            if (store.games === null) say('The stored best games are damaged; a new list starts with the next game kept.');
-            bestList.replaceChildren(el('p', { className: 'hint', textContent: 'Checking each game…' }));
+            if (store.games === null) say(words(W.bestDamaged));
+            bestList.replaceChildren(el('p', { className: 'hint', textContent: words(W.checkingGames) }));
             await loadList(store.games || []);
             showList();
         });
@@ -114,7 +115,7 @@ window.createQuilvarendosBest = function (kit) {
 
     async function watchKept(index) {
         const g = stored[index] || {};
-        const source = 'kept replay (' + String(g.date) + ')';
+        const source = words(W.sourceKept, g.date);
         try {
             watch(await inflate(String(g.replay)), source, true);
         } catch (e) {
@@ -128,37 +129,69 @@ window.createQuilvarendosBest = function (kit) {
         return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
     }
 
+    // One tab at a time reads, decides and writes the stored list (the Web
+    // Locks API, which every tab of the page shares): games ending at once in
+    // several tabs are all kept. Without the API (a page served over plain
+    // http from another host) a tab checks before writing that no other one
+    // wrote meanwhile.
+    function oneWriter(work) {
+        if (navigator.locks && navigator.locks.request) return navigator.locks.request(STORE_KEY, work);
+        return work();
+    }
+
+    // Writes the new list, setting a damaged one aside first when it fits:
+    // a damaged list too large for the space left is dropped rather than
+    // blocking every later game. Returns the message to show, or null when
+    // the list could not be written.
+    function writeList(s, store, games) {
+        const value = JSON.stringify({ format: 1, games });
+        let dropped = false;
+        if (store.games === null) {
+            try {
+                s.setItem(DAMAGED_KEY, store.raw);
+            } catch (e) {
+                s.removeItem(STORE_KEY);
+                dropped = true;
+            }
+        }
+        try {
+            s.setItem(STORE_KEY, value);
+        } catch (e) {
+            return null;
+        }
+        // Read back: only a list the storage holds counts as kept.
+        if (s.getItem(STORE_KEY) !== value) return null;
+        return dropped ? words(W.bestDropped) + ' ' : '';
+    }
+
     // Keeps the game that ended if it is among the best: the whole new list
     // is written with one setItem, which the browser does whole or not at all.
     function keepIfBest(recording) {
         task(async () => {
             const s = storage();
-            if (!s) return say('This browser keeps no games for this page (its storage is off).');
-            for (let attempt = 0; attempt < 3; attempt++) {
-                const store = readStore();
-                await loadList(store.games || []);
-                withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
-                await prove();
-                const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
-                if (!offer.keep) break;
-                const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
-                const games = (store.games || []).filter((_, i) => i !== offer.drop);
-                games.push(entry);
-                // Another tab wrote meanwhile: read its list and decide again.
-                if (s.getItem(STORE_KEY) !== store.raw) continue;
-                try {
-                    if (store.games === null) s.setItem(DAMAGED_KEY, store.raw);
-                    s.setItem(STORE_KEY, JSON.stringify({ format: 1, games }));
-                } catch (e) {
-                    say('The game could not be kept: the browser\u2019s storage is full or off.');
-                    break;
+            if (!s) return say(words(W.noStorage));
+            await oneWriter(async () => {
+                for (let attempt = 0; attempt < 3; attempt++) {
+                    const store = readStore();
+                    await loadList(store.games || []);
+                    withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
+                    await prove();
+                    const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
+                    if (!offer.keep) return;
+                    const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
+                    const games = (store.games || []).filter((_, i) => i !== offer.drop);
+                    games.push(entry);
+                    // Written meanwhile by a tab that does not take the lock: decide again.
+                    if (s.getItem(STORE_KEY) !== store.raw) continue;
+                    const done = writeList(s, store, games);
+                    if (done === null) return say(words(W.storageFull));
+                    kept++;
+                    await loadList(games);
+                    say(done + words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.mode));
+                    return kit.markFresh();
                 }
-                kept++;
-                await loadList(games);
-                say(`Kept among the best: ${offer.score} (${offer.mode}, ${offer.kind === 'autopilot' ? "the autopilot's games" : 'your games'}).`);
-                kit.markFresh();
-                break;
-            }
+                say(words(W.keptContended));
+            });
             if (kit.shown()) showList();
         });
     }
