@@ -19,7 +19,8 @@ uint32_t framebuffer_crc(const Device& d);
 
 // The same number as framebuffer_crc(d), worked out from the rows and
 // columns drawn since it was last asked for. The first call (and the first
-// after INITGRAPH) takes it whole and starts the device noting its changes.
+// after INITGRAPH) takes it whole and starts the device noting its changes;
+// only the device's operations are noted, so nothing else may write pixels.
 uint32_t screen_crc(const Device& d);
 // The same by table look-ups only (natively x86 multiplies without carries
 // instead): what the WebAssembly build uses, and what the native one is

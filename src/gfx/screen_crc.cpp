@@ -1,12 +1,14 @@
 // The screen's CRC kept up to date from what changed. CRC-32 is linear: the
 // CRC of a picture after some bytes changed is the old CRC xor the CRC, from
 // a zero register, of the change (old xor new bytes, zero elsewhere), and a
-// change's part in that is its own CRC carried through the zero bytes after
-// it. Pixels are palette indices, so a changed byte differs in its low four
-// bits only: a table per pair of columns gives the part of any such two
-// bytes carried to their row's end, and the rows are carried to the screen's end by operators
-// "through one row of zeros", two, four, ... Only the spans the device noted
-// are compared with the picture of the last CRC.
+// changed word's part in that is its own CRC carried through the zero bytes
+// after it. Only the spans the device noted are compared with the picture of
+// the last CRC. Natively each changed word is multiplied without carries by
+// its power of x and the sum reduced once; elsewhere (the WebAssembly build)
+// tables do it: pixels are palette indices, so a changed byte differs in its
+// low four bits only, a table per pair of columns gives the part of two such
+// bytes at the end of their row, and operators "through one row of zeros",
+// two, four, ... carry the rows to the screen's end.
 #include <array>
 #include <bit>
 #include <cstring>
