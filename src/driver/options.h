@@ -39,6 +39,11 @@ struct Options {
     std::optional<uint64_t> from_frame;   // --from: watching starts at this frame
     std::optional<std::string> race_path; // --race: the recorded game played beside
 
+    // The world board: --submit FILE --board URL --name NAME sends a replay.
+    std::optional<std::string> submit_path;
+    std::optional<std::string> board_url;
+    std::optional<std::string> board_name;
+
     bool scores = false; // --scores: list the best games kept
     bool help = false;
     bool version = false;
