@@ -513,6 +513,7 @@ TEST(WebKeep, BestGamesAreListedPerModeSpeedAndKind) {
         {fields("2026-12-24 10:03", slow_p, "\n12"), pack_replay(slow)},
         {fields("2026-12-24 10:04", slow_p, "\nfast"), pack_replay(slow)},
         {fields("2026-12-24 10:05", slow_p, "\n8\n"), pack_replay(slow)},
+        {fields("2026-12-24 10:06", slow_p, std::string("\n8\0", 3)), pack_replay(slow)},
     };
     int slices = 0;
     const std::string list = read_list(entries, slices);
@@ -539,7 +540,7 @@ TEST(WebKeep, BestGamesAreListedPerModeSpeedAndKind) {
                                          std::to_string(slow_p.score) +
                                          ", its replay 640x200 8 fps autopilot"))
         << list;
-    for (size_t bad : {4, 5})
+    for (size_t bad : {4, 5, 6})
         EXPECT_TRUE(has(row_of(list, bad), "not verified: the entry is not one this page writes"))
             << bad << ": " << list;
     // A finished game enters its own speed's list, which has room.

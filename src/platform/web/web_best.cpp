@@ -28,8 +28,10 @@ std::string no_offer() {
 constexpr int MAX_CLAIMED_FPS = 1000; // the most --fps takes
 
 // Splits "date\nmode\nkind\nscore\nfps", or without the speed as entries
-// were kept before they said it; false unless it is exactly that.
+// were kept before they said it; false unless it is exactly that (a NUL,
+// which separates the pieces of the panel's words, is in none).
 bool read_fields(std::string_view fields, PageBestEntry& e) {
+    if (fields.find('\0') != std::string_view::npos) return false;
     std::string_view part[5];
     size_t n = 0, start = 0;
     bool more = true;
