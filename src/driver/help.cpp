@@ -50,6 +50,9 @@ constexpr HelpItem OPTIONS[] = {
     {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
     {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
+    {"--palette NAME",
+     "show the game in exact colours (the default), or in protanopia, deuteranopia, tritanopia "
+     "or high-contrast: colours kept apart for that colour vision (screenshots carry it)"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "

@@ -91,6 +91,11 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
             return "bad speed '" + std::string(v) + "': expected " + names;
         }
         if (!o.fps_given) o.fps = fps;
+    } else if (name == "--palette") {
+        const std::optional<PaletteName> p = palette_from_word(v);
+        if (!p)
+            return "bad palette '" + std::string(v) + "': expected " + std::string(palette_words());
+        o.palette = *p;
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--clip") {
@@ -105,7 +110,7 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
 
 constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode", "--seed",  "--frames", "--keys",   "--trace", "--screenshot", "--scale",
-    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size"};
+    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size",  "--palette"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
                                              "-h",         "--version"};
@@ -277,7 +282,7 @@ ParseResult parse_page_query(std::string_view query) {
                                  value);
             o.autopilot = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
-                   name == "speed") {
+                   name == "speed" || name == "palette") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);

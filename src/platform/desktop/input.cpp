@@ -66,7 +66,7 @@ bool window_key(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver& 
         }
         return true;
     case WindowAction::save_screenshot:
-        if (!e.repeat) save_snapshot(d.game->dev);
+        if (!e.repeat) save_snapshot(d.game->dev, palette_rgb(w.palette_name));
         return true;
     case WindowAction::toggle_pause:
         if (!e.repeat && !driver_done(d)) set_player_pause(in, !in.player_paused);

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/native/console.h"
 #include "platform/desktop/snapshot.h"
 #include "platform/media/png_writer.h"
+#include "platform/native/console.h"
 
 namespace qv {
 
@@ -162,7 +162,7 @@ void forget_picture(Window& w) {
     w.surface = nullptr;
 }
 
-void save_snapshot(const Device& dev) {
+void save_snapshot(const Device& dev, const PaletteRgb& palette) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -175,7 +175,7 @@ void save_snapshot(const Device& dev) {
             return;
         }
         std::string error;
-        const bool ok = write_indexed_png(f, dev, error);
+        const bool ok = write_indexed_png(f, dev, error, palette);
         const bool closed = std::fclose(f) == 0;
         if (!ok || !closed) {
             std::remove(name.c_str());

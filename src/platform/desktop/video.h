@@ -46,7 +46,8 @@ struct Window {
     Size surface_size;
     SharpScaler scaler; // for the surface; empty until the first picture
     Size screen_size;
-    std::array<Uint32, 16> palette{};
+    std::array<Uint32, 16> palette{}; // 0xFFRRGGBB of each index
+    PaletteName palette_name = PaletteName::exact;
     std::vector<uint8_t> shown;    // the pixels last shown
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed

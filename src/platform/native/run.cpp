@@ -8,8 +8,8 @@
 #include "driver/keyscript.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
-#include "platform/native/best_store.h"
 #include "platform/media/png_writer.h"
+#include "platform/native/best_store.h"
 
 namespace qv {
 
@@ -187,7 +187,8 @@ void finish_run(NativeRun& r, Outcome& out) {
         out.exit_code = EXIT_FAILED;
     };
     if (r.screenshot_file) {
-        if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error)) {
+        if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error,
+                               palette_rgb(r.opts.palette))) {
             r.screenshot_file->mark_failed(0);
             failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
             r.screenshot_file->discard();
