@@ -32,6 +32,9 @@ struct Options {
     bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
     PaletteName palette = PaletteName::exact; // the colours the indices are shown in
+    // Sound, for this run (the settings file keeps what M last chose).
+    bool mute = false;
+    std::optional<int> volume; // 0..100
     // Replays.
     std::optional<std::string> record_path;
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF

@@ -1,4 +1,4 @@
-# Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
+# Desktop front end (SDL2). SDL is seen by audio.*, video.*, present.*, input.*,
 # gamepad.*, keymap.*, x11_window.* and desktop.cpp in src/platform/desktop/
 # and by no other file under src/ (desktop.h, which main and the window
 # benchmark include, does not include it); Xlib only by x11_window.cpp.
@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
+    src/platform/desktop/audio.cpp     # the frames' sounds through SDL's audio
     src/platform/desktop/desktop.cpp   # the loop, its pacing, the end of a game
     src/platform/desktop/gamepad.cpp   # game controllers, hot-plug, turn repeat
     src/platform/desktop/input.cpp     # events, focus, the window's keys

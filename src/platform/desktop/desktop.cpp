@@ -8,11 +8,15 @@
 #include <thread>
 
 #include "driver/pacing.h"
+#include "driver/sound_cues.h"
+#include "platform/desktop/audio.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
 #include "platform/desktop/title.h"
 #include "platform/desktop/video.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/native/console.h"
+#include "platform/native/settings_file.h"
 #include "platform/native/signals.h"
 
 namespace qv {
@@ -56,6 +60,8 @@ struct Session {
     int fps = 0; // the pace now (a live game's speed key changes it)
     std::string title;
     ClipRing ring; // the last 30 seconds, for F9
+    SoundCueSink* sounds = nullptr;
+    WindowSound* audio = nullptr;
 };
 
 // The ring starts afresh with each game and each change of pace, so that
@@ -140,6 +146,8 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         if (driver_done(d)) return true; // Escape while watching a replay
         driver_step(d);
+        s.audio->frame(s.sounds->take(), s.fps);
+        if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);
@@ -197,6 +205,8 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     auto r = std::make_unique<NativeRun>();
     r->keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(*r, opts, out)) return out;
+    SoundCueSink sounds;
+    r->host_sinks = {&sounds};
 
     SdlLifetime sdl;
     Window w;
@@ -214,7 +224,14 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     SDL_ShowWindow(w.window);
     x11_carry_out_fullscreen(w.window, w.windowed); // --fullscreen without a window manager
     SDL_StartTextInput();
+    std::string settings_problem;
+    const Settings settings = load_settings(settings_path(), settings_problem);
+    if (!settings_problem.empty()) print_error(settings_problem);
+    WindowSound audio;
+    audio.open(opts.volume.value_or(settings.volume), opts.mute || settings.muted);
     Session s;
+    s.sounds = &sounds;
+    s.audio = &audio;
     s.fps = r->setup.fps;
     while (true) {
         const bool ended = play(*r, w, s, observer);
@@ -226,6 +243,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
             break;
         auto next = std::make_unique<NativeRun>();
         next->keep_best = true;
+        next->host_sinks = {&sounds};
         Outcome again;
         const bool ok = prepare_run(*next, options_again(opts), again) &&
                         start_run(*next, DisplayFacts{}, again);

@@ -151,6 +151,7 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         r.recorder = std::make_unique<ReplayRecorder>(*r.record_file);
         sinks.push_back(r.recorder.get());
     }
+    sinks.insert(sinks.end(), r.host_sinks.begin(), r.host_sinks.end());
     out.summary_on_stderr = (r.trace_file && r.trace_file->is_stdout()) ||
                             (r.record_file && r.record_file->is_stdout()) ||
                             (r.screenshot_file && r.screenshot_file->is_stdout());

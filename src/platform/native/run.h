@@ -42,6 +42,7 @@ struct NativeRun {
     bool keep_best = false;
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
+    std::vector<FrameSink*> host_sinks; // the front end's own (the window's sounds)
     Driver driver;
 };
 
