@@ -10,7 +10,8 @@ import struct
 import subprocess
 import sys
 
-from xharness import Failure, Game, Xvfb, check, temp_dir
+from xharness import (Failure, Game, Image, Xvfb, banner_box, check, geometry, png_image,
+                      temp_dir, window_image)
 
 RATE = 48000
 SPACE = 32
@@ -174,6 +175,78 @@ def case_headless_is_silent(binary):
                         "2:space", "--frames", "30"], env=env, check=True, capture_output=True,
                        timeout=60)
         check(not os.path.exists(os.path.join(d, "audio.raw")), "headless wrote audio")
+
+
+def white_inside(img, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+               if img.pixel(x, y) == (255, 255, 255))
+
+
+def grab(x, wid):
+    """One picture of the window (while the game runs it never stands still)."""
+    w, h = geometry(x, wid)
+    return Image(w, h, x.run("import", "-window", wid, "-depth", "8", "rgb:-"))
+
+
+def wait_banner(game, x, wid, present, what, still=True):
+    """Takes the window's picture until the banner is there (or gone)."""
+    for _ in range(100):
+        shot = window_image(x, wid) if still else grab(x, wid)
+        box = banner_box(shot)
+        if (box is not None) == present:
+            return shot, box
+        check(game.proc.poll() is None, "the game exited while waiting for " + what)
+    raise Failure("timed out waiting for " + what)
+
+
+def case_banner_in_fullscreen(binary):
+    """In fullscreen the window says over its picture: paused (and the game
+    stands still), the speed just chosen (for a moment), the end with Enter
+    to play again. A screenshot taken meanwhile is the game's screen alone.
+    The pictures are kept in the build's folder for a look."""
+    keep = os.path.join(os.getcwd(), "comfort-shots")
+    os.makedirs(keep, exist_ok=True)
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--seed", "20", "--mode", "640x200", "--fullscreen"], d,
+                    env=sound_env(x, d))
+        try:
+            wid = game.window()
+            game.wait_for(lambda f: len(f) > 10, "the first frames")
+            wait_banner(game, x, wid, False, "a picture without a banner", still=False)
+            game.key("p")
+            game.wait_title(lambda t: "paused" in t, "the pause")
+            shot, box = wait_banner(game, x, wid, True, "the paused banner")
+            check(shot.width == 1280 and shot.height == 1024,
+                  "not fullscreen: %dx%d" % (shot.width, shot.height))
+            check(white_inside(shot, box) > 100, "the paused banner has no text")
+            subprocess.run(["convert", "-size", "%dx%d" % (shot.width, shot.height), "-depth",
+                            "8", "rgb:-", os.path.join(keep, "paused-fullscreen.png")],
+                           input=shot.rgb, check=True)
+            n = len(game.frames())
+            game.key("F12")
+            name = game.wait_stdout(lambda o: ".png" in o, "the screenshot's name").split()[-1]
+            check(banner_box(png_image(os.path.join(d, name))) is None,
+                  "the screenshot has the banner in it")
+            check(len(game.frames()) == n, "frames ran while paused")
+            game.key("p")
+            wait_banner(game, x, wid, False, "the banner gone after the pause", still=False)
+            game.key("ctrl+s")
+            wait_banner(game, x, wid, True, "the speed's banner", still=False)
+            wait_banner(game, x, wid, False, "the speed's banner gone again", still=False)
+            game.wait_for(lambda f: f[-1].get("end") == "game_over", "game over")
+            game.wait_title(lambda t: "game over" in t, "the end in the title")
+            shot, box = wait_banner(game, x, wid, True, "the game over banner")
+            check(white_inside(shot, box) > 200, "the game over banner has no text")
+            subprocess.run(["convert", "-size", "%dx%d" % (shot.width, shot.height), "-depth",
+                            "8", "rgb:-", os.path.join(keep, "game-over-fullscreen.png")],
+                           input=shot.rgb, check=True)
+            game.key("Return")
+            wait_banner(game, x, wid, False, "the banner gone in the next game", still=False)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

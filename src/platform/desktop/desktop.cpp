@@ -62,7 +62,11 @@ struct Session {
     ClipRing ring; // the last 30 seconds, for F9
     SoundCueSink* sounds = nullptr;
     WindowSound* audio = nullptr;
+    uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
 };
+
+// How long the speed just chosen stays over the picture.
+constexpr uint64_t SPEED_SHOWN_MS = 2000;
 
 // The ring starts afresh with each game and each change of pace, so that
 // a clip keeps time.
@@ -91,6 +95,8 @@ void show_title(Window& w, Session& s, const Driver& d, TitleState state) {
     f.watching = watching(d);
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
+    const bool speed_changed = SDL_GetTicks64() < s.speed_shown_until_ms;
+    if (set_overlay_lines(w.overlay, banner_lines(f, speed_changed))) s.in.redraw = true;
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
@@ -113,6 +119,7 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             in.next_speed = false;
             // A replay plays at its own pace.
             if (!watching(d)) s.fps = next_speed_fps(s.fps);
+            s.speed_shown_until_ms = SDL_GetTicks64() + SPEED_SHOWN_MS;
             clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
             start_ring(s, d);
         }
@@ -228,7 +235,10 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     const Settings settings = load_settings(settings_path(), settings_problem);
     if (!settings_problem.empty()) print_error(settings_problem);
     WindowSound audio;
-    audio.open(opts.volume.value_or(settings.volume), opts.mute || settings.muted);
+    {
+        QuietStderr quiet; // the sound libraries' complaints where there is no sound card
+        audio.open(opts.volume.value_or(settings.volume), opts.mute || settings.muted);
+    }
     Session s;
     s.sounds = &sounds;
     s.audio = &audio;

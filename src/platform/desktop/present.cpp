@@ -76,11 +76,12 @@ void present_in_surface(Window& w, bool whole) {
                        static_cast<size_t>(pic.x);
     std::vector<Rect> rects;
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
+    w.updates.clear();
+    draw_overlay(w.overlay, s, pic, w.updates);
     if (whole) {
         SDL_UpdateWindowSurface(w.window);
         return;
     }
-    w.updates.clear();
     for (const Rect& r : rects)
         w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
     if (!w.updates.empty())
@@ -142,6 +143,7 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
         SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
     }
+    draw_overlay(w.overlay, w.renderer, pic);
     SDL_RenderPresent(w.renderer);
 }
 
@@ -157,6 +159,7 @@ void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
 }
 
 void forget_picture(Window& w) {
+    forget_overlay_texture(w.overlay);
     w.enlarged_valid = false;
     w.shown.clear();
     w.surface = nullptr;

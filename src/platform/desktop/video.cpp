@@ -34,6 +34,7 @@ QuietStderr::~QuietStderr() {
 }
 
 Window::~Window() {
+    forget_overlay_texture(overlay);
     if (enlarged) SDL_DestroyTexture(enlarged);
     if (screen) SDL_DestroyTexture(screen);
     if (renderer) SDL_DestroyRenderer(renderer);

@@ -12,6 +12,7 @@
 
 #include "driver/options.h"
 #include "driver/view.h"
+#include "platform/desktop/overlay.h"
 #include "platform/desktop/sharp_scale.h"
 
 namespace qv {
@@ -52,6 +53,7 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
+    Overlay overlay;               // what the window says over the picture
 
     Window() = default;
     Window(const Window&) = delete;
