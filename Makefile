@@ -29,7 +29,7 @@ test: test-deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The simulated player's games at every pace and mode (README "Pace");
+# The simulated player's games at every pace and mode (docs/PACE.md);
 # PACE_ARGS passes options, e.g. PACE_ARGS="--seeds 20 --fps 12,60".
 pace-table: test-deps configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target qv_pace_table
@@ -60,7 +60,7 @@ shellcheck:
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The Debian package (README "Installing"): build/quilvarendos_VERSION_ARCH.deb.
+# The Debian package (docs/INSTALLING.md): build/quilvarendos_VERSION_ARCH.deb.
 package: build
 	@scripts/deps.sh package
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target package

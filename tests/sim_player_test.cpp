@@ -1,6 +1,6 @@
 // The simulated player that chooses the game's pace: it plays the real game,
 // repeats itself for a seed, keeps to a human's limits, and at the default
-// speed plays about as far as the README says.
+// speed plays about as far as docs/PACE.md says.
 #include <gtest/gtest.h>
 
 #include <array>

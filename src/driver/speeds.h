@@ -2,7 +2,7 @@
 // speed in the game is a distance per frame, so the pace decides how fast
 // the target flies and how much time a player has to turn and fire. The
 // default was chosen from games of a simulated human player (`make
-// pace-table`, README "Pace").
+// pace-table`, docs/PACE.md).
 #pragma once
 
 #include <string_view>
