@@ -337,12 +337,12 @@ TEST(PageWords, TheFirstOfThePlayersLanguagesThePageSpeaks) {
     EXPECT_STREQ(qv_text(99), "");
     language("en");
     // The end line in each: the English one as it always was.
-    EXPECT_EQ(page_end_line(english_words(), RunEnd::frame_limit, 300, AgainBy::keys),
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::frame_limit, 300, 50, AgainBy::keys),
               "Stopped after 300 frames. Press Enter to play again.");
-    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 0, AgainBy::touch),
-              "Game over. Tap here to play again.");
-    EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, AgainBy::keys),
-              "Spiel vorbei. Enter: neues Spiel.");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 0, 3348, AgainBy::touch),
+              "Game over. Score: 3348. Tap here to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, 0, AgainBy::keys),
+              "Spiel vorbei. Punkte: 0. Enter: neues Spiel.");
     for (const char* l : {"en", "he", "de", "fr", "es"})
         for (int t = 0; t < static_cast<int>(PageText::count); ++t)
             EXPECT_FALSE(page_text(page_words_for(l), static_cast<PageText>(t)).empty())

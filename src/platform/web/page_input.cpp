@@ -185,7 +185,8 @@ std::string page_end_prompt(const Page& p) {
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
-    return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, by);
+    return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
+                         by);
 }
 
 } // namespace qv

@@ -9,6 +9,7 @@ struct PageWords {
     // The end line: why the run ended (frames_before N frames_after), then how
     // to play again.
     std::string_view game_over, escaped, stopped, frames_before, frames_after;
+    std::string_view score_before, score_after; // after a game over: its score
     std::string_view again_keys, again_touch, again_pad;
 };
 
@@ -28,7 +29,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " frames.",
      " Press Enter to play again.",
      " Tap here to play again.",
-     " Press A or Enter to play again."},
+     " Press A or Enter to play again.",
+     " Score: ",
+     "."},
     {{"← → סיבוב\nרווח ירי\nP השהיה\nEsc יציאה", "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
       "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nBack יציאה", "מושהה - P: המשך, Esc: יציאה",
       "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה",
@@ -40,7 +43,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " פריימים.",
      " Enter: משחק חדש.",
      " הקישו כאן למשחק חדש.",
-     " A או Enter: משחק חדש."},
+     " A או Enter: משחק חדש.",
+     " ניקוד: ",
+     "."},
     {{"← → drehen\nLeertaste Feuer\nP Pause\nEsc Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
       "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nBack Ende", "Pause - P: weiter, Esc: Ende",
@@ -53,7 +58,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Frames.",
      " Enter: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
-     " A oder Enter: neues Spiel."},
+     " A oder Enter: neues Spiel.",
+     " Punkte: ",
+     "."},
     {{"← → tourner\nEspace tirer\nP pause\nÉchap quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
       "Croix, stick tourner\nA tirer\nStart pause\nBack quitter",
@@ -67,7 +74,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " images.",
      " Entrée : rejouer.",
      " Touchez ici pour rejouer.",
-     " A ou Entrée : rejouer."},
+     " A ou Entrée : rejouer.",
+     " Score : ",
+     "."},
     {{"← → girar\nEspacio disparar\nP pausa\nEsc salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
       "Cruceta, stick girar\nA disparar\nStart pausa\nBack salir",
@@ -81,7 +90,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " fotogramas.",
      " Intro: otra partida.",
      " Toca aquí para jugar otra vez.",
-     " A o Intro: otra partida."},
+     " A o Intro: otra partida.",
+     " Puntos: ",
+     "."},
 }};
 
 char lower(char c) {
@@ -124,7 +135,8 @@ std::string_view page_text(const PageWords& w, PageText t) {
     return i < w.text.size() ? w.text[i] : std::string_view();
 }
 
-std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again) {
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
+                          AgainBy again) {
     std::string out;
     switch (end) {
     case RunEnd::escape:
@@ -132,6 +144,9 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, Again
         break;
     case RunEnd::game_over:
         out = w.game_over;
+        out += w.score_before;
+        out += std::to_string(score);
+        out += w.score_after;
         break;
     case RunEnd::frame_limit:
         out = w.frames_before;

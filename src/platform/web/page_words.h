@@ -4,6 +4,7 @@
 // game's and stays as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,9 @@ const PageWords& english_words();
 
 std::string_view page_text(const PageWords& w, PageText t);
 
-// "Game over. Press Enter to play again." and the like, for a run that ended
-// with `end` after `frames` frames.
-std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again);
+// "Game over. Score: 3348. Press Enter to play again." and the like, for a
+// run that ended with `end` after `frames` frames with `score` points.
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
+                          AgainBy again);
 
 } // namespace qv

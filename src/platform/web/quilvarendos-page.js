@@ -176,6 +176,7 @@
     function tick() {
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
         if (r & DRAW) paint();
+        for (const o of others) if (o.framed) o.framed();
         if (r & ENDED) {
             ticking = false;
             showPrompt();

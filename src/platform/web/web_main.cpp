@@ -97,7 +97,7 @@ int qv_start(uint32_t fallback_seed) {
     page.keys_accepted = 0;
     page.clock_fresh = true;
     page.input.player_paused = false;
-    std::vector<FrameSink*> sinks = {&page.log};
+    std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A replay opened on the page plays instead; a game played is recorded.
     page_replay_setup(page, s, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));

@@ -182,7 +182,8 @@ bool page_take_changes(Page& p) {
 
 std::string page_prompt(const Driver& d) {
     if (d.checker.playback) return page_replay_prompt(d);
-    return page_end_line(english_words(), d.end, d.game ? d.game->frame : 0, AgainBy::keys);
+    return page_end_line(english_words(), d.end, d.game ? d.game->frame : 0,
+                         d.game ? d.game->w.SCORE : 0, AgainBy::keys);
 }
 
 std::string page_state_json(const Page& p) {

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "driver/options.h"
 #include "driver/pacing.h"
+#include "driver/sound_cues.h"
 #include "driver/view.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
@@ -93,6 +94,9 @@ struct Page {
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
     std::string packed;  // the last replay packed for the page (web_link.h)
+    SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
+    std::vector<int32_t> cue_numbers;
+    std::vector<float> sound_samples;
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
