@@ -9,8 +9,8 @@ struct PageWords {
     // The end line: why the run ended (frames_before N frames_after), then how
     // to play again.
     std::string_view game_over, escaped, stopped, frames_before, frames_after;
-    std::string_view score_before, score_after; // after a game over: its score
     std::string_view again_keys, again_touch, again_pad;
+    std::string_view score_before, score_after; // after a game over: its score
 };
 
 namespace {
