@@ -1,12 +1,12 @@
 #!/usr/bin/env node
 // What the page adds for comfort and access, in Chromium and in Firefox:
 // its sounds (the cues of the frames against the native game's events, and
-// where they start, heard through an OfflineAudioContext), the score in the
-// end prompt, and an accessibility audit with axe-core.
+// where they start, heard through an OfflineAudioContext), the page read
+// aloud through its live region, and an accessibility audit with axe-core.
 //
 //   node access_test.js CASE --browser chromium|firefox --web DIR --native BINARY
 //
-// CASE is one of: sound, end_prompt, audit.
+// CASE is one of: sound, audit, read_aloud.
 'use strict';
 
 const fs = require('fs');
@@ -97,9 +97,82 @@ async function caseSound(a, browser, server) {
     await context.close();
 }
 
+// The page audited with axe-core while a game plays, while it is paused and
+// at the end: no findings.
+async function caseAudit(a, browser, server) {
+    const axe = require.resolve('axe-core/axe.min.js');
+    const { context, page, errors } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=3&mode=640x480`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    await page.addScriptTag({ path: axe });
+    const audit = async (when) => {
+        const r = await page.evaluate(async () => {
+            const res = await window.axe.run(document, { resultTypes: ['violations'] });
+            return res.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        });
+        check(r.length === 0, `${a.browser}: axe finds nothing ${when}`, r.join('; '));
+        return r;
+    };
+    await audit('while the game plays');
+    await page.keyboard.press('p');
+    await waitFor(page, () => !document.getElementById('paused').hidden);
+    await audit('while it is paused');
+    await page.keyboard.press('p');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await audit('at the end');
+    // The keyboard alone reaches the page's buttons, each showing its focus.
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return { tag: e.tagName, name: e.getAttribute('aria-label') || e.textContent, outline: style.outlineStyle, width: style.outlineWidth };
+    });
+    check(focused.tag !== 'BODY' && focused.outline !== 'none' && focused.width !== '0px', `${a.browser}: Tab reaches a control with a visible focus`, JSON.stringify(focused));
+    const first = await page.evaluate(() => document.activeElement.id);
+    check(first === 'prompt', `${a.browser}: at the end the first Tab reaches the prompt to play again`, first);
+    await page.keyboard.press('Tab');
+    const second = await page.evaluate(() => document.activeElement.id);
+    check(second === 'games-toggle', `${a.browser}: the next Tab reaches the games button`, second);
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => !document.getElementById('games').hidden);
+    await audit('with the games panel open');
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
+// The live region reads the level, the lives and the score as they change,
+// and the end with the score.
+async function caseReadAloud(a, browser, server) {
+    const { context, page, errors } = await h.newPage(browser, {
+        init: () => {
+            window.__said = [];
+            document.addEventListener('DOMContentLoaded', () => {
+                const region = document.getElementById('announce');
+                new MutationObserver(() => window.__said.push(region.textContent)).observe(region, { childList: true, characterData: true, subtree: true });
+            });
+        },
+    });
+    await page.goto(`${server.url}index.html?S&mode=640x200&seed=1&fps=0`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 120000);
+    await waitFor(page, () => window.__said.some((t) => /Game over/.test(t)));
+    const said = await page.evaluate(() => window.__said);
+    const end = await page.evaluate(() => window.quilvarendos.state());
+    const attrs = await page.evaluate(() => {
+        const r = document.getElementById('announce');
+        return r.getAttribute('aria-live');
+    });
+    check(attrs === 'polite', `${a.browser}: the region is a polite live region`, attrs);
+    check(said[0] === 'Level 1. Lives: 3. Score: 0.', `${a.browser}: the start is read whole`, said[0]);
+    check(said.some((t) => t.startsWith('Level 2.')) && said.some((t) => /^Score: \d+\.$/.test(t)) && said.some((t) => /Lives: \d+\./.test(t)), `${a.browser}: the level, lives and score are read as they change`, said.slice(0, 8).join(' | '));
+    check(said[said.length - 1].endsWith(`Game over. Score: ${end.score}. Press Enter to play again.`), `${a.browser}: the end is read with the score`, said[said.length - 1]);
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { sound: caseSound };
+    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
     if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');

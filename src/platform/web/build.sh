@@ -75,7 +75,7 @@ _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv
 _qv_best_candidate,_qv_best_queue,_qv_best_offer"
 # The sounds and the settings (web_sound.cpp).
 exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
-_qv_settings_read,_qv_settings_text"
+_qv_settings_read,_qv_settings_text,_qv_announce"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086

@@ -11,6 +11,8 @@ struct PageWords {
     std::string_view game_over, escaped, stopped, frames_before, frames_after;
     std::string_view again_keys, again_touch, again_pad;
     std::string_view score_before, score_after; // after a game over: its score
+    // What the page reads aloud when they change: "Level 2." "Lives: 3."
+    std::string_view level_before, lives_before;
 };
 
 namespace {
@@ -31,7 +33,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Tap here to play again.",
      " Press A or Enter to play again.",
      " Score: ",
-     "."},
+     ".",
+     "Level ",
+     " Lives: "},
     {{"← → סיבוב\nרווח ירי\nP השהיה\nEsc יציאה", "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
       "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nBack יציאה", "מושהה - P: המשך, Esc: יציאה",
       "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה",
@@ -45,7 +49,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " הקישו כאן למשחק חדש.",
      " A או Enter: משחק חדש.",
      " ניקוד: ",
-     "."},
+     ".",
+     "שלב ",
+     " חיים: "},
     {{"← → drehen\nLeertaste Feuer\nP Pause\nEsc Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
       "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nBack Ende", "Pause - P: weiter, Esc: Ende",
@@ -60,7 +66,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Hier tippen für ein neues Spiel.",
      " A oder Enter: neues Spiel.",
      " Punkte: ",
-     "."},
+     ".",
+     "Level ",
+     " Leben: "},
     {{"← → tourner\nEspace tirer\nP pause\nÉchap quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
       "Croix, stick tourner\nA tirer\nStart pause\nBack quitter",
@@ -76,7 +84,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Touchez ici pour rejouer.",
      " A ou Entrée : rejouer.",
      " Score : ",
-     "."},
+     ".",
+     "Niveau ",
+     " Vies : "},
     {{"← → girar\nEspacio disparar\nP pausa\nEsc salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
       "Cruceta, stick girar\nA disparar\nStart pausa\nBack salir",
@@ -92,7 +102,9 @@ constexpr std::array<PageWords, 5> WORDS = {{
      " Toca aquí para jugar otra vez.",
      " A o Intro: otra partida.",
      " Puntos: ",
-     "."},
+     ".",
+     "Nivel ",
+     " Vidas: "},
 }};
 
 char lower(char c) {
@@ -161,6 +173,20 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
            : again == AgainBy::pad ? w.again_pad
                                    : w.again_keys;
     return out;
+}
+
+std::string page_announcement(const PageWords& w, const Told& before, const Told& now) {
+    std::string out;
+    const auto part = [&](std::string_view before_text, int32_t v) {
+        out += before_text;
+        out += std::to_string(v);
+        out += '.';
+    };
+    if (now.level != before.level) part(w.level_before, now.level);
+    if (now.lives != before.lives) part(w.lives_before, now.lives);
+    if (now.score != before.score) part(w.score_before, now.score);
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first);
 }
 
 } // namespace qv

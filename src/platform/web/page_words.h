@@ -47,4 +47,12 @@ std::string_view page_text(const PageWords& w, PageText t);
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
                           AgainBy again);
 
+// The panel's values the page reads aloud, as last told.
+struct Told {
+    int32_t score = -1, level = -1, lives = -1; // -1: not told yet
+};
+
+// "Level 2. Lives: 4. Score: 320." with only what changed from `before`.
+std::string page_announcement(const PageWords& w, const Told& before, const Told& now);
+
 } // namespace qv

@@ -164,6 +164,7 @@
         canvas.hidden = false;
         if (replays) replays.started(); // hook: replays and best games
         layout();
+        for (const o of others) if (o.framed) o.framed(); // the start is told too
         if (r & ENDED) {
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
@@ -194,6 +195,9 @@
     }
 
     function onKeyDown(e) {
+        // A button or a field with the focus takes its own keys (Enter,
+        // Space): the keyboard alone can use them.
+        if (e.target instanceof Element && e.target.matches('button, input, select, textarea')) return;
         if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & KEEP) e.preventDefault();
     }
 

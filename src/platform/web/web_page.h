@@ -15,6 +15,7 @@
 #include "driver/view.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
+#include "platform/web/page_words.h"
 #include "platform/web/web_best.h"
 #include "platform/web/web_replays.h"
 
@@ -97,6 +98,9 @@ struct Page {
     SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
     std::vector<int32_t> cue_numbers;
     std::vector<float> sound_samples;
+    Told told;               // what the page last read aloud (web_announce.cpp)
+    uint64_t told_frame = 0; // ... at this frame of its game
+    bool told_end = false;
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
