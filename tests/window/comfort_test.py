@@ -10,8 +10,8 @@ import struct
 import subprocess
 import sys
 
-from xharness import (Failure, Game, Image, Xvfb, banner_box, check, geometry, png_image,
-                      temp_dir, window_image)
+from xharness import (Failure, Game, Image, Xvfb, banner_box, check, geometry,
+                      headless_screenshot, png_image, temp_dir, window_image)
 
 RATE = 48000
 SPACE = 32
@@ -200,16 +200,19 @@ def wait_banner(game, x, wid, present, what, still=True):
     raise Failure("timed out waiting for " + what)
 
 
-def case_banner_in_fullscreen(binary):
+def banner_in_fullscreen(binary, renderer):
     """In fullscreen the window says over its picture: paused (and the game
     stands still), the speed just chosen (for a moment), the end with Enter
     to play again. A screenshot taken meanwhile is the game's screen alone.
-    The pictures are kept in the build's folder for a look."""
+    The pictures are kept in the build's folder for a look. `renderer`
+    names an SDL renderer to draw through (None: the window's surface)."""
+    tag = renderer or "surface"
     keep = os.path.join(os.getcwd(), "comfort-shots")
     os.makedirs(keep, exist_ok=True)
     with temp_dir() as d, Xvfb() as x:
+        extra = {"SDL_RENDER_DRIVER": renderer} if renderer else {}
         game = Game(binary, x, ["--seed", "20", "--mode", "640x200", "--fullscreen"], d,
-                    env=sound_env(x, d))
+                    env=sound_env(x, d, **extra))
         try:
             wid = game.window()
             game.wait_for(lambda f: len(f) > 10, "the first frames")
@@ -218,10 +221,10 @@ def case_banner_in_fullscreen(binary):
             game.wait_title(lambda t: "paused" in t, "the pause")
             shot, box = wait_banner(game, x, wid, True, "the paused banner")
             check(shot.width == 1280 and shot.height == 1024,
-                  "not fullscreen: %dx%d" % (shot.width, shot.height))
+                  tag + ": not fullscreen: %dx%d" % (shot.width, shot.height))
             check(white_inside(shot, box) > 100, "the paused banner has no text")
             subprocess.run(["convert", "-size", "%dx%d" % (shot.width, shot.height), "-depth",
-                            "8", "rgb:-", os.path.join(keep, "paused-fullscreen.png")],
+                            "8", "rgb:-", os.path.join(keep, "paused-fullscreen-%s.png" % tag)],
                            input=shot.rgb, check=True)
             n = len(game.frames())
             game.key("F12")
@@ -239,7 +242,7 @@ def case_banner_in_fullscreen(binary):
             shot, box = wait_banner(game, x, wid, True, "the game over banner")
             check(white_inside(shot, box) > 200, "the game over banner has no text")
             subprocess.run(["convert", "-size", "%dx%d" % (shot.width, shot.height), "-depth",
-                            "8", "rgb:-", os.path.join(keep, "game-over-fullscreen.png")],
+                            "8", "rgb:-", os.path.join(keep, "game-over-fullscreen-%s.png" % tag)],
                            input=shot.rgb, check=True)
             game.key("Return")
             wait_banner(game, x, wid, False, "the banner gone in the next game", still=False)
@@ -247,6 +250,36 @@ def case_banner_in_fullscreen(binary):
             check(game.wait_exit() == 0, "Escape did not exit 0")
         finally:
             game.close()
+
+
+def case_banner_in_fullscreen(binary):
+    banner_in_fullscreen(binary, None)
+
+
+def case_banner_in_fullscreen_renderer(binary):
+    banner_in_fullscreen(binary, "software")
+
+
+def case_palette_shown(binary):
+    """The window shows the game in the palette chosen: exactly the headless
+    screenshot taken with it, whose colour table is that palette."""
+    for palette in ["protanopia", "high-contrast"]:
+        with temp_dir() as d, Xvfb() as x:
+            args = ["S", "--seed", "7", "--mode", "640x480", "--scale", "1", "--frames", "40",
+                    "--palette", palette]
+            game = Game(binary, x, args, d, env=sound_env(x, d))
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                shot = window_image(x, wid)
+                want = headless_screenshot(binary, d, args)
+                check(shot.rgb == want.rgb, palette + ": the window differs from the screenshot")
+                exact = headless_screenshot(binary, d, args[:-2])
+                check(shot.rgb != exact.rgb, palette + ": the window shows the exact colours")
+                game.key("Escape")
+                check(game.wait_exit() == 0, "Escape did not exit 0")
+            finally:
+                game.close()
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
