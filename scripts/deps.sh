@@ -7,7 +7,7 @@ pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-d
 # The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
 pkgs_package="$pkgs_build dpkg-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
-    $pkgs_package lintian man-db"
+    $pkgs_package lintian man-db nlohmann-json3-dev"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"

@@ -37,7 +37,7 @@ std::string cannot(const std::string& why) {
 }
 
 const std::string HUGE_NUMBER(10000, '9');
-const std::string MODES = "640x200, 640x350, 640x480, 720x348, 800x600, 1024x768";
+const std::string MODES = test::mode_list();
 
 std::string bad_mode(const std::string& v) {
     return refused("bad mode '" + v + "': expected WIDTHxHEIGHT, one of " + MODES);

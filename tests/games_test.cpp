@@ -79,13 +79,7 @@ TEST_P(WholeGames, RandomPlayersKeepEveryRuleEveryFrame) {
         play(GetParam(), seed, seed % 2 == 0, seed * 31, 20000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WholeGames,
-                         ::testing::Values(test::MODE_200, test::MODE_350, test::MODE_480,
-                                           test::MODE_HERC, Mode{800, 600}, Mode{1024, 768}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, WholeGames, ::testing::ValuesIn(SUPPORTED_MODES), test::mode_name);
 
 TEST(Determinism, SameSeedModeAndKeysGiveTheSameGame) {
     const GameRun a = play(test::MODE_200, 77, true, 5, 6000);

@@ -11,6 +11,7 @@
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
 
 extern "C" {
@@ -343,10 +344,43 @@ TEST(PageWords, TheFirstOfThePlayersLanguagesThePageSpeaks) {
               "Game over. Score: 3348. Tap here to play again.");
     EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, 0, AgainBy::keys),
               "Spiel vorbei. Punkte: 0. Enter: neues Spiel.");
-    for (const char* l : {"en", "he", "de", "fr", "es"})
+    for (const char* l : {"en", "he", "de", "fr", "es"}) {
         for (int t = 0; t < static_cast<int>(PageText::count); ++t)
             EXPECT_FALSE(page_text(page_words_for(l), static_cast<PageText>(t)).empty())
                 << l << " " << t;
+        // The panel's words: each language its own, each with the pieces its
+        // English has.
+        for (int t = 0; t < static_cast<int>(PanelText::count); ++t) {
+            const auto which = static_cast<PanelText>(t);
+            const std::string text = panel_words(page_words_for(l), which, "<1>\0<2>");
+            const std::string english = panel_words(english_words(), which, "<1>\0<2>");
+            EXPECT_FALSE(text.empty()) << l << " " << t;
+            for (const char* piece : {"<1>", "<2>"})
+                EXPECT_EQ(text.find(piece) != std::string::npos,
+                          english.find(piece) != std::string::npos)
+                    << l << " " << t << ": " << text;
+            if (std::string_view(l) != "en") EXPECT_NE(text, english) << l << " " << t;
+        }
+    }
+}
+
+TEST(PageWords, PanelMessagesFillTheirPiecesInTheirPlaces) {
+    const std::string pieces("game.qvr\0"
+                             "1234",
+                             13);
+    EXPECT_EQ(panel_words(english_words(), PanelText::saved, pieces),
+              "Saved game.qvr (1234 bytes).");
+    EXPECT_EQ(panel_words(page_words_for("de"), PanelText::saved, pieces),
+              "game.qvr gespeichert (1234 Bytes).");
+    // A piece not given is empty; braces that are no piece stay.
+    EXPECT_EQ(panel_words(english_words(), PanelText::saved, "x"), "Saved x ( bytes).");
+    EXPECT_EQ(panel_words(english_words(), PanelText::source_file, "{1} {x}"),
+              "replay file {1} {x}");
+    EXPECT_EQ(panel_words(english_words(), PanelText::count), "");
+    // The module's refusal line in the player's language.
+    EXPECT_EQ(panel_words(page_words_for("fr"), PanelText::refused,
+                          std::string("lien de replay") + '\0' + "il n’est pas en base64url"),
+              "quilvarendos : lien de replay invalide : il n’est pas en base64url");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "driver/real_text.h"
 #include "driver/speeds.h"
 #include "driver/view.h"
+#include "test_support.h"
 
 namespace qv {
 namespace {
@@ -66,23 +67,19 @@ TEST(PageQuery, ReadsTheParametersAsTheCommandLineDoes) {
 }
 
 TEST(PageQuery, EveryValueIsCheckedAndGetsTheCommandLinesMessage) {
+    const std::string modes = test::mode_list();
     const std::string long_mode(1300000, '6');
     struct Case {
         std::string query;
         std::string error; // exactly
     } cases[] = {
-        {"?mode=640x200%00junk", "bad mode '640x200?junk': expected WIDTHxHEIGHT, one of 640x200, "
-                                 "640x350, 640x480, 720x348, 800x600, 1024x768"},
+        {"?mode=640x200%00junk", "bad mode '640x200?junk': expected WIDTHxHEIGHT, one of " + modes},
         {"?mode=" + long_mode + "x480",
-         "bad mode '" + std::string(61, '6') +
-             "...': expected WIDTHxHEIGHT, one of 640x200, 640x350, 640x480, 720x348, 800x600, "
-             "1024x768"},
+         "bad mode '" + std::string(61, '6') + "...': expected WIDTHxHEIGHT, one of " + modes},
         {"?mode=" + long_mode,
-         "bad mode '" + std::string(61, '6') +
-             "...': expected WIDTHxHEIGHT, one of 640x200, 640x350, 640x480, 720x348, 800x600, "
-             "1024x768"},
-        {"?mode=123x45", "unsupported mode 123x45: the game's 16-bit arithmetic holds for "
-                         "640x200, 640x350, 640x480, 720x348, 800x600, 1024x768 only"},
+         "bad mode '" + std::string(61, '6') + "...': expected WIDTHxHEIGHT, one of " + modes},
+        {"?mode=123x45",
+         "unsupported mode 123x45: the game's 16-bit arithmetic holds for " + modes + " only"},
         {"?mode=", "mode needs a value, got an empty one"},
         {"?seed=-3", "bad seed '-3': expected a whole number from 0 to 4294967295"},
         {"?seed=4294967296", "bad seed '4294967296': expected a whole number from 0 to 4294967295"},
@@ -97,8 +94,8 @@ TEST(PageQuery, EveryValueIsCheckedAndGetsTheCommandLinesMessage) {
         // A repeat is checked whichever comes first.
         {"?seed=1&seed=x", "bad seed 'x': expected a whole number from 0 to 4294967295"},
         {"?seed=x&seed=1", "bad seed 'x': expected a whole number from 0 to 4294967295"},
-        {"?mode=640x200&mode=640x200%0A", "bad mode '640x200?': expected WIDTHxHEIGHT, one of "
-                                          "640x200, 640x350, 640x480, 720x348, 800x600, 1024x768"},
+        {"?mode=640x200&mode=640x200%0A",
+         "bad mode '640x200?': expected WIDTHxHEIGHT, one of " + modes},
     };
     for (const Case& c : cases) {
         const ParseResult r = parse_page_query(c.query);

@@ -99,11 +99,14 @@ TEST(SimPlayer, KeepsToItsPressRates) {
     }
 }
 
-// Whether level 1 is cleared, over 10 seeds in every mode.
+// Whether level 1 is cleared, over these seeds in every mode.
+constexpr uint32_t LEVEL_1_SEEDS = 10;
+constexpr int LEVEL_1_GAMES = static_cast<int>(std::size(SUPPORTED_MODES) * LEVEL_1_SEEDS);
+
 int level_1_clears(int fps) {
     int clears = 0;
     for (const Mode mode : SUPPORTED_MODES)
-        for (uint32_t seed = 1; seed <= 10; ++seed) {
+        for (uint32_t seed = 1; seed <= LEVEL_1_SEEDS; ++seed) {
             GameSetup setup;
             setup.fps = fps;
             setup.mode = mode;
@@ -117,8 +120,8 @@ int level_1_clears(int fps) {
 // At an absurdly slow pace it clears level 1 in every game; at an absurdly
 // fast one its hands are too slow and it mostly loses.
 TEST(SimPlayer, ClearsLevel1WhenSlowMostlyLosesItWhenAbsurdlyFast) {
-    EXPECT_EQ(level_1_clears(2), 60);
-    EXPECT_LT(level_1_clears(600), 30);
+    EXPECT_EQ(level_1_clears(2), LEVEL_1_GAMES);
+    EXPECT_LT(level_1_clears(600), LEVEL_1_GAMES / 2);
 }
 
 // Over 20 seeds in every mode: how many games per mode clear level 1 (the

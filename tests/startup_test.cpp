@@ -215,13 +215,8 @@ TEST_P(StartupScreen, DrawsFrameBorderPanelCannonAndOneTarget) {
     EXPECT_EQ(d.vp_y2, w.MAX_Y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, StartupScreen,
-                         ::testing::Values(test::MODE_200, test::MODE_350, test::MODE_480,
-                                           test::MODE_HERC, Mode{800, 600}, Mode{1024, 768}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, StartupScreen, ::testing::ValuesIn(SUPPORTED_MODES),
+                         test::mode_name);
 
 // Every fixed label stands exactly at its corner: the picture around it is
 // the label's text drawn there by itself, on every screen it fits on.

@@ -14,6 +14,7 @@
 
 #include "game/game.h"
 #include "game/startup.h"
+#include "gfx/modes.h"
 
 namespace qv {
 // Lets test names and messages show a mode as 640x200.
@@ -103,5 +104,18 @@ constexpr Mode MODE_200 = {640, 200};
 constexpr Mode MODE_350 = {640, 350};
 constexpr Mode MODE_480 = {640, 480};
 constexpr Mode MODE_HERC = {720, 348};
+
+// "640x200, 640x350, ...": every mode, as messages list them.
+inline std::string mode_list() {
+    std::string out;
+    for (const Mode m : SUPPORTED_MODES)
+        out += (out.empty() ? "" : ", ") + mode_text(m);
+    return out;
+}
+
+// A test's name for its mode parameter: 640x200.
+inline std::string mode_name(const ::testing::TestParamInfo<Mode>& info) {
+    return mode_text(info.param);
+}
 
 } // namespace qv::test

@@ -131,7 +131,7 @@ TEST(WebPage, RunsTheDriversFramesAndPaintsExactlyWhatChanged) {
     const std::string& t = out.text();
     for (size_t at = 0; (at = t.find("\"fb\": ", at)) != std::string::npos;) {
         at += 6;
-        want += (want.size() > 1 ? "," : "") + t.substr(at, t.find_first_of(",}", at) - at);
+        want += (want.size() > 1 ? ", " : "") + t.substr(at, t.find_first_of(",}", at) - at);
     }
     EXPECT_EQ(qv_hook_crcs(), want + "]");
 }
@@ -176,8 +176,8 @@ TEST(WebPage, KeysGoToTheGameAndEnterStartsAgainAtTheEnd) {
     EXPECT_EQ(key("x"), PAGE_KEEP);
     qv_frame(20, 1);
     EXPECT_EQ(qv_hook_key_log(),
-              std::string("[{\"frame\": 2, \"extended\": true, \"code\": 75},"
-                          "{\"frame\": 2, \"extended\": false, \"code\": 32},"
+              std::string("[{\"frame\": 2, \"extended\": true, \"code\": 75}, "
+                          "{\"frame\": 2, \"extended\": false, \"code\": 32}, "
                           "{\"frame\": 2, \"extended\": false, \"code\": 120}]"));
     EXPECT_TRUE(has(qv_hook_state(), "\"keysAccepted\": 3,"));
     EXPECT_STREQ(qv_prompt(), "");

@@ -1,10 +1,63 @@
 #include "driver/help.h"
 
 #include <algorithm>
+#include <array>
+
+#include "gfx/modes.h"
 
 namespace qv {
 
 namespace {
+
+// --mode's text, "screen mode: 640x200, ..., 640x480 (default), ...", made
+// from the mode table when the program is built.
+constexpr std::string_view MODE_PREFIX = "screen mode: ";
+constexpr std::string_view DEFAULT_MARK = " (default)";
+
+constexpr size_t digits(int v) {
+    size_t n = 1;
+    for (; v >= 10; v /= 10)
+        ++n;
+    return n;
+}
+
+constexpr bool is_default(Mode m) {
+    return m.width == DEFAULT_MODE.width && m.height == DEFAULT_MODE.height;
+}
+
+// The text, or with `out` null only its length.
+constexpr size_t mode_help(char* out) {
+    size_t at = 0;
+    const auto put = [&](std::string_view s) {
+        for (const char c : s) {
+            if (out) out[at] = c;
+            ++at;
+        }
+    };
+    const auto put_number = [&](int v) {
+        const size_t n = digits(v);
+        for (size_t i = n; i-- > 0; v /= 10)
+            if (out) out[at + i] = static_cast<char>('0' + v % 10);
+        at += n;
+    };
+    put(MODE_PREFIX);
+    bool first = true;
+    for (const Mode m : SUPPORTED_MODES) {
+        if (!first) put(", ");
+        first = false;
+        put_number(m.width);
+        put("x");
+        put_number(m.height);
+        if (is_default(m)) put(DEFAULT_MARK);
+    }
+    return at;
+}
+
+constexpr auto MODE_HELP = [] {
+    std::array<char, mode_help(nullptr)> text{};
+    mode_help(text.data());
+    return text;
+}();
 
 constexpr std::string_view DESCRIPTION =
     "A cannon stands at the bottom of the play field and turns under the arrow keys; the space "
@@ -36,7 +89,7 @@ constexpr std::string_view OPTIONS_PROSE =
 
 constexpr HelpItem OPTIONS[] = {
     {"--autopilot", "play by itself (same as S first)"},
-    {"--mode WxH", "screen mode: 640x200, 640x350, 640x480 (default), 720x348, 800x600, 1024x768"},
+    {"--mode WxH", {MODE_HELP.data(), MODE_HELP.size()}},
     {"--seed N", "random seed, 0 to 4294967295 (default: from the time of day)"},
     {"--headless", "no window, no pacing; print a summary line at the end"},
     {"--frames N", "stop after N frames (0: right after start-up)"},

@@ -1,96 +1,108 @@
 #include "driver/trace.h"
 
-#include <charconv>
-#include <cstdio>
+#include <span>
+#include <type_traits>
+#include <variant>
 
-#include "driver/real_text.h"
+#include "driver/json.h"
 #include "gfx/crc.h"
 
 namespace qv {
 
 namespace {
 
-void put_int(std::string& out, int64_t v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
+// A number of the world, by its name: the trace's lines are lists of these.
+using WorldMember = std::variant<bool World::*, uint8_t World::*, int16_t World::*,
+                                 uint16_t World::*, int32_t World::*, double World::*>;
 
-// Shortest text that reads back as the same double.
-void put_real(std::string& out, double v) {
-    append_real(out, v);
-}
+struct TracedField {
+    const char* name;
+    WorldMember member;
+};
 
-void put_bool(std::string& out, bool v) {
-    out += v ? "true" : "false";
-}
+constexpr TracedField GEOMETRY[] = {
+    {"HARD_MAX_X", &World::HARD_MAX_X},
+    {"HARD_MAX_Y", &World::HARD_MAX_Y},
+    {"X_Y_SCALE", &World::X_Y_SCALE},
+    {"MIN_X", &World::MIN_X},
+    {"MAX_X", &World::MAX_X},
+    {"MIN_Y", &World::MIN_Y},
+    {"MAX_Y", &World::MAX_Y},
+    {"MID_X", &World::MID_X},
+    {"MID_Y", &World::MID_Y},
+    {"MOVE_STEP_X", &World::MOVE_STEP_X},
+    {"MOVE_STEP_Y", &World::MOVE_STEP_Y},
+};
 
-void put_string(std::string& out, const char* s, size_t n) {
-    out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
+// The state, before its bullets.
+constexpr TracedField PLAY[] = {
+    {"LEVEL", &World::LEVEL},
+    {"ENEMIES_REST", &World::ENEMIES_REST},
+    {"LIVES_REST", &World::LIVES_REST},
+    {"SCORE", &World::SCORE},
+    {"SELF_GAMING", &World::SELF_GAMING},
+    {"KEY1", &World::KEY1},
+    {"KEY2", &World::KEY2},
+    {"TARGET_X", &World::TARGET_X},
+    {"TARGET_Y", &World::TARGET_Y},
+    {"TARGET_ANGLE", &World::TARGET_ANGLE},
+    {"N", &World::N},
+    {"M", &World::M},
+    {"ANGLE_VAR1", &World::ANGLE_VAR1},
+    {"ANGLE_VAR2", &World::ANGLE_VAR2},
+    {"SPEED_VAR", &World::SPEED_VAR},
+    {"CANNON_ANGLE", &World::CANNON_ANGLE},
+    {"CANNON_A", &World::CANNON_A},
+    {"CANNON_B", &World::CANNON_B},
+    {"BULLETS_NUMBER", &World::BULLETS_NUMBER},
+};
 
-void key(std::string& out, const char* name) {
-    out += '"';
-    out += name;
-    out += "\": ";
-}
+// Between the bullets and the explosion's points.
+constexpr TracedField EXPLOSION[] = {
+    {"FIRE_POINTS_NUMBER", &World::FIRE_POINTS_NUMBER},
+    {"EXPLOSION_COUNTER", &World::EXPLOSION_COUNTER},
+    {"EXPLOSION_BOUND", &World::EXPLOSION_BOUND},
+    {"EXPLOSION_WIPING", &World::EXPLOSION_WIPING},
+    {"INIT_CENTER_FIRE", &World::INIT_CENTER_FIRE},
+    {"ALFA", &World::ALFA},
+    {"EXPLOSION_CENTER_X", &World::EXPLOSION_CENTER_X},
+    {"EXPLOSION_CENTER_Y", &World::EXPLOSION_CENTER_Y},
+};
 
-void int_field(std::string& out, const char* name, int64_t v) {
-    key(out, name);
-    put_int(out, v);
-    out += ", ";
-}
+// After them, before the award's text.
+constexpr TracedField AWARD[] = {
+    {"MARK", &World::MARK},
+    {"MARK_X", &World::MARK_X},
+    {"MARK_Y", &World::MARK_Y},
+};
 
-void real_field(std::string& out, const char* name, double v) {
-    key(out, name);
-    put_real(out, v);
-    out += ", ";
-}
-
-void bool_field(std::string& out, const char* name, bool v) {
-    key(out, name);
-    put_bool(out, v);
-    out += ", ";
+void put_fields(JsonWriter& j, const World& w, std::span<const TracedField> fields) {
+    for (const TracedField& f : fields)
+        std::visit(
+            [&](auto member) {
+                const auto v = w.*member;
+                j.key(f.name);
+                if constexpr (std::is_same_v<decltype(v), const bool>)
+                    j.boolean(v);
+                else if constexpr (std::is_same_v<decltype(v), const double>)
+                    j.real(v);
+                else
+                    j.number(v);
+            },
+            f.member);
 }
 
 } // namespace
 
 void trace_header(std::string& out, const Game& g, bool autopilot) {
-    const World& w = g.w;
     out.clear();
-    out += "{\"trace\": 1, ";
-    int_field(out, "width", g.dev.width);
-    int_field(out, "height", g.dev.height);
-    int_field(out, "seed", g.rng.seed);
-    bool_field(out, "autopilot", autopilot);
-    out += "\"geometry\": {";
-    int_field(out, "HARD_MAX_X", w.HARD_MAX_X);
-    int_field(out, "HARD_MAX_Y", w.HARD_MAX_Y);
-    real_field(out, "X_Y_SCALE", w.X_Y_SCALE);
-    int_field(out, "MIN_X", w.MIN_X);
-    int_field(out, "MAX_X", w.MAX_X);
-    int_field(out, "MIN_Y", w.MIN_Y);
-    int_field(out, "MAX_Y", w.MAX_Y);
-    int_field(out, "MID_X", w.MID_X);
-    int_field(out, "MID_Y", w.MID_Y);
-    int_field(out, "MOVE_STEP_X", w.MOVE_STEP_X);
-    key(out, "MOVE_STEP_Y");
-    put_int(out, w.MOVE_STEP_Y);
-    out += "}}";
+    JsonWriter j(out);
+    j.object().int_field("trace", 1);
+    j.int_field("width", g.dev.width).int_field("height", g.dev.height);
+    j.int_field("seed", g.rng.seed).bool_field("autopilot", autopilot);
+    j.key("geometry").object();
+    put_fields(j, g.w, GEOMETRY);
+    j.end_object().end_object();
 }
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
@@ -102,94 +114,42 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
                  const char* end, uint32_t screen_crc) {
     const World& w = g.w;
     out.clear();
-    out += "{";
-    int_field(out, "frame", static_cast<int64_t>(g.frame));
-    out += "\"keys\": [";
-    for (int i = 0; i < key_count; ++i) {
-        if (i) out += ", ";
-        put_int(out, keys[i]);
-    }
-    out += "], \"random\": [";
+    JsonWriter j(out);
+    j.object().int_field("frame", static_cast<int64_t>(g.frame));
+    j.key("keys").array();
+    for (int i = 0; i < key_count; ++i)
+        j.number(keys[i]);
+    j.end_array().key("random").array();
     const int logged =
         g.rng.log_count < RANDOM_LOG_CAPACITY ? g.rng.log_count : RANDOM_LOG_CAPACITY;
     for (int i = 0; i < logged; ++i) {
-        if (i) out += ", ";
-        out += '[';
-        put_int(out, g.rng.log[static_cast<size_t>(i)].n);
-        out += ", ";
-        put_int(out, g.rng.log[static_cast<size_t>(i)].result);
-        out += ']';
+        const auto& draw = g.rng.log[static_cast<size_t>(i)];
+        j.array().number(draw.n).number(draw.result).end_array();
     }
-    out += "], \"state\": {";
-    int_field(out, "LEVEL", w.LEVEL);
-    int_field(out, "ENEMIES_REST", w.ENEMIES_REST);
-    int_field(out, "LIVES_REST", w.LIVES_REST);
-    int_field(out, "SCORE", w.SCORE);
-    bool_field(out, "SELF_GAMING", w.SELF_GAMING);
-    int_field(out, "KEY1", w.KEY1);
-    int_field(out, "KEY2", w.KEY2);
-    int_field(out, "TARGET_X", w.TARGET_X);
-    int_field(out, "TARGET_Y", w.TARGET_Y);
-    real_field(out, "TARGET_ANGLE", w.TARGET_ANGLE);
-    real_field(out, "N", w.N);
-    real_field(out, "M", w.M);
-    real_field(out, "ANGLE_VAR1", w.ANGLE_VAR1);
-    real_field(out, "ANGLE_VAR2", w.ANGLE_VAR2);
-    int_field(out, "SPEED_VAR", w.SPEED_VAR);
-    real_field(out, "CANNON_ANGLE", w.CANNON_ANGLE);
-    int_field(out, "CANNON_A", w.CANNON_A);
-    int_field(out, "CANNON_B", w.CANNON_B);
-    int_field(out, "BULLETS_NUMBER", w.BULLETS_NUMBER);
-    key(out, "BULLETS");
-    out += '[';
+    j.end_array().key("state").object();
+    put_fields(j, w, PLAY);
+    j.key("BULLETS").array();
     for (int i = 1; i <= w.BULLETS_NUMBER && i <= MAX_BULLETS; ++i) {
-        if (i > 1) out += ", ";
         const BULLET& b = w.BULLETS[static_cast<size_t>(i)];
-        out += '[';
-        put_int(out, b.X);
-        out += ", ";
-        put_int(out, b.Y);
-        out += ", ";
-        put_real(out, b.ANGLE);
-        out += ']';
+        j.array().number(b.X).number(b.Y).real(b.ANGLE).end_array();
     }
-    out += "], ";
-    int_field(out, "FIRE_POINTS_NUMBER", w.FIRE_POINTS_NUMBER);
-    int_field(out, "EXPLOSION_COUNTER", w.EXPLOSION_COUNTER);
-    int_field(out, "EXPLOSION_BOUND", w.EXPLOSION_BOUND);
-    bool_field(out, "EXPLOSION_WIPING", w.EXPLOSION_WIPING);
-    bool_field(out, "INIT_CENTER_FIRE", w.INIT_CENTER_FIRE);
-    real_field(out, "ALFA", w.ALFA);
-    int_field(out, "EXPLOSION_CENTER_X", w.EXPLOSION_CENTER_X);
-    int_field(out, "EXPLOSION_CENTER_Y", w.EXPLOSION_CENTER_Y);
-    key(out, "FIRE_POINTS");
-    out += '[';
+    j.end_array();
+    put_fields(j, w, EXPLOSION);
+    j.key("FIRE_POINTS").array();
     for (int i = 1; i <= MAX_FIRE_POINTS; ++i) {
-        if (i > 1) out += ", ";
         const FIRE_POINT& p = w.FIRE_POINTS[static_cast<size_t>(i)];
-        out += '[';
-        put_int(out, p.X);
-        out += ", ";
-        put_int(out, p.Y);
-        out += ']';
+        j.array().number(p.X).number(p.Y).end_array();
     }
-    out += "], ";
-    int_field(out, "MARK", w.MARK);
-    int_field(out, "MARK_X", w.MARK_X);
-    int_field(out, "MARK_Y", w.MARK_Y);
-    key(out, "MARK_STRING");
-    put_string(out, w.MARK_STRING.chars.data(), w.MARK_STRING.length);
-    out += "}, ";
-    int_field(out, "fb", screen_crc);
-    key(out, "end");
-    if (end) {
-        out += '"';
-        out += end;
-        out += '"';
-    } else {
-        out += "null";
-    }
-    out += '}';
+    j.end_array();
+    put_fields(j, w, AWARD);
+    // The game's text is code-page bytes: each one as its own code point.
+    j.key("MARK_STRING").bytes({w.MARK_STRING.chars.data(), w.MARK_STRING.length});
+    j.end_object().int_field("fb", screen_crc).key("end");
+    if (end)
+        j.text(end);
+    else
+        j.null();
+    j.end_object();
 }
 
 void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
@@ -200,8 +160,13 @@ void TraceWriter::started(const RunSetup& setup, const FrameFacts& facts) {
 }
 
 void TraceWriter::stopped(const Game& g, RunEnd why) {
-    line_ =
-        "{\"frame\": " + std::to_string(g.frame) + ", \"end\": \"" + run_end_word(why) + "\"}\n";
+    line_.clear();
+    JsonWriter(line_)
+        .object()
+        .int_field("frame", static_cast<int64_t>(g.frame))
+        .text_field("end", run_end_word(why))
+        .end_object();
+    line_ += '\n';
     out_.write(line_);
 }
 

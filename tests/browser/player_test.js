@@ -162,9 +162,9 @@ async function casePause(a, browser, server) {
 // until the first key where there is no room beside it.
 async function caseHelp(a, browser, server) {
     const runs = [
-        { langs: null, want: /← → turn.*Space fire.*P pause.*Esc quit/, dir: 'ltr' },
-        { langs: ['he-IL', 'he', 'en'], want: /רווח ירי/, dir: 'rtl' },
-        { langs: ['de-DE', 'de'], want: /Leertaste Feuer/, dir: 'ltr' },
+        { langs: null, want: /← → turn.*Space fire.*P pause.*Esc quit/, dir: 'ltr', panel: /^games This game Save \.qvr/ },
+        { langs: ['he-IL', 'he', 'en'], want: /רווח ירי/, dir: 'rtl', panel: /^משחקים המשחק הזה שמירת/ },
+        { langs: ['de-DE', 'de'], want: /Leertaste Feuer/, dir: 'ltr', panel: /^Spiele Dieses Spiel Als \.qvr speichern/ },
     ];
     for (const run of runs) {
         const init = run.langs
@@ -179,9 +179,15 @@ async function caseHelp(a, browser, server) {
             const r = el.getBoundingClientRect();
             return { text: el.innerText.replace(/\n/g, ' '), dir: el.dir, lang: el.lang, right: r.right, width: r.width, fits: el.scrollWidth <= el.clientWidth + 1, picture: window.quilvarendos.state().picture };
         });
+        // The panel for replays and best games speaks the same language.
+        const panel = await page.evaluate(() => {
+            const words = [document.getElementById('games-toggle'), ...document.querySelectorAll('#games h2, #games button')];
+            return { text: words.map((e) => e.textContent).join(' '), dir: document.getElementById('games').dir };
+        });
         const tag = `${a.browser} ${run.langs ? run.langs[0] : 'default'}`;
         check(run.want.test(got.text) && got.dir === run.dir && got.right <= 100 && got.width > 50 && got.fits && got.picture.x === 100 && got.picture.width === 800,
             `${tag}: the controls line is beside the picture, in the player's language`, JSON.stringify(got));
+        check(run.panel.test(panel.text) && panel.dir === run.dir, `${tag}: the replays panel is in the player's language`, JSON.stringify(panel));
         if (!run.langs) await page.screenshot({ path: path.join(a.artifacts, `page-help-${a.browser}.png`) });
         await context.close();
     }

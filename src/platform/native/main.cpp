@@ -5,9 +5,9 @@
 
 #include "driver/help.h"
 #include "driver/options.h"
+#include "platform/desktop/desktop.h"
 #include "platform/native/best_store.h"
 #include "platform/native/console.h"
-#include "platform/desktop/desktop.h"
 #include "platform/native/headless.h"
 #include "platform/native/signals.h"
 

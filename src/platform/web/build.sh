@@ -40,8 +40,11 @@ newer() {
 
 # The engine and the run driver, which do no I/O; the rest of src/platform
 # reads files and links libpng.
-sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
-    src/autopilot/*.cpp src/driver/*.cpp src/platform/web/*.cpp)
+# (page_protocol.cpp and make_protocol.cpp are a tool of this build, below.)
+sources=$(cd "$root" && for f in src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
+    src/autopilot/*.cpp src/driver/*.cpp src/platform/web/*.cpp; do
+    case $f in *_protocol.cpp) ;; *) echo "$f" ;; esac
+done)
 newest_header=$(cd "$root" && ls -t src/*/*.h src/platform/*/*.h 2>/dev/null | head -n 1)
 
 objects=""
@@ -72,9 +75,9 @@ exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_pad,_qv_visibi
 exports="$exports,_qv_watch,_qv_watch_packed,_qv_pack,_qv_packed_length,_qv_refuse_replay,\
 _qv_replay_text,_qv_replay_length,_qv_replay_name,_qv_replay_note,_qv_replay_summary,\
 _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv_best_list,\
-_qv_best_candidate,_qv_best_queue,_qv_best_offer"
-# The sounds and the settings (web_sound.cpp).
-exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
+_qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
+# The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
+exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\\
 _qv_settings_read,_qv_settings_text,_qv_announce"
 
 echo "em++ -o $out/quilvarendos.js"
@@ -89,6 +92,21 @@ em++ $objects -O2 -o "$out/quilvarendos.js" \
 for f in "$here"/*.html "$here"/*.js "$here"/*.css "$here"/*.webmanifest; do
     [ "$(basename "$f")" = sw.js ] || cp "$f" "$out/"
 done
+
+# The numbers the scripts share with the module, from its headers
+# (page_protocol.h), written by a program built here with the host's c++.
+make_protocol="$obj/qv_make_protocol"
+protocol_sources="src/platform/web/page_protocol.cpp src/platform/web/make_protocol.cpp"
+# shellcheck disable=SC2086
+newest_protocol=$(cd "$root" && ls -t $protocol_sources | head -n 1)
+if [ ! -x "$make_protocol" ] || newer "$root/$newest_protocol" "$make_protocol" ||
+    newer "$root/$newest_header" "$make_protocol"; then
+    echo "c++ -o $make_protocol"
+    # shellcheck disable=SC2086
+    (cd "$root" && c++ -std=c++20 -O1 -Isrc $protocol_sources -o "$make_protocol.tmp") &&
+        mv "$make_protocol.tmp" "$make_protocol"
+fi
+"$make_protocol" "$out/quilvarendos-protocol.js"
 
 # The app's icons, drawn by the game itself (qv_make_icon, which the native
 # build makes; when there is none, one is built here with the host's c++).

@@ -181,7 +181,7 @@ int page_status(const Page& p) {
 
 std::string page_end_prompt(const Page& p) {
     if (!ended(p)) return {};
-    if (p.driver.checker.playback) return page_replay_prompt(p.driver);
+    if (p.driver.checker.playback) return page_replay_prompt(page_words(p), p.driver);
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;

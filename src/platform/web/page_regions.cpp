@@ -102,13 +102,15 @@ PageRegions page_regions(Size win, bool touch) {
     return r;
 }
 
+void put_rect(Rect r, int* out) {
+    out[RECT_X] = r.x;
+    out[RECT_Y] = r.y;
+    out[RECT_W] = r.w;
+    out[RECT_H] = r.h;
+}
+
 void put_regions(const PageRegions& r, int* out) {
-    const auto put = [out](int at, const Rect& x) {
-        out[at] = x.x;
-        out[at + 1] = x.y;
-        out[at + 2] = x.w;
-        out[at + 3] = x.h;
-    };
+    const auto put = [out](int at, const Rect& x) { put_rect(x, out + at); };
     put(REGION_CANVAS, r.canvas);
     put(REGION_PICTURE, r.picture);
     put(REGION_HELP, r.help);

@@ -36,7 +36,17 @@ struct PageRegions {
 
 PageRegions page_regions(Size window, bool touch);
 
-// The same as numbers, for qv_regions: these places, rectangles as x, y, w, h.
+// A rectangle as numbers: x, y, w, h at these places from its first.
+constexpr int RECT_X = 0;
+constexpr int RECT_Y = 1;
+constexpr int RECT_W = 2;
+constexpr int RECT_H = 3;
+constexpr int RECT_NUMBERS = 4;
+// A size as numbers: w, h.
+constexpr int SIZE_W = 0;
+constexpr int SIZE_H = 1;
+
+// The same as numbers, for qv_regions: these places, rectangles as above.
 constexpr int REGION_CANVAS = 0;
 constexpr int REGION_PICTURE = 4;
 constexpr int REGION_HELP = 8;
@@ -49,6 +59,9 @@ constexpr int REGION_QUIT = 29;
 constexpr int REGION_PROMPT = 33;
 constexpr int REGION_TOUCH = 37;
 constexpr int REGION_SIZE = 38;
+
+// `r` as the numbers of a rectangle at `out`.
+void put_rect(Rect r, int* out);
 
 void put_regions(const PageRegions& r, int* out);
 

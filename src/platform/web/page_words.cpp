@@ -19,7 +19,7 @@ namespace {
 
 // Items of a controls line are one a line: the page shows them so beside
 // the picture, or joined on one line.
-constexpr std::array<PageWords, 5> WORDS = {{
+constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"← → turn\nSpace fire\nP pause\nEsc quit", "◀ ▶ turn\nFire shoots\nHold a button to repeat",
       "D-pad, stick turn\nA fire\nStart pause\nBack quit", "Paused - P: go on, Esc: quit",
       "Paused - tap here to go on", "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit",
@@ -140,6 +140,10 @@ const PageWords& page_words_for(std::string_view languages) {
         languages.remove_prefix(comma + 1);
     }
     return english_words();
+}
+
+size_t page_words_index(const PageWords& w) {
+    return static_cast<size_t>(&w - WORDS.data());
 }
 
 std::string_view page_text(const PageWords& w, PageText t) {

@@ -35,12 +35,18 @@ enum class AgainBy : uint8_t { keys, touch, pad };
 
 struct PageWords; // one language's texts
 
+// How many languages the page speaks: English, Hebrew, German, French, Spanish.
+constexpr size_t PAGE_LANGUAGES = 5;
+
 // The first of the player's languages (a list like "he-IL,en-US,en", as
 // navigator.languages gives it) that the page speaks; English if none.
 const PageWords& page_words_for(std::string_view languages);
 const PageWords& english_words();
 
 std::string_view page_text(const PageWords& w, PageText t);
+
+// Which of the languages `w` is, from 0 (English) in the order above.
+size_t page_words_index(const PageWords& w);
 
 // "Game over. Score: 3348. Press Enter to play again." and the like, for a
 // run that ended with `end` after `frames` frames with `score` points.

@@ -9,7 +9,8 @@
 'use strict';
 
 window.createQuilvarendosBest = function (kit) {
-    const { M, text, el, withBytes, withText, pack, inflate, watch, refuse, showNote, say, onClick, bestList } = kit;
+    const { M, text, el, withBytes, withText, words, pack, inflate, watch, refuse, showNote, say, onClick, bestList } = kit;
+    const W = QV.WORDS;
     const STORE_KEY = 'quilvarendos-best-games';
     const DAMAGED_KEY = 'quilvarendos-best-games-damaged';
     let rows = []; // the best games as shown last
@@ -85,18 +86,18 @@ window.createQuilvarendosBest = function (kit) {
                 list = el('ol', { start: r.number });
                 items.push(el('h3', { textContent: heading }), list);
             }
-            const watchButton = el('button', { type: 'button', textContent: 'watch' });
+            const watchButton = el('button', { type: 'button', textContent: words(W.watch) });
             onClick(watchButton, () => watchKept(r.stored));
             list.append(el('li', { className: r.counts ? 'counts' : r.verified ? 'pushed-out' : 'not-verified' }, [el('span', { textContent: r.text }), ' ', watchButton]));
         }
-        if (!items.length) items.push(el('p', { className: 'hint', textContent: 'No games kept yet.' }));
+        if (!items.length) items.push(el('p', { className: 'hint', textContent: words(W.noGamesKept) }));
         bestList.replaceChildren(...items);
         listed++;
     }
 
     function task(work) {
         pending++;
-        const run = queue.then(work).catch((e) => say('The best games could not be read: ' + e.message));
+        const run = queue.then(work).catch((e) => say(words(W.bestUnreadable, e.message)));
         queue = run.finally(() => pending--);
         return queue;
     }
@@ -105,8 +106,8 @@ window.createQuilvarendosBest = function (kit) {
         if (!M()) return;
         task(async () => {
             const store = readStore();
-            if (store.games === null) say('The stored best games are damaged; a new list starts with the next game kept.');
-            bestList.replaceChildren(el('p', { className: 'hint', textContent: 'Checking each game…' }));
+            if (store.games === null) say(words(W.bestDamaged));
+            bestList.replaceChildren(el('p', { className: 'hint', textContent: words(W.checkingGames) }));
             await loadList(store.games || []);
             showList();
         });
@@ -114,7 +115,7 @@ window.createQuilvarendosBest = function (kit) {
 
     async function watchKept(index) {
         const g = stored[index] || {};
-        const source = 'kept replay (' + String(g.date) + ')';
+        const source = words(W.sourceKept, g.date);
         try {
             watch(await inflate(String(g.replay)), source, true);
         } catch (e) {
@@ -133,7 +134,7 @@ window.createQuilvarendosBest = function (kit) {
     function keepIfBest(recording) {
         task(async () => {
             const s = storage();
-            if (!s) return say('This browser keeps no games for this page (its storage is off).');
+            if (!s) return say(words(W.noStorage));
             for (let attempt = 0; attempt < 3; attempt++) {
                 const store = readStore();
                 await loadList(store.games || []);
@@ -150,12 +151,12 @@ window.createQuilvarendosBest = function (kit) {
                     if (store.games === null) s.setItem(DAMAGED_KEY, store.raw);
                     s.setItem(STORE_KEY, JSON.stringify({ format: 1, games }));
                 } catch (e) {
-                    say('The game could not be kept: the browser\u2019s storage is full or off.');
+                    say(words(W.storageFull));
                     break;
                 }
                 kept++;
                 await loadList(games);
-                say(`Kept among the best: ${offer.score} (${offer.mode}, ${offer.kind === 'autopilot' ? "the autopilot's games" : 'your games'}).`);
+                say(words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.mode));
                 kit.markFresh();
                 break;
             }

@@ -6,14 +6,12 @@
 'use strict';
 
 (function () {
-    // Bits that the module's calls return (web_main.cpp).
-    const RUNNING = 1;
-    const DRAW = 1;
-    const ENDED = 2;
-    const KEEP = 1;
-    const RESTART = 2;
-    // Places in the module's view of what to paint (web_page.h).
-    const V = { screen: 0, enlarged: 2, steps: 4, clear: 5, picture: 6, bands: 10, band: 11, bandSize: 12, changed: 0, nearest: 4, clip: 8, size: 107 };
+    // Numbers shared with the module (quilvarendos-protocol.js, from its headers).
+    const PAGE = QV.PAGE;
+    const V = QV.VIEW;
+    const RECT = QV.RECT;
+    const SIZE = QV.SIZE;
+    const module = window.quilvarendosModule;
 
     const canvas = document.getElementById('screen');
     const messageBox = document.getElementById('message');
@@ -51,20 +49,6 @@
 
     // ---- talking to the module --------------------------------------------------
 
-    // Calls call(pointer, length) with `text` in the module's heap: text of
-    // any length (a URL can be megabytes) never goes on its stack.
-    function withText(text, call) {
-        const bytes = new TextEncoder().encode(text);
-        const ptr = M._malloc(bytes.length + 1);
-        M.HEAPU8.set(bytes, ptr);
-        M.HEAPU8[ptr + bytes.length] = 0;
-        try {
-            return call(ptr, bytes.length);
-        } finally {
-            M._free(ptr);
-        }
-    }
-
     function text(ptr) {
         return M.UTF8ToString(ptr);
     }
@@ -75,9 +59,9 @@
     // enlarged by whole factors, then (steps 2) filtered into the picture.
     function paint() {
         const v = new Int32Array(M.HEAP32.buffer, M._qv_view(), V.size);
-        const r = (at) => [v[at], v[at + 1], v[at + 2], v[at + 3]];
-        const sw = v[V.screen];
-        const sh = v[V.screen + 1];
+        const r = (at) => v.subarray(at, at + RECT.size);
+        const sw = v[V.screen + SIZE.w];
+        const sh = v[V.screen + SIZE.h];
         const steps = v[V.steps];
         const ptr = M._qv_rgba();
         if (nativeCanvas.width !== sw || nativeCanvas.height !== sh) {
@@ -90,9 +74,9 @@
             ctx.fillStyle = '#000';
             ctx.fillRect(0, 0, canvas.width, canvas.height);
         }
-        if (steps === 2 && (enlargedCanvas.width !== v[V.enlarged] || enlargedCanvas.height !== v[V.enlarged + 1])) {
-            enlargedCanvas.width = v[V.enlarged];
-            enlargedCanvas.height = v[V.enlarged + 1];
+        if (steps === 2 && (enlargedCanvas.width !== v[V.enlarged + SIZE.w] || enlargedCanvas.height !== v[V.enlarged + SIZE.h])) {
+            enlargedCanvas.width = v[V.enlarged + SIZE.w];
+            enlargedCanvas.height = v[V.enlarged + SIZE.h];
         }
         // All the puts first, then all the draws from the native canvas: a
         // canvas drawn from between two changes is copied each time.
@@ -139,7 +123,7 @@
             canvas.width = w;
             canvas.height = h;
         }
-        if (M._qv_layout(w, h) & DRAW) paint();
+        if (M._qv_layout(w, h) & PAGE.draw) paint();
     }
 
     // ---- the game -------------------------------------------------------------------
@@ -155,7 +139,7 @@
 
     function startGame() {
         const r = M._qv_start(newSeed());
-        if (!(r & RUNNING)) {
+        if (!(r & PAGE.running)) {
             // The engine's own line, which begins "Graphics Error ".
             showMessage(text(M._qv_message()), 'graphics-error');
             return;
@@ -165,7 +149,7 @@
         if (replays) replays.started(); // hook: replays and best games
         layout();
         for (const o of others) if (o.framed) o.framed(); // the start is told too
-        if (r & ENDED) {
+        if (r & PAGE.ended) {
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
         } else if (!ticking) {
@@ -176,9 +160,9 @@
 
     function tick() {
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
-        if (r & DRAW) paint();
+        if (r & PAGE.draw) paint();
         for (const o of others) if (o.framed) o.framed();
-        if (r & ENDED) {
+        if (r & PAGE.ended) {
             ticking = false;
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
@@ -189,8 +173,8 @@
 
     function onKey(key, modifiers) {
         if (!M || errorText !== null) return 0;
-        const r = withText(key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
-        if (r & RESTART) startGame();
+        const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
+        if (r & PAGE.restart) startGame();
         return r;
     }
 
@@ -198,7 +182,7 @@
         // A button or a field with the focus takes its own keys (Enter,
         // Space): the keyboard alone can use them.
         if (e.target instanceof Element && e.target.matches('button, input, select, textarea')) return;
-        if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & KEEP) e.preventDefault();
+        if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & PAGE.keep) e.preventDefault();
     }
 
     // ---- the test hook ------------------------------------------------------------------
@@ -281,7 +265,7 @@
                 .then((mod) => {
                     M = mod;
                     for (const o of others) if (o.loaded) o.loaded(M);
-                    if (!withText(window.location.search, (ptr, n) => M._qv_open(ptr, n))) {
+                    if (!module.withText(M, window.location.search, (ptr, n) => M._qv_open(ptr, n))) {
                         showMessage(text(M._qv_message()), 'parameter-error');
                         return;
                     }

@@ -7,14 +7,13 @@
 'use strict';
 
 (function () {
-    // Numbers shared with the module (page_input.h, page_regions.h, page_words.h).
-    const TOUCH = { left: 1, right: 2, fire: 4, pause: 8, quit: 16 };
-    const PAD = { left: 1, right: 2, a: 4, start: 8, back: 16 };
-    const STATUS = { running: 1, ended: 2, paused: 4, help: 8, touch: 16, pad: 32 };
-    const TEXT = { helpKeys: 0, helpTouch: 1, helpPad: 2, pausedKeys: 3, pausedTouch: 4, pausedPad: 5, fire: 6, pause: 7, quit: 8, left: 9, right: 10, lang: 11, dir: 12 };
-    const R = { canvas: 0, picture: 4, help: 8, helpForm: 12, left: 13, right: 17, fire: 21, pause: 25, quit: 29, prompt: 33, size: 38 };
-    const HELP_FORMS = ['column', 'line', 'over'];
-    const RESTART = 2;
+    // Numbers shared with the module (quilvarendos-protocol.js, from its headers).
+    const TOUCH = QV.TOUCH;
+    const PAD = QV.PAD;
+    const STATUS = QV.STATUS;
+    const TEXT = QV.TEXT;
+    const R = QV.REGION;
+    const RECT = QV.RECT;
     // The Gamepad API's standard layout.
     const BUTTON = { a: 0, back: 8, start: 9, left: 14, right: 15 };
 
@@ -39,31 +38,19 @@
         return M.UTF8ToString(M._qv_text(id));
     }
 
-    function withText(s, call) {
-        const bytes = new TextEncoder().encode(s);
-        const ptr = M._malloc(bytes.length + 1);
-        M.HEAPU8.set(bytes, ptr);
-        M.HEAPU8[ptr + bytes.length] = 0;
-        try {
-            return call(ptr, bytes.length);
-        } finally {
-            M._free(ptr);
-        }
-    }
-
     // ---- where everything goes ------------------------------------------------------
 
     function place(el, r, at) {
-        el.style.left = r[at] + 'px';
-        el.style.top = r[at + 1] + 'px';
-        el.style.width = r[at + 2] + 'px';
-        el.style.height = r[at + 3] + 'px';
+        el.style.left = r[at + RECT.x] + 'px';
+        el.style.top = r[at + RECT.y] + 'px';
+        el.style.width = r[at + RECT.w] + 'px';
+        el.style.height = r[at + RECT.h] + 'px';
     }
 
     function centre(el, r, at) {
-        el.style.left = r[at] + r[at + 2] / 2 + 'px';
-        el.style.top = r[at + 1] + r[at + 3] / 2 + 'px';
-        el.style.maxWidth = Math.max(0, r[at + 2]) + 'px';
+        el.style.left = r[at + RECT.x] + r[at + RECT.w] / 2 + 'px';
+        el.style.top = r[at + RECT.y] + r[at + RECT.h] / 2 + 'px';
+        el.style.maxWidth = Math.max(0, r[at + RECT.w]) + 'px';
     }
 
     // Before the page measures the canvas: the module says where it goes.
@@ -87,7 +74,7 @@
             promptBox.removeAttribute('style');
         }
         place(help, r, R.help);
-        help.className = HELP_FORMS[r[R.helpForm]] || 'column';
+        help.className = Object.keys(QV.HELP_FORM).find((form) => QV.HELP_FORM[form] === r[R.helpForm]) || 'column';
         centre(mark, r, R.picture);
         shown = -1;
         helpText = null;
@@ -194,7 +181,7 @@
         pad.held = held;
         pad.x = x;
         pad.connected = connected;
-        if (M._qv_pad(held, x, connected, performance.now()) & RESTART) window.quilvarendosPage.start();
+        if (M._qv_pad(held, x, connected, performance.now()) & QV.PAGE.restart) window.quilvarendosPage.start();
     }
 
     // Every animation frame: the gamepads, then what to show.
@@ -211,7 +198,7 @@
     function loaded(mod) {
         M = mod;
         const langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
-        withText(langs.join(','), (ptr, n) => M._qv_language(ptr, n));
+        window.quilvarendosModule.withText(M, langs.join(','), (ptr, n) => M._qv_language(ptr, n));
         const lang = text(TEXT.lang);
         for (const el of [help, mark, promptBox, controls]) {
             el.lang = lang;

@@ -14,6 +14,12 @@ window.createQuilvarendosReplays = function (host) {
 
     const M = () => host.module();
     const text = (ptr) => M().UTF8ToString(ptr);
+    const module = window.quilvarendosModule;
+    const W = QV.WORDS;
+    // The panel's words in the player's language (panel_words.h).
+    const words = (which, ...pieces) => module.words(M(), which, ...pieces);
+    // Why a replay cannot be read, in our words rather than the browser's.
+    const ourReason = (message) => Object.assign(new Error(message), { ours: true });
     let limits = null;
     let lastLink = null;
 
@@ -24,31 +30,54 @@ window.createQuilvarendosReplays = function (host) {
         for (const c of children || []) e.append(c);
         return e;
     }
-    const toggle = el('button', { id: 'games-toggle', type: 'button', textContent: 'games', title: 'Replays and best games' });
-    const saveButton = el('button', { type: 'button', textContent: 'Save .qvr' });
-    const linkButton = el('button', { type: 'button', textContent: 'Copy link' });
-    const openButton = el('button', { type: 'button', textContent: 'Open a replay…' });
+    // Words in the player's language once the module is there (label()).
+    const toggle = el('button', { id: 'games-toggle', type: 'button' });
+    const saveButton = el('button', { type: 'button' });
+    const linkButton = el('button', { type: 'button' });
+    const openButton = el('button', { type: 'button' });
     const fileInput = el('input', { type: 'file', accept: '.qvr,text/plain', hidden: true });
-    const linkText = el('input', { id: 'replay-link-text', type: 'text', readOnly: true, hidden: true, ariaLabel: 'replay link' });
+    const linkText = el('input', { id: 'replay-link-text', type: 'text', readOnly: true, hidden: true });
     const status = el('p', { id: 'replay-status', role: 'status' });
     const bestList = el('div', { id: 'best-list' });
-    const panel = el('aside', { id: 'games', hidden: true, ariaLabel: 'Replays and best games' }, [
-        el('h2', { textContent: 'This game' }),
+    const thisGame = el('h2');
+    const dropHint = el('p', { className: 'hint' });
+    const bestGames = el('h2');
+    const panel = el('aside', { id: 'games', hidden: true }, [
+        thisGame,
         el('div', { className: 'row' }, [saveButton, linkButton]),
         linkText,
         el('div', { className: 'row' }, [openButton, fileInput]),
-        el('p', { className: 'hint', textContent: 'or drop a .qvr file on the page. Escape stops watching.' }),
+        dropHint,
         status,
-        el('h2', { textContent: 'Best games' }),
+        bestGames,
         bestList,
     ]);
-    const note = el('div', { id: 'replay-note', role: 'alert', hidden: true, title: 'click to close' });
+    const note = el('div', { id: 'replay-note', role: 'alert', hidden: true });
     toggle.setAttribute('aria-controls', 'games');
     toggle.setAttribute('aria-expanded', 'false');
     // The button and the note belong to the game (its main landmark); the
     // panel is a landmark of its own beside it.
     (document.querySelector('main') || document.body).append(toggle, note);
     document.body.append(panel);
+
+    // The panel's words, in the player's language.
+    function label() {
+        toggle.textContent = words(W.games);
+        toggle.title = words(W.gamesTitle);
+        panel.ariaLabel = words(W.gamesTitle);
+        saveButton.textContent = words(W.save);
+        linkButton.textContent = words(W.copyLink);
+        openButton.textContent = words(W.openReplay);
+        linkText.ariaLabel = words(W.linkLabel);
+        thisGame.textContent = words(W.thisGame);
+        dropHint.textContent = words(W.dropHint);
+        bestGames.textContent = words(W.bestGames);
+        note.title = words(W.closeHint);
+        for (const e of [toggle, panel, note]) {
+            e.lang = text(M()._qv_text(QV.TEXT.lang));
+            e.dir = text(M()._qv_text(QV.TEXT.dir));
+        }
+    }
 
     function showNote(message) {
         note.textContent = message;
@@ -79,17 +108,8 @@ window.createQuilvarendosReplays = function (host) {
 
     // ---- bytes in and out of the module -----------------------------------------------
 
-    function withBytes(bytes, call) {
-        const ptr = M()._malloc(bytes.length + 1);
-        M().HEAPU8.set(bytes, ptr);
-        try {
-            return call(ptr, bytes.length);
-        } finally {
-            M()._free(ptr);
-        }
-    }
-    const encode = (s) => new TextEncoder().encode(s);
-    const withText = (s, call) => withBytes(encode(s), call);
+    const withBytes = (bytes, call) => module.withBytes(M(), bytes, call);
+    const withText = (s, call) => module.withText(M(), s, call);
 
     function replayBytes() {
         const ptr = M()._qv_replay_text();
@@ -115,7 +135,7 @@ window.createQuilvarendosReplays = function (host) {
     }
 
     function unbase64url(s) {
-        if (!/^[A-Za-z0-9_-]*$/.test(s) || s.length % 4 === 1) throw new Error('it is not base64url');
+        if (!/^[A-Za-z0-9_-]*$/.test(s) || s.length % 4 === 1) throw ourReason(words(W.notBase64));
         const b = atob(s.replace(/-/g, '+').replace(/_/g, '/'));
         const out = new Uint8Array(b.length);
         for (let i = 0; i < b.length; i++) out[i] = b.charCodeAt(i);
@@ -136,7 +156,7 @@ window.createQuilvarendosReplays = function (host) {
     // The compact form a packed replay holds, for the module to unpack;
     // throws with the reason it cannot be read.
     async function inflate(packed) {
-        if (typeof DecompressionStream !== 'function') throw new Error('this browser cannot unpack replay links');
+        if (typeof DecompressionStream !== 'function') throw ourReason(words(W.cannotUnpack));
         const most = limit('maxReplayBytes');
         const reader = new Blob([unbase64url(packed)]).stream().pipeThrough(new DecompressionStream(PACKING)).getReader();
         const parts = [];
@@ -146,12 +166,12 @@ window.createQuilvarendosReplays = function (host) {
                 const { done, value } = await reader.read();
                 if (done) break;
                 size += value.length;
-                if (size > most) throw new Error('it unpacks to more than ' + (most >> 20) + ' MB');
+                if (size > most) throw ourReason(words(W.unpacksTooMuch, limit('maxReplayMegabytes')));
                 parts.push(value);
             }
         } catch (e) {
             reader.cancel().catch(() => {});
-            throw e.message && e.message.startsWith('it ') ? e : new Error('it is damaged or cut short (it does not unpack)');
+            throw e.ours ? e : ourReason(words(W.linkDamaged));
         }
         const out = new Uint8Array(size);
         let at = 0;
@@ -178,16 +198,16 @@ window.createQuilvarendosReplays = function (host) {
     }
 
     async function watchFile(file) {
-        const source = 'replay file ' + file.name;
+        const source = words(W.sourceFile, file.name);
         if (file.size > limit('maxReplayBytes')) {
-            showNote(refuse(source, 'larger than ' + (limit('maxReplayBytes') >> 20) + ' MB'));
+            showNote(refuse(source, words(W.tooLarge, limit('maxReplayMegabytes'))));
             return;
         }
         let bytes;
         try {
             bytes = new Uint8Array(await file.arrayBuffer());
         } catch (e) {
-            showNote(refuse(source, 'it cannot be read: ' + e.message));
+            showNote(refuse(source, words(W.cannotRead, e.message)));
             return;
         }
         watch(bytes, source);
@@ -199,10 +219,10 @@ window.createQuilvarendosReplays = function (host) {
         try {
             bytes = await inflate(packed);
         } catch (e) {
-            showNote(refuse('replay link', e.message));
+            showNote(refuse(words(W.sourceLink), e.message));
             return false;
         }
-        return watch(bytes, 'replay link', true);
+        return watch(bytes, words(W.sourceLink), true);
     }
 
     function linkInUrl() {
@@ -214,20 +234,20 @@ window.createQuilvarendosReplays = function (host) {
 
     function save() {
         const bytes = replayBytes();
-        if (!bytes.length) return say('No game to save yet.');
+        if (!bytes.length) return say(words(W.nothingToSave));
         const a = el('a', { href: URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' })), download: text(M()._qv_replay_name()) });
         document.body.append(a);
         a.click();
         a.remove();
         // The download has its copy by then.
         setTimeout(() => URL.revokeObjectURL(a.href), 60000);
-        say('Saved ' + a.download + ' (' + bytes.length + ' bytes).');
+        say(words(W.saved, a.download, bytes.length));
     }
 
     async function copyLink() {
         const bytes = replayBytes();
-        if (!bytes.length) return say('No game to share yet.');
-        if (typeof CompressionStream !== 'function') return say('This browser cannot make replay links: save the file instead.');
+        if (!bytes.length) return say(words(W.nothingToShare));
+        if (typeof CompressionStream !== 'function') return say(words(W.noLinks));
         const link = window.location.href.replace(/[?#].*$/, '') + LINK_PREFIX + (await pack(bytes));
         const problem = text(M()._qv_link_problem(link.length));
         if (problem) {
@@ -239,17 +259,17 @@ window.createQuilvarendosReplays = function (host) {
         linkText.hidden = false;
         try {
             await navigator.clipboard.writeText(link);
-            say('Link copied: ' + link.length + ' characters.');
+            say(words(W.linkCopied, link.length));
         } catch (e) {
             linkText.select();
-            say('Copy the link below: ' + link.length + ' characters.');
+            say(words(W.copyBelow, link.length));
         }
     }
 
     // ---- the best games (quilvarendos-best.js) ------------------------------------------
 
     const best = window.createQuilvarendosBest({
-        M, text, el, withBytes, withText, pack, inflate, watch, refuse, showNote, say, onClick, bestList,
+        M, text, el, withBytes, withText, words, pack, inflate, watch, refuse, showNote, say, onClick, bestList,
         shown: () => !panel.hidden,
         markFresh: () => toggle.classList.toggle('fresh', panel.hidden),
     });
@@ -261,7 +281,7 @@ window.createQuilvarendosReplays = function (host) {
         setOpen(panel.hidden);
     });
     onClick(saveButton, save);
-    onClick(linkButton, () => copyLink().catch((e) => say('The link could not be made: ' + e.message)));
+    onClick(linkButton, () => copyLink().catch((e) => say(words(W.linkFailed, e.message))));
     onClick(openButton, () => fileInput.click());
     fileInput.addEventListener('change', () => {
         const f = fileInput.files && fileInput.files[0];
@@ -300,9 +320,11 @@ window.createQuilvarendosReplays = function (host) {
     });
 
     return {
-        // The module is ready: plays the link in the URL, if there is one.
-        // Returns whether it took over the start.
+        // The module is ready and knows the player's language: the panel's
+        // words, then the link in the URL, if there is one, plays. Returns
+        // whether it took over the start.
         opened() {
+            label();
             const packed = linkInUrl();
             if (packed === null) return false;
             watchLink(packed).then((ok) => ok || host.showPrompt());

@@ -7,7 +7,8 @@
 
 (function () {
     const STORAGE_KEY = 'quilvarendos-settings';
-    const CUE_SIZE = 3; // event, frame, award (web_sound.cpp)
+    const SOUND = QV.SOUND;
+    const SETTINGS = QV.SETTINGS;
 
     let M = null;
     let audio = null; // the AudioContext, from the first key or tap on
@@ -17,18 +18,6 @@
     const buffers = new Map(); // the live context's sounds, by event and award
     const heard = []; // every cue of the page's games, for the test hook
 
-    function withText(text, call) {
-        const bytes = new TextEncoder().encode(text);
-        const ptr = M._malloc(bytes.length + 1);
-        M.HEAPU8.set(bytes, ptr);
-        M.HEAPU8[ptr + bytes.length] = 0;
-        try {
-            return call(ptr, bytes.length);
-        } finally {
-            M._free(ptr);
-        }
-    }
-
     function readSettings() {
         let kept = '';
         try {
@@ -36,10 +25,10 @@
         } catch (e) {
             kept = ''; // storage refused: the defaults
         }
-        const r = withText(kept, (ptr, n) => M._qv_settings_read(ptr, n));
-        if (r & 4) console.warn('quilvarendos: the kept settings could not be read; using the defaults');
-        muted = (r & 2) !== 0;
-        volume = r >> 3;
+        const r = window.quilvarendosModule.withText(M, kept, (ptr, n) => M._qv_settings_read(ptr, n));
+        if (r & SETTINGS.bad) console.warn('quilvarendos: the kept settings could not be read; using the defaults');
+        muted = (r & SETTINGS.muted) !== 0;
+        volume = Math.floor(r / SETTINGS.volumeScale);
     }
 
     function soundBuffer(ctx, event, award) {
@@ -77,9 +66,10 @@
     function framed() {
         const n = M._qv_sound_take();
         if (n === 0) return;
-        const v = new Int32Array(M.HEAP32.buffer, M._qv_sound_cues(), n * CUE_SIZE);
+        const v = new Int32Array(M.HEAP32.buffer, M._qv_sound_cues(), n * SOUND.size);
         for (let i = 0; i < n; i++) {
-            const cue = { event: v[i * CUE_SIZE], frame: v[i * CUE_SIZE + 1], award: v[i * CUE_SIZE + 2] };
+            const at = i * SOUND.size;
+            const cue = { event: v[at + SOUND.event], frame: v[at + SOUND.frame], award: v[at + SOUND.award] };
             if (heard.length < 100000) heard.push(cue);
             if (audio && !muted) play(audio, gain, cue, audio.currentTime, buffers);
         }

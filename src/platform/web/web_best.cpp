@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "driver/json.h"
 #include "driver/numbers.h"
 #include "gfx/modes.h"
 #include "platform/web/web_link.h"
@@ -14,25 +15,11 @@ namespace {
 
 constexpr size_t MAX_DATE_CHARS = 40; // what is shown of a stored date
 
-void json_string(std::string& out, std::string_view s) {
-    static const char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20 || c >= 0x7F) {
-            // Only ASCII reaches the page from here; anything else is shown
-            // as its byte's value.
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+// What page_best_offer says of a game that does not enter.
+std::string no_offer() {
+    std::string out;
+    JsonWriter(out).object().bool_field("keep", false).end_object();
+    return out;
 }
 
 // Splits "date\nmode\nkind\nscore"; false unless it is exactly that.
@@ -165,21 +152,18 @@ void page_best_add(PageBest& b, int stored, std::string_view fields, std::string
 
 std::string page_best_json(PageBest& b) {
     settle(b);
-    std::string out = "[";
+    std::string out;
+    JsonWriter j(out);
+    j.array();
     int number = 0;
     for (const PageBestEntry& e : b.entries) {
-        out += number++ > 0 ? ",{" : "{";
-        out += "\"stored\": " + std::to_string(e.stored);
-        out += ", \"number\": " + std::to_string(number);
-        out += ", \"heading\": ";
-        json_string(out, heading_of(e));
-        out += e.counts ? ", \"counts\": true" : ", \"counts\": false";
-        out += e.proof.verified ? ", \"verified\": true" : ", \"verified\": false";
-        out += ", \"text\": ";
-        json_string(out, text_of(e));
-        out += '}';
+        j.object().int_field("stored", e.stored).int_field("number", ++number);
+        j.text_field("heading", heading_of(e));
+        j.bool_field("counts", e.counts).bool_field("verified", e.proof.verified);
+        j.text_field("text", text_of(e)).end_object();
     }
-    return out + "]";
+    j.end_array();
+    return out;
 }
 
 bool page_best_candidate(const Driver& d) {
@@ -190,7 +174,7 @@ bool page_best_candidate(const Driver& d) {
 std::string page_best_offer(PageBest& b, const std::string& recording) {
     settle(b);
     const ProvenGame& p = proof_of(b, recording);
-    if (!p.verified) return "{\"keep\": false}";
+    if (!p.verified) return no_offer();
     std::vector<int32_t> scores;
     int drop = -1; // the worst that counts: the last of its list
     for (const PageBestEntry& e : b.entries) {
@@ -198,13 +182,17 @@ std::string page_best_offer(PageBest& b, const std::string& recording) {
         scores.push_back(e.proof.score);
         drop = e.stored;
     }
-    if (!enters_best(p.score, scores)) return "{\"keep\": false}";
+    if (!enters_best(p.score, scores)) return no_offer();
     if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) drop = -1;
-    std::string out = "{\"keep\": true, \"mode\": ";
-    json_string(out, mode_text(p.mode));
-    out += ", \"kind\": ";
-    json_string(out, game_kind_name(p.kind));
-    out += ", \"score\": " + std::to_string(p.score) + ", \"drop\": " + std::to_string(drop) + "}";
+    std::string out;
+    JsonWriter(out)
+        .object()
+        .bool_field("keep", true)
+        .text_field("mode", mode_text(p.mode))
+        .text_field("kind", game_kind_name(p.kind))
+        .int_field("score", p.score)
+        .int_field("drop", drop)
+        .end_object();
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/json.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 
@@ -88,13 +90,28 @@ const char* qv_replay_summary() {
 
 // The bounds the script keeps: {"maxReplayBytes": n, "maxLinkChars": n}.
 const char* qv_replay_limits() {
-    return hand_over("{\"maxReplayBytes\": " + std::to_string(MAX_PAGE_REPLAY_BYTES) +
-                     ", \"maxLinkChars\": " + std::to_string(MAX_LINK_CHARS) + "}");
+    std::string out;
+    JsonWriter(out)
+        .object()
+        .int_field("maxReplayBytes", static_cast<int64_t>(MAX_PAGE_REPLAY_BYTES))
+        .int_field("maxReplayMegabytes", static_cast<int64_t>(MAX_PAGE_REPLAY_BYTES >> 20))
+        .int_field("maxLinkChars", static_cast<int64_t>(MAX_LINK_CHARS))
+        .end_object();
+    return hand_over(out);
+}
+
+// A text of the panel in the player's language (PanelText, panel_words.h),
+// with the NUL-separated pieces `args` (`length` bytes) filled in.
+const char* qv_words(int which, const char* args, int length) {
+    if (which < 0 || which >= static_cast<int>(PanelText::count)) return hand_over(std::string());
+    return hand_over(
+        panel_words(page_words(the_page()), static_cast<PanelText>(which), view_of(args, length)));
 }
 
 // "" when a link of `link_chars` characters may be made, else why not.
 const char* qv_link_problem(int link_chars) {
-    return hand_over(page_link_problem(link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
+    return hand_over(page_link_problem(page_words(the_page()),
+                                       link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
 }
 
 // Reading the best games: cleared, then each stored entry added (its fields

@@ -19,6 +19,7 @@
 #include "driver/view.h"
 #include "gfx/crc.h"
 #include "platform/web/page_words.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
 
 namespace qv {
@@ -177,9 +178,10 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = ended()               ? page_end_prompt(page)
-                : page.driver.started ? std::string()
-                                      : std::string("Press Enter to play.");
+    page.text = ended() ? page_end_prompt(page)
+                : page.driver.started
+                    ? std::string()
+                    : panel_words(page_words(page), PanelText::press_enter_to_play);
     return page.text.c_str();
 }
 

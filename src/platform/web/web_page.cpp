@@ -2,12 +2,10 @@
 
 #include "gfx/crc.h"
 
-#include <charconv>
-
-#include "driver/real_text.h"
+#include "driver/json.h"
 #include "driver/run_end.h"
 #include "gfx/device.h"
-#include "platform/web/page_words.h"
+#include "gfx/modes.h"
 
 namespace qv {
 
@@ -20,47 +18,7 @@ uint32_t rgba_of(const PaletteRgb& palette, uint8_t index) {
 }
 
 void put_rect(std::array<int32_t, VIEW_SIZE>& v, int at, Rect r) {
-    v[at] = r.x;
-    v[at + 1] = r.y;
-    v[at + 2] = r.w;
-    v[at + 3] = r.h;
-}
-
-void put_number(std::string& out, int64_t v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
-// `"name": value, ` for whole numbers, reals (shortest text that reads back
-// the same) and flags.
-void field(std::string& out, const char* name, int64_t v) {
-    out += '"';
-    out += name;
-    out += "\": ";
-    put_number(out, v);
-    out += ", ";
-}
-
-void real_field(std::string& out, const char* name, double v) {
-    out += '"';
-    out += name;
-    out += "\": ";
-    append_real(out, v);
-    out += ", ";
-}
-
-void flag(std::string& out, const char* name, bool v) {
-    out += '"';
-    out += name;
-    out += "\": ";
-    out += v ? "true, " : "false, ";
-}
-
-// Closes an object whose last field ended in ", ".
-void close_object(std::string& out) {
-    if (out.size() >= 2 && out.compare(out.size() - 2, 2, ", ") == 0) out.resize(out.size() - 2);
-    out += '}';
+    qv::put_rect(r, v.data() + at);
 }
 
 Size screen_of(const Game& g) {
@@ -86,24 +44,25 @@ void PageLog::frame(const FrameFacts& facts) {
 }
 
 std::string PageLog::crcs_json() const {
-    std::string out = "[";
-    for (size_t i = 0; i < crcs_.size(); ++i) {
-        if (i > 0) out += ',';
-        put_number(out, crcs_[i]);
-    }
-    return out + "]";
+    std::string out;
+    JsonWriter j(out);
+    j.array();
+    for (const uint32_t crc : crcs_)
+        j.number(crc);
+    j.end_array();
+    return out;
 }
 
 std::string PageLog::keys_json() const {
-    std::string out = "[";
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        out += i > 0 ? ",{" : "{";
-        field(out, "frame", static_cast<int64_t>(keys_[i].frame));
-        flag(out, "extended", keys_[i].key.extended);
-        field(out, "code", keys_[i].key.code);
-        close_object(out);
+    std::string out;
+    JsonWriter j(out);
+    j.array();
+    for (const TimedKey& k : keys_) {
+        j.object().int_field("frame", static_cast<int64_t>(k.frame));
+        j.bool_field("extended", k.key.extended).int_field("code", k.key.code).end_object();
     }
-    return out + "]";
+    j.end_array();
+    return out;
 }
 
 void page_screen_started(Page& p) {
@@ -141,14 +100,14 @@ bool page_take_changes(Page& p) {
     const Size big = {s.w * f.w, s.h * f.h};
     const Rect& pic = p.picture;
     const int steps = pic.w <= 0 || pic.h <= 0 ? 0 : big.w == pic.w && big.h == pic.h ? 1 : 2;
-    v[VIEW_SCREEN] = s.w;
-    v[VIEW_SCREEN + 1] = s.h;
+    v[VIEW_SCREEN + SIZE_W] = s.w;
+    v[VIEW_SCREEN + SIZE_H] = s.h;
     v[VIEW_STEPS] = steps;
     v[VIEW_CLEAR] = p.repaint_all ? 1 : 0;
     put_rect(v, VIEW_PICTURE, pic);
     if (steps == 2) {
-        v[VIEW_ENLARGED] = big.w;
-        v[VIEW_ENLARGED + 1] = big.h;
+        v[VIEW_ENLARGED + SIZE_W] = big.w;
+        v[VIEW_ENLARGED + SIZE_H] = big.h;
     }
     v[VIEW_BANDS] = count;
     const PaletteRgb& palette = palette_rgb(p.opts.palette);
@@ -180,50 +139,45 @@ bool page_take_changes(Page& p) {
     return true;
 }
 
-std::string page_prompt(const Driver& d) {
-    if (d.checker.playback) return page_replay_prompt(d);
-    return page_end_line(english_words(), d.end, d.game ? d.game->frame : 0,
-                         d.game ? d.game->w.SCORE : 0, AgainBy::keys);
-}
-
 std::string page_state_json(const Page& p) {
     const Driver& d = p.driver;
     const bool ready = d.started;
-    std::string out = "{";
-    flag(out, "ready", ready);
-    field(out, "frames", d.game ? static_cast<int64_t>(d.game->frame) : 0);
-    if (!ready) return out + "\"fbCrc\": null, \"ended\": null, \"state\": null}";
+    std::string out;
+    JsonWriter j(out);
+    j.object().bool_field("ready", ready);
+    j.int_field("frames", d.game ? static_cast<int64_t>(d.game->frame) : 0);
+    if (!ready) {
+        j.key("fbCrc").null().key("ended").null().key("state").null().end_object();
+        return out;
+    }
     const Game& g = *d.game;
     const World& w = g.w;
-    field(out, "fbCrc", framebuffer_crc(g.dev));
-    out += "\"ended\": ";
-    out += driver_done(d) ? std::string("\"") + run_end_word(d.end) + "\", " : "null, ";
-    out += "\"state\": {";
-    field(out, "seed", d.setup.seed);
-    out +=
-        "\"mode\": \"" + std::to_string(g.dev.width) + "x" + std::to_string(g.dev.height) + "\", ";
-    field(out, "fps", d.setup.fps);
-    flag(out, "autopilot", w.SELF_GAMING);
-    field(out, "score", w.SCORE);
-    field(out, "level", w.LEVEL);
-    field(out, "lives", w.LIVES_REST);
-    field(out, "enemies", w.ENEMIES_REST);
-    field(out, "bullets", w.BULLETS_NUMBER);
-    real_field(out, "cannonAngle", w.CANNON_ANGLE);
-    field(out, "lastKey", w.KEY1);
-    field(out, "lastScan", w.KEY2);
-    field(out, "keysAccepted", static_cast<int64_t>(p.keys_accepted));
-    field(out, "keysDropped", static_cast<int64_t>(g.kb.dropped));
-    field(out, "keysWaiting", g.kb.count);
-    flag(out, "paused", (page_status(p) & STATUS_PAUSED) != 0);
-    out += "\"picture\": {";
-    field(out, "x", p.picture.x);
-    field(out, "y", p.picture.y);
-    field(out, "width", p.picture.w);
-    field(out, "height", p.picture.h);
-    close_object(out);
-    out += '}';
-    out += '}';
+    j.int_field("fbCrc", framebuffer_crc(g.dev)).key("ended");
+    if (driver_done(d))
+        j.text(run_end_word(d.end));
+    else
+        j.null();
+    j.key("state").object();
+    j.int_field("seed", d.setup.seed);
+    j.text_field("mode", mode_text({g.dev.width, g.dev.height}));
+    j.int_field("fps", d.setup.fps);
+    j.bool_field("autopilot", w.SELF_GAMING);
+    j.int_field("score", w.SCORE);
+    j.int_field("level", w.LEVEL);
+    j.int_field("lives", w.LIVES_REST);
+    j.int_field("enemies", w.ENEMIES_REST);
+    j.int_field("bullets", w.BULLETS_NUMBER);
+    j.real_field("cannonAngle", w.CANNON_ANGLE);
+    j.int_field("lastKey", w.KEY1);
+    j.int_field("lastScan", w.KEY2);
+    j.int_field("keysAccepted", static_cast<int64_t>(p.keys_accepted));
+    j.int_field("keysDropped", static_cast<int64_t>(g.kb.dropped));
+    j.int_field("keysWaiting", g.kb.count);
+    j.bool_field("paused", (page_status(p) & STATUS_PAUSED) != 0);
+    j.key("picture").object();
+    j.int_field("x", p.picture.x).int_field("y", p.picture.y);
+    j.int_field("width", p.picture.w).int_field("height", p.picture.h);
+    j.end_object().end_object().end_object();
     return out;
 }
 

@@ -117,9 +117,6 @@ void page_layout(Page& p, Size canvas);
 // Returns whether there is anything to paint.
 bool page_take_changes(Page& p);
 
-// "Game over. Press Enter to play again." and the like, for an ended run.
-std::string page_prompt(const Driver& d);
-
 // The test hook's state: {"ready", "frames", "fbCrc", "ended", "state": {...}}.
 std::string page_state_json(const Page& p);
 

@@ -1,6 +1,7 @@
 #include "platform/web/web_replays.h"
 
 #include "gfx/modes.h"
+#include "platform/web/panel_words.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 
@@ -10,7 +11,8 @@ bool page_arm_replay(Page& p, std::string text, std::string_view source) {
     auto playback = std::make_shared<ReplayPlayback>();
     std::string error;
     if (text.size() > MAX_PAGE_REPLAY_BYTES) {
-        error = "larger than " + std::to_string(MAX_PAGE_REPLAY_BYTES >> 20) + " MB";
+        error = panel_words(page_words(p), PanelText::too_large,
+                            std::to_string(MAX_PAGE_REPLAY_BYTES >> 20));
     } else {
         // Read once to refuse a bad text before anything starts, then again
         // as it plays, as --replay reads a file.
@@ -39,10 +41,10 @@ bool page_arm_packed_replay(Page& p, std::string_view packed, std::string_view s
 }
 
 void page_refuse_replay(Page& p, std::string_view source, std::string_view reason) {
-    p.message = "quilvarendos: bad ";
-    p.message += source;
-    p.message += ": ";
-    p.message += reason;
+    std::string pieces(source);
+    pieces += '\0';
+    pieces += reason;
+    p.message = panel_words(page_words(p), PanelText::refused, pieces);
 }
 
 void page_replay_setup(Page& p, RunSetup& s, std::vector<FrameSink*>& sinks) {
@@ -83,27 +85,27 @@ std::string page_replay_note(const Page& p) {
     return "quilvarendos: " + d.out_of_sync;
 }
 
-std::string page_replay_prompt(const Driver& d) {
+std::string page_replay_prompt(const PageWords& w, const Driver& d) {
     std::string why;
     if (d.end == RunEnd::replay_out_of_sync)
-        why = "Replay out of sync.";
+        why = panel_words(w, PanelText::replay_out_of_sync);
     else if (d.checker.reached_end_line)
-        why = "Replay played to its end in sync: score " + std::to_string(d.game->w.SCORE) + ".";
+        why = panel_words(w, PanelText::replay_in_sync, std::to_string(d.game->w.SCORE));
     else if (d.end == RunEnd::replay_finished)
-        why = "Replay played to its last line (it has no end line).";
+        why = panel_words(w, PanelText::replay_no_end_line);
     else if (d.end == RunEnd::frame_limit)
-        why = "Replay stopped after " + std::to_string(d.game->frame) + " frames.";
+        why = panel_words(w, PanelText::replay_stopped_after, std::to_string(d.game->frame));
     else
-        why = "Replay stopped.";
-    return why + " Press Enter to play.";
+        why = panel_words(w, PanelText::replay_stopped);
+    return why + " " + panel_words(w, PanelText::press_enter_to_play);
 }
 
-std::string page_link_problem(size_t link_chars) {
+std::string page_link_problem(const PageWords& w, size_t link_chars) {
     if (link_chars <= MAX_LINK_CHARS) return {};
-    const size_t kb = (link_chars + 1023) / 1024;
-    return "This game's link would be " + std::to_string(kb) + " KB, more than the " +
-           std::to_string(MAX_LINK_CHARS / 1024) +
-           " KB a link may hold: save it as a file instead.";
+    std::string sizes = std::to_string((link_chars + 1023) / 1024);
+    sizes += '\0';
+    sizes += std::to_string(MAX_LINK_CHARS / 1024);
+    return panel_words(w, PanelText::link_too_long, sizes);
 }
 
 } // namespace qv

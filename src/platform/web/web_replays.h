@@ -19,6 +19,8 @@
 
 namespace qv {
 
+struct PageWords;
+
 struct Page;
 
 // A replay file or a link's unpacked text larger than this is refused (the
@@ -66,10 +68,10 @@ std::string page_replay_name(const Page& p);
 // game prints it ("quilvarendos: replay out of sync at frame 60: ..."), or "".
 std::string page_replay_note(const Page& p);
 
-// The prompt at the end of a watched replay.
-std::string page_replay_prompt(const Driver& d);
+// The prompt at the end of a watched replay, in the language of `w`.
+std::string page_replay_prompt(const PageWords& w, const Driver& d);
 
 // "" when a link of `link_chars` characters may be made, else why not.
-std::string page_link_problem(size_t link_chars);
+std::string page_link_problem(const PageWords& w, size_t link_chars);
 
 } // namespace qv

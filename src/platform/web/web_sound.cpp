@@ -6,6 +6,7 @@
 #include "driver/settings.h"
 #include "driver/sound_synth.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_sound.h"
 
 using namespace qv;
 
@@ -23,11 +24,13 @@ int qv_sound_take() {
     Page& p = the_page();
     p.cue_numbers.clear();
     for (const SoundCue& c : p.sounds.take()) {
-        p.cue_numbers.push_back(static_cast<int32_t>(c.event));
-        p.cue_numbers.push_back(static_cast<int32_t>(c.frame));
-        p.cue_numbers.push_back(c.award);
+        const size_t at = p.cue_numbers.size();
+        p.cue_numbers.resize(at + CUE_NUMBERS);
+        p.cue_numbers[at + CUE_EVENT] = static_cast<int32_t>(c.event);
+        p.cue_numbers[at + CUE_FRAME] = static_cast<int32_t>(c.frame);
+        p.cue_numbers[at + CUE_AWARD] = c.award;
     }
-    return static_cast<int>(p.cue_numbers.size() / 3);
+    return static_cast<int>(p.cue_numbers.size() / CUE_NUMBERS);
 }
 
 const int32_t* qv_sound_cues() {
@@ -51,14 +54,13 @@ const float* qv_sound_samples() {
     return the_page().sound_samples.data();
 }
 
-// Reads the settings kept in local storage (`length` bytes). Returns
-// 1 | 2 when muted | 4 when the text was bad (the defaults are then used),
-// and the volume times 8.
+// Reads the settings kept in local storage (`length` bytes). Returns the
+// SETTINGS_ bits (web_sound.h) and the volume times SETTINGS_VOLUME_SCALE.
 int qv_settings_read(const char* text, int length) {
     const SettingsRead r = parse_settings(std::string_view(text, static_cast<size_t>(length)));
     page_settings = r.settings;
-    return 1 | (page_settings.muted ? 2 : 0) | (r.problem.empty() ? 0 : 4) |
-           page_settings.volume * 8;
+    return SETTINGS_READ | (page_settings.muted ? SETTINGS_MUTED : 0) |
+           (r.problem.empty() ? 0 : SETTINGS_BAD) | page_settings.volume * SETTINGS_VOLUME_SCALE;
 }
 
 // The settings text to keep, for `muted` and `volume`.
