@@ -7,6 +7,7 @@
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "platform/native/settings_file.h"
+#include "platform/web/page_words.h"
 #include "test_support.h"
 
 namespace qv {
@@ -73,6 +74,17 @@ TEST(Settings, TheCommandLineSetsTheSoundForOneRun) {
     EXPECT_FALSE(parse_command_line({"--volume", "101"}).ok);
     EXPECT_FALSE(parse_command_line({"--mute=1"}).ok);
     EXPECT_FALSE(parse_command_line({}).options.volume.has_value());
+}
+
+TEST(PageAnnouncement, SaysOnlyWhatChangedInThePlayersLanguage) {
+    const Told start{0, 1, 3};
+    EXPECT_EQ(page_announcement(english_words(), {}, start), "Level 1. Lives: 3. Score: 0.");
+    EXPECT_EQ(page_announcement(english_words(), start, start), "");
+    EXPECT_EQ(page_announcement(english_words(), start, {120, 1, 3}), "Score: 120.");
+    EXPECT_EQ(page_announcement(english_words(), start, {0, 1, 2}), "Lives: 2.");
+    EXPECT_EQ(page_announcement(page_words_for("de"), start, {200, 2, 4}),
+              "Level 2. Leben: 4. Punkte: 200.");
+    EXPECT_EQ(page_announcement(page_words_for("he"), start, {0, 1, 2}), "חיים: 2.");
 }
 
 } // namespace
