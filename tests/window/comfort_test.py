@@ -18,8 +18,12 @@ SPACE = 32
 
 
 def sound_env(x, d, **extra):
+    # The disk driver takes a buffer of 1024 samples (21.3 ms) every
+    # SDL_DISKAUDIODELAY ms, by default 21: a little faster than the game
+    # makes them, so the window's lead of silence would run out in a long
+    # test. At 22 it is a little slower and the queue never runs dry.
     env = x.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(d, "audio.raw"),
-                XDG_CONFIG_HOME=os.path.join(d, "config"))
+                SDL_DISKAUDIODELAY="22", XDG_CONFIG_HOME=os.path.join(d, "config"))
     env.update(extra)
     return env
 
