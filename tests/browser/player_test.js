@@ -71,7 +71,7 @@ async function caseFrames(a, browser, server) {
         const trace = h.nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames });
         const { context, page, errors } = await h.newPage(browser);
         await page.goto(`${server.url}index.html?S&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=0`);
-        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, run.frames, 60000);
         const got = await page.evaluate(() => ({ ended: window.quilvarendos.ended(), crcs: window.quilvarendos.crcs(), state: window.quilvarendos.state() }));
         let firstBad = -1;
         for (let k = 0; k <= run.frames; k++)
@@ -106,6 +106,31 @@ async function caseKeys(a, browser, server) {
     const prompt = await page.evaluate(() => document.getElementById('prompt').textContent);
     check(/Game ended with Escape\. Press Enter to play again\./.test(prompt), `${a.browser}: Escape ends the game with the prompt`, prompt);
     await sameAsNative(a, page, seed, mode, a.browser);
+    await context.close();
+}
+
+// R plays the game again from its start with its seed (here the page's own
+// random one, not a new one): with the keys typed after it, frame for frame
+// the native run with that seed.
+async function caseRestart(a, browser, server) {
+    const mode = '640x480';
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 12);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    const before = await state(page);
+    await page.keyboard.press('r');
+    await waitFor(page, (f) => window.quilvarendos.frames() < f && window.quilvarendos.ended() === null, before.frames);
+    const after = await state(page);
+    check(after.seed === before.seed && after.keysAccepted === 0 && after.cannonAngle === 0, `${a.browser}: R starts the game again with its seed`, JSON.stringify({ before, after }));
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await sameAsNative(a, page, before.seed, mode, a.browser + ', restarted');
     await context.close();
 }
 
@@ -439,6 +464,7 @@ async function main() {
         frames: caseFrames,
         keys: caseKeys,
         pause: casePause,
+        restart: caseRestart,
         help: caseHelp,
         gamepad: caseGamepad,
         touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),

@@ -18,15 +18,17 @@ constexpr int LINE_GAP_PX = 4;           // between lines, before scaling
 std::vector<std::string> banner_lines(const TitleFacts& f, bool speed_changed) {
     const std::string score = "Score " + std::to_string(f.score);
     switch (f.state) {
-    case TitleState::paused:
+    case PlayStage::paused:
         return {"PAUSED", std::string("P: go on   Escape: ") + (f.watching ? "stop" : "quit")};
-    case TitleState::game_over:
+    case PlayStage::game_over:
         return {"GAME OVER", score, "Enter: play again   Escape: quit"};
-    case TitleState::replay_finished:
+    case PlayStage::replay_finished:
         return {"REPLAY FINISHED", score, "Enter: watch again   Escape: quit"};
-    case TitleState::stopped: // --frames: the last picture as it is, for a look at it
-    case TitleState::playing:
-    case TitleState::watching:
+    case PlayStage::stopped: // --frames: the last picture as it is, for a look at it
+    case PlayStage::not_started:
+    case PlayStage::left:
+    case PlayStage::playing:
+    case PlayStage::watching:
         break;
     }
     if (!speed_changed) return {};

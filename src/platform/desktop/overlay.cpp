@@ -8,8 +8,7 @@ namespace qv {
 namespace {
 
 void drop_texture(Overlay& o) {
-    if (o.texture) SDL_DestroyTexture(o.texture);
-    o.texture = nullptr;
+    o.texture.reset();
     o.texture_owner = nullptr;
 }
 
@@ -35,10 +34,6 @@ void forget_overlay_texture(Overlay& o) {
     drop_texture(o);
 }
 
-Overlay::~Overlay() {
-    drop_texture(*this);
-}
-
 bool set_overlay_lines(Overlay& o, std::vector<std::string> lines) {
     if (lines == o.lines) return false;
     o.lines = std::move(lines);
@@ -52,17 +47,18 @@ void draw_overlay(Overlay& o, SDL_Renderer* renderer, const Rect& picture) {
     if (!ready(o, picture)) return;
     if (o.texture_owner != renderer) drop_texture(o);
     if (!o.texture) {
-        o.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      o.banner.width, o.banner.height);
+        o.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, o.banner.width,
+                                          o.banner.height));
         if (!o.texture) return;
         o.texture_owner = renderer;
-        SDL_SetTextureBlendMode(o.texture, SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(o.texture, nullptr, o.banner.argb.data(),
+        SDL_SetTextureBlendMode(o.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(o.texture.get(), nullptr, o.banner.argb.data(),
                           o.banner.width * static_cast<int>(sizeof(uint32_t)));
     }
     const Rect at = banner_place(picture, {o.banner.width, o.banner.height});
     const SDL_Rect dst = {at.x, at.y, at.w, at.h};
-    SDL_RenderCopy(renderer, o.texture, nullptr, &dst);
+    SDL_RenderCopy(renderer, o.texture.get(), nullptr, &dst);
 }
 
 void draw_overlay(Overlay& o, SDL_Surface* surface, const Rect& picture,

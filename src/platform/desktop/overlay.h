@@ -10,6 +10,7 @@
 
 #include "driver/view.h"
 #include "platform/desktop/banner.h"
+#include "platform/desktop/sdl_handles.h"
 
 namespace qv {
 
@@ -17,13 +18,8 @@ struct Overlay {
     std::vector<std::string> lines; // none: nothing is drawn
     Banner banner;                  // the lines drawn, at `scale`
     int scale = 0;
-    SDL_Texture* texture = nullptr; // the banner on the renderer
+    TextureHandle texture; // the banner on the renderer (freed before it: declared after it)
     SDL_Renderer* texture_owner = nullptr;
-
-    Overlay() = default;
-    Overlay(const Overlay&) = delete;
-    Overlay& operator=(const Overlay&) = delete;
-    ~Overlay();
 };
 
 // Sets the lines to show; true when they changed (the picture must then be

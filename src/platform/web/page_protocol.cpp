@@ -60,6 +60,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"REGION", "quit", REGION_QUIT},
     {"REGION", "prompt", REGION_PROMPT},
     {"REGION", "touch", REGION_TOUCH},
+    {"REGION", "games", REGION_GAMES},
     {"REGION", "size", REGION_SIZE},
     // How the controls line is laid out: the style sheet's class names.
     {"HELP_FORM", "column", HELP_COLUMN},
@@ -77,6 +78,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAD", "a", PAD_A},
     {"PAD", "start", PAD_START},
     {"PAD", "back", PAD_BACK},
+    {"PAD", "y", PAD_Y},
     // What the page shows besides the picture (qv_status).
     // The sounds' cues and the settings (web_sound.h).
     {"SOUND", "event", CUE_EVENT},
@@ -151,6 +153,8 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "replayStopped", words_number(PanelText::replay_stopped)},
     {"WORDS", "pressEnterToPlay", words_number(PanelText::press_enter_to_play)},
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
+    {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
+    {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
 };
 
 } // namespace
