@@ -30,6 +30,7 @@ void qv_touch(int held, double now_ms);
 int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
 int qv_status();
+int qv_sound_muted();
 const char* qv_hook_crcs();
 int qv_watch(const char* text, int length, const char* source, int source_length);
 }
@@ -126,6 +127,18 @@ TEST(PageInput, APausedGameRunsNoFrameTakesNoKeyAndLosesNone) {
         EXPECT_EQ(read_keys(77) + read_keys(32), 0);
         EXPECT_EQ(state("keysAccepted"), 1);
     }
+}
+
+TEST(PageInput, MMutesTheSoundAndTheGameNeverSeesIt) {
+    PageRun page("?seed=5&fps=12");
+    page.run(200);
+    EXPECT_EQ(qv_sound_muted(), 0);
+    EXPECT_EQ(key("m"), PAGE_KEEP);
+    EXPECT_EQ(qv_sound_muted(), 1);
+    EXPECT_EQ(key("M"), PAGE_KEEP);
+    EXPECT_EQ(qv_sound_muted(), 0);
+    page.run(500);
+    EXPECT_EQ(state("keysAccepted"), 0);
 }
 
 TEST(PageInput, OutOfSightIsTheSamePauseAndEscapeQuitsWhilePaused) {

@@ -76,6 +76,7 @@ constexpr HelpItem KEYS[] = {
     {"Escape", "quit, at once"},
     {"P, Pause", "pause, and go on (in the window)"},
     {"R", "restart: the same game again from its start, with its seed (not while watching)"},
+    {"M", "sound off and on (remembered in the settings file; see --mute)"},
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},

@@ -93,6 +93,22 @@ async function caseSound(a, browser, server) {
     const inTime = cues.filter((c) => (c.frame - first) / fps < seconds);
     check(starts.length >= 10 && bad.length === 0, `${a.browser}: rendered offline, ${starts.length} sounds start exactly at frames with cues (${inTime.length} cues in ${seconds} s)`,
         `off: ${bad.slice(0, 5).join(', ')}`);
+    // M mutes, and the page keeps it for the next visit; M again brings it back.
+    await page.goto(`${server.url}index.html?seed=3&mode=640x200`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    check(!(await page.evaluate(() => window.quilvarendosSound.muted())), `${a.browser}: the sound is on by default`);
+    await page.keyboard.press('m');
+    await waitFor(page, () => window.quilvarendosSound.muted());
+    const kept = await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'));
+    check(/muted=1/.test(kept || ''), `${a.browser}: M mutes and local storage keeps it`, kept);
+    await page.reload();
+    await waitFor(page, () => window.quilvarendos.ready());
+    check(await page.evaluate(() => window.quilvarendosSound.muted()), `${a.browser}: the next visit starts muted`);
+    await page.keyboard.press('M');
+    await waitFor(page, () => !window.quilvarendosSound.muted());
+    check(/muted=0/.test((await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'))) || ''), `${a.browser}: M again brings the sound back, kept`);
+    const keys = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(keys.length === 0, `${a.browser}: the game never saw M`, JSON.stringify(keys));
     check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
     await context.close();
 }

@@ -170,6 +170,37 @@ def case_mute_and_settings(binary):
     check(max(abs(v) for v in bad) == peak, "a bad settings file did not give the defaults")
 
 
+def case_m_mutes_and_is_remembered(binary):
+    """M mutes at once and the settings file keeps it: the next game starts
+    silent; M there brings the sound back, and the file says so."""
+    args = ["--seed", "7", "--mode", "640x200", "--keys", "40:space 44:space", "--frames", "60",
+            "--fps", "12"]
+    with temp_dir() as d, Xvfb() as x:
+        config = os.path.join(d, "config")
+        settings = os.path.join(config, "quilvarendos", "settings")
+        for run, want_muted in [(1, True), (2, False)]:
+            here = os.path.join(d, "run%d" % run)  # each run's own trace and audio
+            os.makedirs(here)
+            game = Game(binary, x, args, here, env=sound_env(x, here, XDG_CONFIG_HOME=config))
+            try:
+                game.window()
+                game.wait_for(lambda f: len(f) > 5, "the first frames")
+                game.key("m")
+                game.wait_for(lambda f: f[-1].get("end") == "frame_limit", "the frame limit")
+                game.key("Escape")
+                check(game.wait_exit() == 0, "Escape did not exit 0")
+                frames = game.frames()
+            finally:
+                game.close()
+            check(not any(f["keys"] for f in frames[1:] if f["frame"] < 40),
+                  "run %d: M reached the game" % run)
+            with open(settings) as f:
+                kept = f.read()
+            check(("muted=1" in kept) == want_muted, "run %d: the settings say %r" % (run, kept))
+            peak = max(abs(v) for v in samples(here))
+            check((peak == 0) == want_muted, "run %d: the peak is %d" % (run, peak))
+
+
 def case_headless_is_silent(binary):
     """The headless game opens no audio at all."""
     with temp_dir() as d:

@@ -44,7 +44,17 @@ struct Session {
     SoundCueSink* sounds = nullptr;
     WindowSound* audio = nullptr;
     uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
+    Settings settings;                 // as the settings file has them
 };
+
+// M was pressed: the sound follows the play, and the settings file keeps it.
+void follow_mute(Session& s) {
+    if (s.audio->muted() == s.play.muted) return;
+    s.audio->set_muted(s.play.muted);
+    s.settings.muted = s.play.muted;
+    if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
+        print_error(e);
+}
 
 // How long the speed just chosen stays over the picture.
 constexpr uint64_t SPEED_SHOWN_MS = 2000;
@@ -101,6 +111,7 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     bool was_hidden = false;
     while (play_running(d) && !p.leave && !signalled(s, d)) {
         show_title(w, s, d);
+        follow_mute(s);
         save_clip_if_asked(s);
         if (p.fps != clock_fps) {
             clock_fps = p.fps;
@@ -158,6 +169,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
         show_title(w, s, r.driver);
+        follow_mute(s);
         save_clip_if_asked(s);
         if (in.redraw && !hidden(w.window.get())) {
             present(w, r.driver.game->dev.pixels, true);
@@ -213,15 +225,16 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     SDL_ShowWindow(w.window.get());
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     SDL_StartTextInput();
+    Session s;
     std::string settings_problem;
-    const Settings settings = load_settings(settings_path(), settings_problem);
+    s.settings = load_settings(settings_path(), settings_problem);
     if (!settings_problem.empty()) print_error(settings_problem);
+    s.play.muted = opts.mute || s.settings.muted;
     WindowSound audio;
     {
         QuietStderr quiet; // the sound libraries' complaints where there is no sound card
-        audio.open(opts.volume.value_or(settings.volume), opts.mute || settings.muted);
+        audio.open(opts.volume.value_or(s.settings.volume), s.play.muted);
     }
-    Session s;
     s.sounds = &sounds;
     s.audio = &audio;
     s.play.host = HostKind::window;

@@ -53,6 +53,7 @@ const PageWords& page_words(const Page& p) {
 std::optional<HostAction> host_action_for_page_key(std::string_view key) {
     if (key == "p" || key == "P" || key == "Pause") return HostAction::toggle_pause;
     if (key == "r" || key == "R") return HostAction::restart;
+    if (key == "m" || key == "M") return HostAction::mute;
     return std::nullopt;
 }
 

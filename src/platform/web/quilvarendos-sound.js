@@ -62,8 +62,23 @@
         gain.connect(audio.destination);
     }
 
+    // M mutes (web_main's play decides): the new state is kept.
+    function followMute() {
+        if (!M) return;
+        const now = M._qv_sound_muted() !== 0;
+        if (now === muted) return;
+        muted = now;
+        const kept = M.UTF8ToString(M._qv_settings_text(muted ? 1 : 0, volume));
+        try {
+            window.localStorage.setItem(STORAGE_KEY, kept);
+        } catch (e) {
+            console.warn('quilvarendos: the settings could not be kept: ' + e);
+        }
+    }
+
     // After each animation frame's frames: their cues sound now.
     function framed() {
+        followMute();
         const n = M._qv_sound_take();
         if (n === 0) return;
         const v = new Int32Array(M.HEAP32.buffer, M._qv_sound_cues(), n * SOUND.size);
@@ -112,6 +127,7 @@
     });
 
     window.addEventListener('keydown', startAudio, true);
+    window.addEventListener('keydown', followMute);
     window.addEventListener('pointerdown', startAudio, true);
     window.quilvarendosPage.add({
         loaded: (mod) => {

@@ -68,11 +68,14 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
-    // A page just opened: nothing held or pressed yet (the language stays).
+    // A page just opened: nothing held or pressed yet (the language and the
+    // kept mute stay).
     const PageWords* words = page.input.words;
     page.input = PageInput{};
     page.input.words = words;
+    const bool muted = page.play.muted;
     page.play = Play{};
+    page.play.muted = muted;
     return 1;
 }
 

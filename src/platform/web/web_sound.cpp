@@ -59,8 +59,14 @@ const float* qv_sound_samples() {
 int qv_settings_read(const char* text, int length) {
     const SettingsRead r = parse_settings(std::string_view(text, static_cast<size_t>(length)));
     page_settings = r.settings;
+    the_page().play.muted = page_settings.muted;
     return SETTINGS_READ | (page_settings.muted ? SETTINGS_MUTED : 0) |
            (r.problem.empty() ? 0 : SETTINGS_BAD) | page_settings.volume * SETTINGS_VOLUME_SCALE;
+}
+
+// Whether the sound is off (M, or the kept settings).
+int qv_sound_muted() {
+    return the_page().play.muted ? 1 : 0;
 }
 
 // The settings text to keep, for `muted` and `volume`.
