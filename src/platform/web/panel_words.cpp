@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "driver/best_games.h"
+
 #include "platform/web/page_words.h"
 
 namespace qv {
@@ -69,6 +71,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "A draw.",
         "The rival's game went out of sync.",
         "Challenge back: this link races your game.",
+        "{1} at {2} fps",
+        "{1} at {2} fps ({3})",
+        "{1} unpaced",
+        "slow",
+        "normal",
+        "fast",
+        "{1}, your games",
+        "{1}, the autopilot's games",
+        "not counted",
+        "{1}  level {2}  {3}",
+        "{1}  (taken over from the autopilot at frame {2})",
+        "player",
+        "autopilot",
+        "pushed out by {1} better games",
+        "the same game as the one of {1}",
+        "scored no points",
+        "not verified: {1}",
     }},
     // Hebrew
     {{
@@ -126,6 +145,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "תיקו.",
         "משחק היריב יצא מסנכרון.",
         "אתגר בחזרה: הקישור הזה מתחרה במשחק שלך.",
+        "{1} ב-{2} תמונות בשנייה",
+        "{1} ב-{2} תמונות בשנייה ({3})",
+        "{1} בלי קצב קבוע",
+        "איטי",
+        "רגיל",
+        "מהיר",
+        "{1}, המשחקים שלך",
+        "{1}, משחקי הטייס האוטומטי",
+        "לא נספרים",
+        "{1}  שלב {2}  {3}",
+        "{1}  (נלקח מהטייס האוטומטי בתמונה {2})",
+        "שחקן",
+        "טייס אוטומטי",
+        "נדחק מהרשימה בידי {1} משחקים טובים יותר",
+        "אותו משחק כמו זה של {1}",
+        "לא צבר נקודות",
+        "לא אומת: {1}",
     }},
     // German
     {{
@@ -186,6 +222,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Unentschieden.",
         "Das Spiel des Gegners ist aus dem Takt geraten.",
         "Zurückfordern: dieser Link tritt gegen dein Spiel an.",
+        "{1} mit {2} fps",
+        "{1} mit {2} fps ({3})",
+        "{1} ohne festen Takt",
+        "langsames Tempo",
+        "normales Tempo",
+        "schnelles Tempo",
+        "{1}, deine Spiele",
+        "{1}, Spiele des Autopiloten",
+        "nicht gezählt",
+        "{1}  Level {2}  {3}",
+        "{1}  (ab Bild {2} vom Autopiloten übernommen)",
+        "Spieler",
+        "Autopilot",
+        "von {1} besseren Spielen verdrängt",
+        "dasselbe Spiel wie das vom {1}",
+        "keine Punkte erzielt",
+        "nicht bestätigt: {1}",
     }},
     // French
     {{
@@ -246,6 +299,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Égalité.",
         "La partie de l’adversaire s’est désynchronisée.",
         "Défiez en retour : ce lien fait jouer contre votre partie.",
+        "{1} à {2} i/s",
+        "{1} à {2} i/s ({3})",
+        "{1} sans cadence fixe",
+        "vitesse lente",
+        "vitesse normale",
+        "vitesse rapide",
+        "{1}, vos parties",
+        "{1}, parties du pilote automatique",
+        "non comptées",
+        "{1}  niveau {2}  {3}",
+        "{1}  (reprise au pilote automatique à l’image {2})",
+        "joueur",
+        "pilote automatique",
+        "évincée par {1} meilleures parties",
+        "la même partie que celle du {1}",
+        "aucun point marqué",
+        "non vérifiée : {1}",
     }},
     // Spanish
     {{
@@ -305,6 +375,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Empate.",
         "La partida del rival se desincronizó.",
         "Desafía de vuelta: este enlace compite contra tu partida.",
+        "{1} a {2} fps",
+        "{1} a {2} fps ({3})",
+        "{1} sin ritmo fijo",
+        "velocidad lenta",
+        "velocidad normal",
+        "velocidad rápida",
+        "{1}, tus partidas",
+        "{1}, partidas del piloto automático",
+        "no contadas",
+        "{1}  nivel {2}  {3}",
+        "{1}  (tomada del piloto automático en el fotograma {2})",
+        "jugador",
+        "piloto automático",
+        "desplazada por {1} partidas mejores",
+        "la misma partida que la del {1}",
+        "no sumó puntos",
+        "no verificada: {1}",
     }},
 }};
 
@@ -332,6 +419,10 @@ std::string panel_words(const PageWords& w, PanelText t, std::string_view args) 
         at += 2;
     }
     return out;
+}
+
+std::string panel_count(const PageWords& w, int n) {
+    return page_words_index(w) == 0 ? count_in_words(n) : std::to_string(n);
 }
 
 } // namespace qv

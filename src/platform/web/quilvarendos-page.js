@@ -151,6 +151,7 @@
         canvas.hidden = false;
         if (replays) replays.started(); // hook: replays and best games
         layout();
+        for (const o of others) if (o.framed) o.framed(); // the start is told too
         if (r & PAGE.ended) {
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
@@ -164,6 +165,7 @@
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
         if (r & PAGE.draw) paint();
         if (replays) replays.frame(); // hook: a race's other game
+        for (const o of others) if (o.framed) o.framed();
         if (r & PAGE.ended) {
             ticking = false;
             showPrompt();
@@ -199,6 +201,11 @@
     }
 
     function onKeyDown(e) {
+        // A button or a field with the focus takes its own keys (Enter,
+        // Space): the keyboard alone can use them. The viewer's timeline
+        // keeps none: the page's keys drive it (quilvarendos-viewer.js).
+        const own = 'button, input:not([type="range"]), select, textarea';
+        if (e.target instanceof Element && e.target.matches(own)) return;
         if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & PAGE.keep) e.preventDefault();
     }
 

@@ -61,7 +61,10 @@ window.createQuilvarendosReplays = function (host) {
     const raceCanvas = el('canvas', { id: 'race-screen' });
     const raceLine = el('p', { id: 'race-line', role: 'status' });
     const raceBox = el('div', { id: 'race', hidden: true }, [raceCanvas, raceLine]);
-    document.body.append(toggle, panel, note, raceBox);
+    // The button, the note and the race belong to the game (its main
+    // landmark); the panel is a landmark of its own beside it.
+    (document.querySelector('main') || document.body).append(toggle, note, raceBox);
+    document.body.append(panel);
 
     // The panel's words, in the player's language.
     function label() {
