@@ -143,3 +143,4 @@ bench-browser:
 	@scripts/deps.sh web
 	tests/browser/setup.sh $(BENCH_DIR)/web
 	node bench/browser/browser_bench.js --web $(BENCH_DIR)/web
+	node bench/browser/viewer_seek_bench.js --web $(BENCH_DIR)/web --native $(BENCH_DIR)/quilvarendos
