@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "driver/best_games.h"
 #include "gfx/modes.h"
 
 namespace qv {
@@ -76,6 +78,7 @@ constexpr HelpItem KEYS[] = {
     {"Escape", "quit, at once"},
     {"P, Pause", "pause, and go on (in the window)"},
     {"R", "restart: the same game again from its start, with its seed (not while watching)"},
+    {"M", "sound off and on (remembered in the settings file; see --mute)"},
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
@@ -84,6 +87,8 @@ constexpr HelpItem KEYS[] = {
      "jump 5 seconds, - and + (or [ and ]) change the speed from 1/4x to 16x, Home and End go "
      "to the first and the last frame; a click on the bar below the picture seeks there"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
+    {"F9", "save the last 30 seconds of play as an animated GIF in the current directory and "
+           "print its name (in the window)"},
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
     {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Y restarts, "
                   "Back quits"},
@@ -111,6 +116,11 @@ constexpr HelpItem OPTIONS[] = {
     {"--no-pause", "keep running when the window loses the focus"},
     {"--show-keys", "show the keys the game takes, and who plays, in a bar below the picture "
                     "(always shown while watching a replay)"},
+    {"--mute", "no sound in the window this time (M mutes and unmutes, and is remembered)"},
+    {"--volume N", "sound volume from 0 to 100 for this run (default: the settings file's, or 70)"},
+    {"--palette NAME",
+     "show the game in exact colours (the default), or in protanopia, deuteranopia, tritanopia "
+     "or high-contrast: colours kept apart for that colour vision (screenshots carry it)"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "
@@ -121,6 +131,11 @@ constexpr HelpItem OPTIONS[] = {
      "race a recorded game: play its seed, mode and pace while it plays along in lockstep, "
      "frame for frame; at the end a second line gives its summary (rival: ...)"},
     {"--scores", "list the best games kept, each proven by replaying it, and exit"},
+    {"--submit FILE.qvr",
+     "send a replay to a world board (with --board URL and --name NAME), which plays it again "
+     "before it ranks, and exit"},
+    {"--board URL", "the world board's address, e.g. http://127.0.0.1:8080"},
+    {"--name NAME", "the name to show on the world board (1 to 16 characters)"},
     {"--clip FILE.gif", "save the game as an animated GIF, 30 frames a second"},
     {"--clip-size WxH",
      "the clip's 4:3 size (default: 640x480, or the next size that keeps every pixel of the "
@@ -131,32 +146,43 @@ constexpr HelpItem OPTIONS[] = {
 
 constexpr HelpItem EXIT_CODES[] = {
     {"0", "the game ended (Escape, game over, the frame limit, the window closed, or SIGINT, "
-          "SIGTERM, SIGHUP or SIGQUIT) and every output was written"},
+          "SIGTERM, SIGHUP or SIGQUIT) and every output was written; --submit: the board took "
+          "the game"},
     {"1", "no graphics display (the one line Graphics Error ...), or an output could not be "
-          "written: one message names it"},
+          "written: one message names it; --submit: no board answered, or it could not take the "
+          "game now"},
     {"2", "a bad option or input file, or two of --replay, --keys @FILE, --trace, --record, "
-          "--screenshot and --clip naming the same file: nothing was started or written"},
+          "--screenshot and --clip naming the same file: nothing was started or written; "
+          "--submit: the board refused the game (it says why)"},
     {"3", "a replay went out of sync"},
     {"4", "a replay played in sync to its last line but has no end line (a recording cut "
           "short)"},
 };
 
 constexpr std::string_view FILES_PROSE =
-    "--trace, --record and --screenshot write - as standard output (the summary line then goes "
-    "to standard error); a device or a pipe is written directly.";
+    "--trace, --record, --screenshot and --clip write - as standard output (the summary line "
+    "then goes to standard error); a device or a pipe is written directly; a folder, or a place "
+    "where no file can be made, is refused before the game starts.";
 
-constexpr HelpItem FILES[] = {
+// How many games a list keeps is said in words, from the one number.
+const std::string BEST_GAMES_TEXT =
+    "the best games played in the window, " + count_in_words(BEST_GAMES_KEPT) +
+    " per mode and speed and apart for the autopilot, each a replay, with the proofs made of "
+    "them (.proofs: remove it to have every entry played again) "
+    "(~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)";
+
+const HelpItem FILES[] = {
     {"NAME-XXXXXX.part",
      "an output file while it is written, beside its NAME; moved into place when it is "
      "complete, so an existing NAME is only ever replaced by a whole new file, and removed if "
      "the run fails. A killed run leaves it behind: a recording there plays as a partial replay"},
     {"quilvarendos-YYYYMMDD-HHMMSS.png", "the screen saved with F12, in the current directory"},
-    {"$XDG_DATA_HOME/quilvarendos/best/",
-     "the best games played in the window, ten per mode and apart for the autopilot, each a "
-     "replay (~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)"},
+    {"quilvarendos-YYYYMMDD-HHMMSS.gif",
+     "the last 30 seconds saved with F9, in the current directory"},
+    {"$XDG_DATA_HOME/quilvarendos/best/", BEST_GAMES_TEXT},
 };
 
-constexpr HelpSection SECTIONS[] = {
+const HelpSection SECTIONS[] = {
     {"", "DESCRIPTION", DESCRIPTION, {}, ""},
     {"Keys", "", "", KEYS, "Every other key is read and ignored."},
     {"Options", "OPTIONS", OPTIONS_PROSE, OPTIONS, "", true},
@@ -164,8 +190,7 @@ constexpr HelpSection SECTIONS[] = {
     {"Output files", "FILES", FILES_PROSE, FILES, ""},
 };
 
-constexpr HelpPage PAGE = {"quilvarendos", "a 16-colour arcade target game", "[S] [options]",
-                           SECTIONS};
+const HelpPage PAGE = {"quilvarendos", "a 16-colour arcade target game", "[S] [options]", SECTIONS};
 
 constexpr size_t HELP_WIDTH = 79;
 constexpr size_t TERM_INDENT = 2;

@@ -91,6 +91,16 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
             return "bad speed '" + std::string(v) + "': expected " + names;
         }
         if (!o.fps_given) o.fps = fps;
+    } else if (name == "--palette") {
+        const std::optional<PaletteName> p = palette_from_word(v);
+        if (!p)
+            return "bad palette '" + std::string(v) + "': expected " + std::string(palette_words());
+        o.palette = *p;
+    } else if (name == "--volume") {
+        int volume = 0;
+        if (!parse_decimal_as(v, 100, volume))
+            return "bad volume '" + std::string(v) + "': expected a whole number from 0 to 100";
+        o.volume = volume;
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--clip") {
@@ -106,16 +116,25 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         o.from_frame = frame;
     } else if (name == "--race") {
         o.race_path = std::string(v);
+    } else if (name == "--submit") {
+        o.submit_path = std::string(v);
+    } else if (name == "--board") {
+        if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+            return "bad board address '" + std::string(v) + "': expected http://... or https://...";
+        o.board_url = std::string(v);
+    } else if (name == "--name") {
+        o.board_name = std::string(v);
     }
     return {};
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode",  "--seed",   "--frames", "--keys", "--trace",     "--screenshot", "--scale", "--fps",
-    "--speed", "--record", "--replay", "--clip", "--clip-size", "--from",       "--race"};
+    "--mode",      "--seed",    "--frames", "--keys",   "--trace",  "--screenshot",
+    "--scale",     "--fps",     "--speed",  "--record", "--replay", "--clip",
+    "--clip-size", "--palette", "--volume", "--submit", "--board",  "--name", "--from", "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
-                                             "--no-pause", "--show-keys", "--scores",
-                                             "--help",     "-h",          "--version"};
+                                             "--no-pause", "--scores",    "--help",
+                                             "-h",         "--version",   "--mute", "--show-keys"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
@@ -123,6 +142,7 @@ void set_flag(Options& o, std::string_view name) {
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
     if (name == "--show-keys") o.show_keys = true;
+    if (name == "--mute") o.mute = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;
@@ -201,13 +221,14 @@ int hex_digit(char c) {
     return -1;
 }
 
-// application/x-www-form-urlencoded: '+' is a space, %XX a byte; a '%'
-// without two hex digits stays as it is.
-std::string url_decode(std::string_view s) {
+// application/x-www-form-urlencoded: '+' is a space (unless `plus_is_space`
+// is false: the text as a message quotes it), %XX a byte; a '%' without two
+// hex digits stays as it is.
+std::string url_decode(std::string_view s, bool plus_is_space = true) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
+        if (s[i] == '+' && plus_is_space) {
             out += ' ';
         } else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
                    hex_digit(s[i + 2]) >= 0) {
@@ -289,11 +310,16 @@ ParseResult parse_page_query(std::string_view query) {
                 return failed_on("bad showkeys '" + value + "': expected 1 (on) or 0 (off)", value);
             o.show_keys = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
-                   name == "speed") {
+                   name == "speed" || name == "palette") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);
-                return failed_on(std::move(error), value);
+                // Quoted with its '+' as typed: "+5" was written, not " 5".
+                const std::string typed = url_decode(
+                    eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), false);
+                if (const size_t at = error.find("'" + value + "'"); at != std::string::npos)
+                    error.replace(at + 1, value.size(), typed);
+                return failed_on(std::move(error), typed);
             }
         }
         // Other parameters are not ours and are ignored.

@@ -52,6 +52,7 @@ struct Play {
     bool leave = false;             // the host closes (a window: the player has left)
     NextGame next = NextGame::none; // a game the host is to start
     Viewer* viewer = nullptr;       // a replay watched with the viewer's controls
+    bool muted = false;             // no sound (M; the host starts it from its settings)
 };
 
 inline bool play_watching(const Driver& d) {

@@ -111,6 +111,9 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_r, KMOD_NONE, HostAction::restart},
         {SDLK_r, KMOD_LSHIFT, HostAction::restart},
         {SDLK_r, KMOD_LCTRL, std::nullopt},
+        {SDLK_m, KMOD_NONE, HostAction::mute},
+        {SDLK_m, KMOD_LSHIFT, HostAction::mute},
+        {SDLK_m, KMOD_LCTRL, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host_action_for_key(c.key, c.mods), c.action)
@@ -314,6 +317,7 @@ TEST(DesktopPacing, VsyncOnlyWithARefreshRateFastEnough) {
     const Case cases[] = {
         {0, 60, false},                  // a virtual X server reports none
         {60, 60, true},  {59, 60, true}, // 59.94 Hz panels report 59
+        {58, 60, false},                 // two frames a second short: too slow
         {50, 60, false},                 // vsync would slow the game down
         {144, 60, true}, {60, 0, false}, // back to back: nothing to wait for
     };

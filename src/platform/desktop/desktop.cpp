@@ -10,11 +10,15 @@
 #include "driver/key_display.h"
 #include "driver/pacing.h"
 #include "driver/viewer.h"
+#include "driver/sound_cues.h"
+#include "platform/desktop/audio.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
 #include "platform/desktop/title.h"
 #include "platform/desktop/video.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/native/console.h"
+#include "platform/native/settings_file.h"
 #include "platform/native/signals.h"
 
 namespace qv {
@@ -43,6 +47,10 @@ struct Session {
     // shows its keys with --show-keys.
     std::unique_ptr<Viewer> viewer;
     KeyDisplay keys;
+    SoundCueSink* sounds = nullptr;
+    WindowSound* audio = nullptr;
+    uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
+    Settings settings;                 // as the settings file has them
 };
 
 // The run just started: a replay is taken over by the viewer (reading its
@@ -91,6 +99,18 @@ void update_bar(Window& w, Session& s, const Driver& d) {
     b.keys = key_display_text(k, static_cast<uint64_t>(fps > 1 ? fps / 2 : 1));
 }
 
+// M was pressed: the sound follows the play, and the settings file keeps it.
+void follow_mute(Session& s) {
+    if (s.audio->muted() == s.play.muted) return;
+    s.audio->set_muted(s.play.muted);
+    s.settings.muted = s.play.muted;
+    if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
+        print_error(e);
+}
+
+// How long the speed just chosen stays over the picture.
+constexpr uint64_t SPEED_SHOWN_MS = 2000;
+
 // The ring starts afresh with each game and each change of pace, so that
 // a clip keeps time.
 void start_ring(Session& s, const Driver& d) {
@@ -120,6 +140,8 @@ void show_title(Window& w, Session& s, const Driver& d) {
         f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
                    std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
                    (s.viewer->playing ? "" : ", paused");
+    const bool speed_changed = SDL_GetTicks64() < s.speed_shown_until_ms;
+    if (set_overlay_lines(w.overlay, banner_lines(f, speed_changed))) s.in.redraw = true;
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
@@ -155,9 +177,13 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     bool was_hidden = false;
     while (play_running(d) && !p.leave && !signalled(s, d)) {
         show_title(w, s, d);
+        follow_mute(s);
         save_clip_if_asked(s);
+        // A replay says the speed it was made at: a game played at another is not kept.
+        r.pace_changed = r.pace_changed || (!play_watching(d) && p.fps != r.setup.fps);
         if (p.fps != clock_fps) {
             clock_fps = p.fps;
+            s.speed_shown_until_ms = SDL_GetTicks64() + SPEED_SHOWN_MS;
             clock = make_frame_clock(tps, clock_fps, SDL_GetPerformanceCounter());
             start_ring(s, d);
         }
@@ -199,6 +225,8 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         else
             driver_step(d);
         if (r.race) race_follow(*r.race, d.game->frame);
+        s.audio->frame(s.sounds->take(), p.fps);
+        if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         update_bar(w, s, d);
@@ -220,6 +248,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver) &&
            !play_running(r.driver)) {
         show_title(w, s, r.driver);
+        follow_mute(s);
         save_clip_if_asked(s);
         seek_to_click(in, s);
         if (s.viewer) in.redraw = true; // the bar, and a frame sought at the end
@@ -243,14 +272,11 @@ void add_outcome(Outcome& all, const Outcome& game) {
 
 // The options of a game after the first: the same game (a new seed unless
 // --seed, or the seed of the game restarted), without the outputs, which
-// hold the first game.
+// hold the first game (run.h).
 Options options_again(Options o, NextGame next, uint32_t seed) {
     if (next == NextGame::same_seed) o.seed = seed;
-    o.trace_path.reset();
-    o.record_path.reset();
-    o.screenshot_path.reset();
     o.from_frame.reset(); // a replay watched again starts at its start
-    return o;
+    return options_for_another_game(o);
 }
 
 } // namespace
@@ -260,6 +286,8 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     auto r = std::make_unique<NativeRun>();
     r->keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(*r, opts, out)) return out;
+    SoundCueSink sounds;
+    r->host_sinks = {&sounds};
 
     SdlLifetime sdl;
     Window w;
@@ -275,13 +303,27 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     Session s;
     attach_viewer(s, *r, w);
     // --from: the frames before it run, and are checked, unseen.
-    if (opts.from_frame && s.viewer) viewer_seek(*s.viewer, *opts.from_frame);
+    if (opts.from_frame && s.viewer) {
+        viewer_seek(*s.viewer, *opts.from_frame);
+        sounds.take(); // the sounds of the frames unseen are not played
+    }
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window.get());
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     if (w.with_bar && !opts.fullscreen) grow_for_bar(w);
     SDL_StartTextInput();
+    std::string settings_problem;
+    s.settings = load_settings(settings_path(), settings_problem);
+    if (!settings_problem.empty()) print_error(settings_problem);
+    s.play.muted = opts.mute || s.settings.muted;
+    WindowSound audio;
+    {
+        QuietStderr quiet; // the sound libraries' complaints where there is no sound card
+        audio.open(opts.volume.value_or(s.settings.volume), s.play.muted);
+    }
+    s.sounds = &sounds;
+    s.audio = &audio;
     s.play.host = HostKind::window;
     s.play.fps = r->setup.fps;
     play_started(s.play, r->driver);
@@ -305,6 +347,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         if (next == NextGame::none || s.play.leave) break;
         auto again = std::make_unique<NativeRun>();
         again->keep_best = true;
+        again->host_sinks = {&sounds};
         Outcome started;
         const bool ok = prepare_run(*again, options_again(opts, next, r->setup.seed), started) &&
                         start_run(*again, DisplayFacts{}, started);

@@ -10,6 +10,7 @@
 #include "platform/native/console.h"
 #include "platform/native/headless.h"
 #include "platform/native/signals.h"
+#include "platform/native/submit.h"
 
 int main(int argc, char** argv) {
     qv::ensure_standard_descriptors();
@@ -27,10 +28,16 @@ int main(int argc, char** argv) {
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
     if (opts.scores) {
-        const std::string dir = qv::best_games_dir();
-        const std::string text = qv::format_best_games(qv::read_best_games(dir));
+        std::vector<qv::StoredGame> games;
+        std::string error;
+        if (!qv::read_best_games(qv::best_games_dir(), games, error)) {
+            qv::print_error(error);
+            return qv::EXIT_FAILED;
+        }
+        const std::string text = qv::format_best_games(games);
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
+    if (opts.submit_path) return qv::submit_to_board(opts);
     qv::install_stop_signals();
     const qv::Outcome out = opts.headless ? qv::run_headless(opts) : qv::run_desktop(opts);
     if (!out.graphics_error.empty()) qv::print_line(qv::printable(out.graphics_error), true);

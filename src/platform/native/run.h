@@ -41,14 +41,23 @@ struct NativeRun {
     // A game played in the window is recorded in memory too, and kept among
     // the best games if it is one (see best_store.h).
     bool keep_best = false;
+    // The speed was changed while the game was played: its replay, which
+    // says the speed it started at, claims too little, so it is not kept.
+    bool pace_changed = false;
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
+    std::vector<FrameSink*> host_sinks; // the front end's own (the window's sounds)
     Driver driver;
     std::string replay_file; // --replay: the file it plays (a kept game's found by its number)
     // --race: the recorded game played beside, frame for frame (race_follow).
     std::shared_ptr<ReplayPlayback> race_playback; // until the run starts
     std::unique_ptr<Race> race;
 };
+
+// The options of a game after the first in one program (the window's "play
+// again"): the same game (a new seed unless --seed), without the outputs,
+// which hold the first game: trace, recording, screenshot and clip.
+Options options_for_another_game(Options o);
 
 // Checks the options against each other and reads the inputs (replay file,
 // key file) into r.setup. Nothing is written. Returns false with the problem

@@ -11,8 +11,8 @@ namespace qv {
 
 namespace {
 
-uint32_t rgba_of(uint8_t index) {
-    const uint32_t c = PALETTE_RGB[index & 15];
+uint32_t rgba_of(const PaletteRgb& palette, uint8_t index) {
+    const uint32_t c = palette[index & 15];
     const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
     return 0xFF000000u | (b << 16) | (g << 8) | r;
 }
@@ -34,13 +34,13 @@ void PageLog::reset(bool log_crcs) {
 }
 
 void PageLog::started(const RunSetup&, const FrameFacts& facts) {
-    if (log_crcs_) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 void PageLog::frame(const FrameFacts& facts) {
     for (int i = 0; i < facts.key_count && keys_.size() < MAX_KEYS; ++i)
         keys_.push_back({facts.game.frame, facts.keys[i]});
-    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 std::string PageLog::crcs_json() const {
@@ -69,7 +69,7 @@ void page_screen_started(Page& p) {
     const Size s = screen_of(*p.driver.game);
     const size_t n = static_cast<size_t>(s.w) * static_cast<size_t>(s.h);
     p.shown.assign(n, 0);
-    p.rgba.assign(n, rgba_of(0));
+    p.rgba.assign(n, rgba_of(palette_rgb(p.opts.palette), 0));
     page_layout(p, p.canvas);
 }
 
@@ -110,13 +110,14 @@ bool page_take_changes(Page& p) {
         v[VIEW_ENLARGED + SIZE_H] = big.h;
     }
     v[VIEW_BANDS] = count;
+    const PaletteRgb& palette = palette_rgb(p.opts.palette);
     for (int i = 0; i < count; ++i) {
         const Rect& c = bands[i];
         for (int y = c.y; y < c.y + c.h; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(s.w);
             for (size_t k = row + c.x; k < row + c.x + c.w; ++k) {
                 p.shown[k] = dev.pixels[k];
-                p.rgba[k] = rgba_of(dev.pixels[k]);
+                p.rgba[k] = rgba_of(palette, dev.pixels[k]);
             }
         }
         const int at = VIEW_BAND + i * VIEW_BAND_SIZE;
@@ -151,7 +152,7 @@ std::string page_state_json(const Page& p) {
     }
     const Game& g = *d.game;
     const World& w = g.w;
-    j.int_field("fbCrc", framebuffer_crc(g.dev)).key("ended");
+    j.int_field("fbCrc", screen_crc(g.dev)).key("ended");
     if (driver_done(d))
         j.text(run_end_word(d.end));
     else

@@ -13,10 +13,12 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/play.h"
+#include "driver/sound_cues.h"
 #include "driver/view.h"
 #include "driver/viewer.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
+#include "platform/web/page_words.h"
 #include "platform/web/web_best.h"
 #include "platform/web/web_replays.h"
 
@@ -100,6 +102,12 @@ struct Page {
     Viewer viewer;       // a replay watched (web_viewer.h)
     bool viewing = false;
     KeyDisplay keys; // the keys of a game played, shown with showkeys=1
+    SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
+    std::vector<int32_t> cue_numbers;
+    std::vector<float> sound_samples;
+    Told told;               // what the page last read aloud (web_announce.cpp)
+    uint64_t told_frame = 0; // ... at this frame of its game
+    bool told_end = false;
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
