@@ -9,8 +9,8 @@
 
 #include "driver/key_display.h"
 #include "driver/pacing.h"
-#include "driver/viewer.h"
 #include "driver/sound_cues.h"
+#include "driver/viewer.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"

@@ -61,7 +61,7 @@ struct Window {
     std::vector<uint32_t> bar_pixels;
     TextureHandle bar_texture;
     Size bar_texture_size;
-    Overlay overlay;               // what the window says over the picture
+    Overlay overlay; // what the window says over the picture
 };
 
 // Shuts SDL down last, after the window is gone.

@@ -6,8 +6,8 @@
 #include "platform/web/panel_words.h"
 #include "platform/web/viewer_words.h"
 #include "platform/web/web_page.h"
-#include "platform/web/web_viewer.h"
 #include "platform/web/web_sound.h"
+#include "platform/web/web_viewer.h"
 
 namespace qv {
 

@@ -101,7 +101,7 @@ struct Page {
     std::string packed;  // the last replay packed for the page (web_link.h)
     Viewer viewer;       // a replay watched (web_viewer.h)
     bool viewing = false;
-    KeyDisplay keys; // the keys of a game played, shown with showkeys=1
+    KeyDisplay keys;     // the keys of a game played, shown with showkeys=1
     SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
     std::vector<int32_t> cue_numbers;
     std::vector<float> sound_samples;
