@@ -135,12 +135,13 @@ BENCH_DIR ?= build-bench
 bench-build:
 	@scripts/deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_draw qv_bench_startup \
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_viewer qv_bench_draw qv_bench_startup \
 		qv_window_bench qv_window_floor qv_bench_board quilvarendos-board
 
 bench: bench-build
 	$(BENCH_DIR)/bench/qv_bench_engine
 	$(BENCH_DIR)/bench/qv_bench_driver
+	$(BENCH_DIR)/bench/qv_bench_viewer
 	$(BENCH_DIR)/bench/qv_bench_draw
 	$(BENCH_DIR)/bench/qv_bench_startup
 	$(BENCH_DIR)/bench/qv_bench_board
@@ -154,3 +155,4 @@ bench-browser:
 	@scripts/deps.sh web
 	tests/browser/setup.sh $(BENCH_DIR)/web
 	node bench/browser/browser_bench.js --web $(BENCH_DIR)/web
+	node bench/browser/viewer_seek_bench.js --web $(BENCH_DIR)/web --native $(BENCH_DIR)/quilvarendos
