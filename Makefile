@@ -137,8 +137,12 @@ bench: bench-build
 	$(MAKE) --no-print-directory bench-browser
 
 # Renderer CPU of the page at 60 fps against a page that only puts and draws
-# one 640x480 picture per animation frame (bench/browser/floor.html).
-bench-browser:
+# one 640x480 picture per animation frame (bench/browser/floor.html); and
+# kept games proved by the page in Chromium and Firefox beside the native
+# proofs (bench/browser/proof_bench.js).
+bench-browser: bench-build
 	@scripts/deps.sh web
 	tests/browser/setup.sh $(BENCH_DIR)/web
 	node bench/browser/browser_bench.js --web $(BENCH_DIR)/web
+	node bench/browser/proof_bench.js --web $(BENCH_DIR)/web --native $(BENCH_DIR)/quilvarendos \
+		--driver-bench $(BENCH_DIR)/bench/qv_bench_driver
