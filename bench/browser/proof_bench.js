@@ -5,7 +5,9 @@
 // are put in the page's stored list of best games; the games panel is opened
 // and the time until the checked list is shown is taken (the page proves its
 // kept games a slice a task, on its one thread). Each round loads a fresh
-// page in each browser and runs the native proofs of the same games
+// page in each browser, which first proves eight other games the same way
+// (seeds 11 to 18: the browser compiles the module's hot code fully only
+// after a while), and runs the native proofs of the same games
 // (qv_bench_driver's kept games proved), taking turns; the medians of the
 // rounds give games proved per second per core and the page's ratio to the
 // native figure. A game the autopilot loses sooner counts its frames: games
@@ -22,6 +24,7 @@ const { spawnSync } = require('child_process');
 const h = require('../../tests/browser/harness');
 
 const SEEDS = [1, 2, 3, 4, 5, 6, 7, 8];
+const WARM_UP_SEEDS = [11, 12, 13, 14, 15, 16, 17, 18];
 const PROOF_FRAMES = 3600;
 const STORE_KEY = 'quilvarendos-best-games';
 
@@ -41,10 +44,10 @@ function parseArgs(argv) {
 }
 
 // The seeds' games recorded by the native game: {seed, frames, score, text}.
-function recordGames(native) {
+function recordGames(native, seeds) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv_proof_bench.'));
     try {
-        return SEEDS.map((seed) => {
+        return seeds.map((seed) => {
             const file = path.join(dir, `seed${seed}.qvr`);
             const args = ['S', '--headless', '--mode', '640x480', '--seed', String(seed), '--frames', String(PROOF_FRAMES), '--speed', 'normal', '--record', file];
             const r = spawnSync(native, args, { encoding: 'utf8' });
@@ -81,33 +84,42 @@ async function packGames(page, games) {
     }, games);
 }
 
-// Milliseconds from opening the games panel of a fresh page holding `entries`
-// to the checked list shown, and how many of its games were verified.
-async function provePage(browser, server, entries) {
+// Milliseconds from opening the games panel of `page` holding `stored` to
+// the checked list shown, and how many of its games were verified.
+function openList(page, stored) {
+    return page.evaluate(
+        (key, games) => {
+            const toggle = document.getElementById('games-toggle');
+            if (document.body.classList.contains('games-open')) toggle.click(); // closes it
+            localStorage.setItem(key, JSON.stringify({ format: 1, games }));
+            return new Promise((resolve) => {
+                const before = window.quilvarendosReplays.listed();
+                let t0 = 0;
+                const watcher = new MutationObserver(() => {
+                    if (window.quilvarendosReplays.listed() === before) return;
+                    const ms = performance.now() - t0;
+                    watcher.disconnect();
+                    resolve({ ms, verified: window.quilvarendosReplays.bestGames().filter((r) => r.verified).length });
+                });
+                watcher.observe(document.getElementById('best-list'), { childList: true });
+                t0 = performance.now();
+                toggle.click();
+            });
+        },
+        STORE_KEY,
+        stored,
+    );
+}
+
+// A fresh page proves the warm-up games (so that the browser has compiled
+// the module's proving code fully), then the measured ones.
+async function provePage(browser, server, warmUp, measured) {
     const { context, page } = await h.newPage(browser);
     try {
         await page.goto(server.url + 'index.html');
         await h.waitFor(page, () => window.quilvarendos.ready(), null, 30000);
-        return await page.evaluate(
-            (key, stored) => {
-                localStorage.setItem(key, JSON.stringify({ format: 1, games: stored }));
-                return new Promise((resolve) => {
-                    const before = window.quilvarendosReplays.listed();
-                    let t0 = 0;
-                    const watcher = new MutationObserver(() => {
-                        if (window.quilvarendosReplays.listed() === before) return;
-                        const ms = performance.now() - t0;
-                        watcher.disconnect();
-                        resolve({ ms, verified: window.quilvarendosReplays.bestGames().filter((r) => r.verified).length });
-                    });
-                    watcher.observe(document.getElementById('best-list'), { childList: true });
-                    t0 = performance.now();
-                    document.getElementById('games-toggle').click();
-                });
-            },
-            STORE_KEY,
-            entries,
-        );
+        await openList(page, warmUp);
+        return await openList(page, measured);
     } finally {
         await context.close();
     }
@@ -129,26 +141,25 @@ const median = (xs) => {
 
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const games = recordGames(a.native);
+    const games = recordGames(a.native, SEEDS);
+    const warmUpGames = recordGames(a.native, WARM_UP_SEEDS);
     const fiveMinuteGames = games.reduce((n, g) => n + g.frames, 0) / PROOF_FRAMES;
     const server = await h.startServer(a.web);
     const rates = { native: [] };
     const browsers = {};
     try {
-        let entries = null;
         for (const name of a.browsers) {
             browsers[name] = await h.launch(name);
             rates[name] = [];
         }
+        const { context, page } = await h.newPage(browsers[a.browsers[0]]);
+        await page.goto(server.url + 'index.html');
+        const entries = await packGames(page, games);
+        const warmUp = await packGames(page, warmUpGames);
+        await context.close();
         for (let round = 0; round < a.rounds; round++) {
             for (const name of a.browsers) {
-                if (!entries) {
-                    const { context, page } = await h.newPage(browsers[name]);
-                    await page.goto(server.url + 'index.html');
-                    entries = await packGames(page, games);
-                    await context.close();
-                }
-                const r = await provePage(browsers[name], server, entries);
+                const r = await provePage(browsers[name], server, warmUp, entries);
                 if (r.verified !== games.length) throw new Error(`${name}: ${r.verified} of ${games.length} kept games verified`);
                 rates[name].push(fiveMinuteGames / (r.ms / 1000));
             }
