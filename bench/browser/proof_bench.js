@@ -22,6 +22,7 @@ const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
 const h = require('../../tests/browser/harness');
+const { orPageError } = require('../../tests/browser/common');
 
 const SEEDS = [1, 2, 3, 4, 5, 6, 7, 8];
 const WARM_UP_SEEDS = [11, 12, 13, 14, 15, 16, 17, 18];
@@ -111,6 +112,16 @@ function openList(page, stored) {
     );
 }
 
+// `wait`, failing on the page's first error or after a minute (a list
+// that cannot be read is never shown).
+function within(page, wait) {
+    let timer;
+    const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the checked list was not shown within a minute')), 60000);
+    });
+    return Promise.race([orPageError(page, wait), late]).finally(() => clearTimeout(timer));
+}
+
 // A fresh page proves the warm-up games (so that the browser has compiled
 // the module's proving code fully), then the measured ones.
 async function provePage(browser, server, warmUp, measured) {
@@ -118,8 +129,8 @@ async function provePage(browser, server, warmUp, measured) {
     try {
         await page.goto(server.url + 'index.html');
         await h.waitFor(page, () => window.quilvarendos.ready(), null, 30000);
-        await openList(page, warmUp);
-        return await openList(page, measured);
+        await within(page, openList(page, warmUp));
+        return await within(page, openList(page, measured));
     } finally {
         await context.close();
     }
