@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -48,18 +49,25 @@ std::string five_minute_replay(qv::Mode mode) {
     return text.text();
 }
 
-std::map<std::string, std::vector<double>> seek_ms; // by mode, every round's
+std::map<std::string, std::vector<double>> seek_ms;      // by mode, every round's
+std::map<std::string, std::vector<double>> step_back_ms; // a frame back from the end
+std::map<std::string, std::vector<double>> again_ms;     // from frame 0 to the last again
 
+// The first seek to the last frame, nothing kept yet: a fresh viewer each
+// time, so every frame runs. Then, apart from the table's time, the seeks the
+// viewer's checkpoints serve: one frame back from the end, and from frame 0 to
+// the last again.
 void BM_SeekToLast(benchmark::State& state, qv::Mode mode) {
     const std::string text = five_minute_replay(mode);
-    qv::Viewer v;
-    std::string error;
     const qv::ReplayLinesOpener open = [&](std::string&) -> std::unique_ptr<qv::LineSource> {
         return std::make_unique<qv::StringLineSource>(text);
     };
-    if (!qv::viewer_open(v, open, qv::DisplayFacts{}, error)) std::exit(1);
+    std::string error;
     for (auto _ : state) {
-        if (!qv::viewer_seek(v, 0) || !qv::viewer_seek(v, v.last_frame)) std::exit(1);
+        qv::Viewer v;
+        if (!qv::viewer_open(v, open, qv::DisplayFacts{}, error) ||
+            !qv::viewer_seek(v, v.last_frame))
+            std::exit(1);
         benchmark::DoNotOptimize(v.driver->game->dev.pixels.data());
     }
     const std::string label = std::to_string(mode.width) + "x" + std::to_string(mode.height);
@@ -67,6 +75,29 @@ void BM_SeekToLast(benchmark::State& state, qv::Mode mode) {
     state.counters["seek_ms"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    qv::Viewer v;
+    if (!qv::viewer_open(v, open, qv::DisplayFacts{}, error) || !qv::viewer_seek(v, v.last_frame))
+        std::exit(1);
+    const auto timed = [&](auto&& seek) {
+        std::vector<double> ms;
+        for (int i = 0; i < 9; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            seek();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    step_back_ms[label].push_back(timed([&] {
+        qv::viewer_seek(v, v.last_frame);
+        qv::viewer_step(v, -1);
+    }));
+    again_ms[label].push_back(timed([&] {
+        qv::viewer_seek(v, 0);
+        qv::viewer_seek(v, v.last_frame);
+    }));
 }
 
 class SeekReporter : public benchmark::ConsoleReporter {
@@ -96,14 +127,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     const double frame_ms = 1000.0 / qv::DEFAULT_FPS;
-    for (auto& [label, ms] : seek_ms) {
+    const auto median_of = [](std::vector<double> ms) {
         std::sort(ms.begin(), ms.end());
-        const double median =
-            ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-        std::printf("seek to the last frame of a five-minute replay, %s / one frame at the normal "
-                    "speed: %.2f (target < 1; median %.1f ms, a frame %.1f ms)\n",
-                    label.c_str(), median / frame_ms, median, frame_ms);
-    }
+        return ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    };
+    const std::pair<const char*, const std::map<std::string, std::vector<double>>*> kinds[3] = {
+        {"the first seek to the last frame (every frame runs)", &seek_ms},
+        {"one frame back from the last (from a checkpoint)", &step_back_ms},
+        {"from frame 0 to the last again (from a checkpoint)", &again_ms}};
+    for (const auto& [what, all] : kinds)
+        for (const auto& [label, ms] : *all) {
+            const double median = median_of(ms);
+            std::printf("five-minute replay, %s, %s / one frame at the normal speed: %.2f (target "
+                        "< 1; median %.1f ms, a frame %.1f ms)\n",
+                        label.c_str(), what, median / frame_ms, median, frame_ms);
+        }
     benchmark::Shutdown();
     return 0;
 }

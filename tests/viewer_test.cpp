@@ -77,6 +77,7 @@ TEST(Viewer, ASeekLandsOnTheFrameAStraightPlaybackShows) {
         };
         const Target table[] = {
             {"the last frame", last},
+            {"one back from the last", last - 1},
             {"frame 0", 0},
             {"inside an explosion", straight.in_explosion},
             {"frame 1", 1},
@@ -103,6 +104,28 @@ TEST(Viewer, ASeekLandsOnTheFrameAStraightPlaybackShows) {
 
 std::string fixture(const char* name) {
     return read_file(replays_dir() + name);
+}
+
+// Played through once, the viewer keeps the playback every 240 frames; a
+// seek back goes on from the last one before its frame, reading the replay
+// from the line it had reached, and lands on the straight playback's picture
+// with the running checks intact to the end line.
+TEST(Viewer, ASeekBackGoesOnFromTheLastCheckpointBeforeIt) {
+    const std::string text = fixture("won_640x480.qvr"); // 3913 frames
+    const Straight straight = play_straight(text);
+    Viewer v;
+    std::string error;
+    ASSERT_TRUE(viewer_open(v, opener_of(text), DisplayFacts{}, error)) << error;
+    ASSERT_TRUE(viewer_seek(v, v.last_frame));
+    ASSERT_EQ(v.checkpoints.size(), 16u);
+    EXPECT_EQ(v.checkpoints.front().frame, 240u);
+    EXPECT_EQ(v.checkpoints.back().frame, 3840u);
+    for (const uint64_t frame : {3912u, 3840u, 3839u, 1234u, 241u, 239u, 3913u}) {
+        ASSERT_TRUE(viewer_seek(v, frame)) << frame << ": " << v.driver->out_of_sync;
+        EXPECT_EQ(framebuffer_crc(v.driver->game->dev), straight.crc[frame]) << frame;
+    }
+    EXPECT_EQ(run_summary(*v.driver), straight.summary);
+    EXPECT_EQ(v.checkpoints.size(), 16u); // none kept twice
 }
 
 // One frame's recorded key changed: a seek past it stops where the playback
@@ -270,6 +293,7 @@ TEST(Viewer, ControlKeysAndWhatTheyDo) {
 // runs straight on, and the first seek back ends them where it stood.
 TEST(Viewer, AnAttachedRunsOutputsFollowUntilTheFirstSeekBack) {
     const std::string text = fixture("human_720x348.qvr");
+    const std::vector<uint32_t> straight_crc = play_straight(text).crc;
     const auto trace_of = [&](uint64_t seek_to, uint64_t back_to) {
         auto playback = std::make_shared<ReplayPlayback>();
         StringLineSource first(text);
@@ -290,11 +314,15 @@ TEST(Viewer, AnAttachedRunsOutputsFollowUntilTheFirstSeekBack) {
         EXPECT_TRUE(viewer_seek(v, seek_to));
         EXPECT_TRUE(viewer_seek(v, back_to));
         EXPECT_EQ(v.driver, &d);
+        // The run's own lines were counted: a checkpoint kept on the way
+        // goes on from the right line.
+        EXPECT_EQ(framebuffer_crc(d.game->dev), straight_crc[back_to]);
         EXPECT_TRUE(viewer_seek(v, seek_to + 10));
         EXPECT_EQ(viewer_frame(v), seek_to + 10);
         return test::lines_of(out.text());
     };
     const std::vector<std::string> straight = trace_of(300, 300); // never back
+    trace_of(500, 250);                                           // from the checkpoint at 240
     const std::vector<std::string> cut = trace_of(100, 50);
     ASSERT_GE(straight.size(), 312u); // the header, frames 0..310
     ASSERT_EQ(cut.size(), 103u);      // the header, frames 0..100, the stop

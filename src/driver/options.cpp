@@ -129,12 +129,12 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode", "--seed",    "--frames", "--keys",   "--trace", "--screenshot", "--scale",
-    "--fps",  "--speed",   "--record", "--replay", "--clip",  "--clip-size",  "--from",
-    "--race", "--palette", "--volume", "--submit", "--board", "--name"};
+    "--mode",   "--seed",   "--frames", "--keys",   "--trace", "--screenshot", "--scale",
+    "--fps",    "--speed",  "--record", "--replay", "--clip",  "--clip-size",  "--palette",
+    "--volume", "--submit", "--board",  "--name",   "--from",  "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {
-    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--show-keys",
-    "--scores",   "--help",      "-h",           "--version",  "--mute"};
+    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--scores",
+    "--help",     "-h",          "--version",    "--mute",     "--show-keys"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;

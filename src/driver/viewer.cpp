@@ -1,5 +1,6 @@
 #include "driver/viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -9,26 +10,48 @@ namespace qv {
 
 namespace {
 
-// Starts the playback afresh at frame 0, with the key display as its only
-// sink (any other was told the run stopped).
-bool restart(Viewer& v, std::string& error) {
-    std::unique_ptr<LineSource> lines = v.open(error);
-    if (!lines) return false;
+// The replay's setup, reading its lines afresh (skipping the first `skip`).
+bool fresh_setup(Viewer& v, uint64_t skip, RunSetup& s, std::string& error) {
+    std::unique_ptr<LineSource> source = v.open(error);
+    if (!source) return false;
+    auto lines = std::make_unique<CountedLines>(std::move(source));
+    std::string line;
+    bool complete = false;
+    while (lines->count() < skip)
+        if (!lines->next_line(line, complete, error)) {
+            if (error.empty()) error = "the replay file changed while playing";
+            return false;
+        }
+    v.lines = lines.get();
     auto playback = std::make_shared<ReplayPlayback>();
     playback->header = v.header;
     playback->has_end = v.has_end;
     playback->last_frame = v.last_frame;
     playback->lines = std::move(lines);
-    RunSetup s;
+    s = RunSetup{};
     s.mode = v.header.mode;
     s.seed = v.header.seed;
     s.autopilot = v.header.autopilot;
     s.fps = v.header.fps;
     s.replay = std::move(playback);
+    return true;
+}
+
+// A seek back: sinks other than the key display (a native run's outputs)
+// are told the run stopped, and follow it no more.
+void detach_outputs(Viewer& v) {
     Driver& d = *v.driver;
     if (d.started && !driver_done(d))
         for (FrameSink* sink : d.sinks)
             if (sink != &v.keys) sink->stopped(*d.game, RunEnd::stopped);
+}
+
+// Starts the playback afresh at frame 0, with the key display as its only sink.
+bool restart(Viewer& v, std::string& error) {
+    RunSetup s;
+    if (!fresh_setup(v, 0, s, error)) return false;
+    detach_outputs(v);
+    Driver& d = *v.driver;
     d = Driver{};
     error = driver_start(d, std::move(s), v.display, {&v.keys});
     if (!error.empty()) return false;
@@ -36,11 +59,61 @@ bool restart(Viewer& v, std::string& error) {
     return true;
 }
 
+// Goes on from a checkpoint, as the playback stood after its frame.
+bool resume(Viewer& v, const ViewerCheckpoint& c, std::string& error) {
+    RunSetup s;
+    if (!fresh_setup(v, c.lines, s, error)) return false;
+    detach_outputs(v);
+    Driver& d = *v.driver;
+    d = Driver{};
+    d.setup = std::move(s);
+    d.game = std::make_unique<Game>(*c.game);
+    d.sinks = {&v.keys};
+    d.started = true;
+    d.checker = c.checker;
+    d.checker.playback = d.setup.replay.get();
+    d.frame_keys.reserve(KEY_QUEUE_KEYSTROKES);
+    v.keys = c.keys;
+    v.problem.clear();
+    return true;
+}
+
+// Keeps the playback as it stands, when its frame is due for a checkpoint.
+void keep_checkpoint(Viewer& v) {
+    const Driver& d = *v.driver;
+    const uint64_t frame = d.game->frame;
+    const uint64_t every =
+        std::max(VIEWER_CHECKPOINT_FRAMES, v.last_frame / VIEWER_MAX_CHECKPOINTS + 1);
+    if (!v.lines || driver_done(d) || frame == 0 || frame % every != 0) return;
+    if (!v.checkpoints.empty() && v.checkpoints.back().frame >= frame) return;
+    ViewerCheckpoint c;
+    c.frame = frame;
+    c.game = std::make_unique<Game>(*d.game);
+    c.game->rng.logging = false;
+    c.checker = d.checker;
+    c.checker.playback = nullptr;
+    c.lines = v.lines->count();
+    c.keys = v.keys;
+    v.checkpoints.push_back(std::move(c));
+}
+
+// One frame, and a checkpoint when it is due.
+void step(Viewer& v) {
+    driver_step(*v.driver);
+    keep_checkpoint(v);
+}
+
 bool at_end(const Viewer& v) {
     return driver_done(*v.driver);
 }
 
 } // namespace
+
+bool CountedLines::next_line(std::string& line, bool& complete, std::string& error) {
+    if (!lines_->next_line(line, complete, error)) return false;
+    ++count_;
+    return true;
+}
 
 bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
                  std::string& error) {
@@ -58,6 +131,7 @@ bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
     v.speed = VIEWER_NORMAL_SPEED;
     v.owed_quarters = 0;
     v.problem.clear();
+    v.checkpoints.clear();
     return restart(v, error);
 }
 
@@ -73,6 +147,12 @@ void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open) {
     v.speed = VIEWER_NORMAL_SPEED;
     v.owed_quarters = 0;
     v.problem.clear();
+    // The run's lines are counted from here on, for the checkpoints.
+    auto counted = std::make_unique<CountedLines>(std::move(d.setup.replay->lines),
+                                                  d.checker.reader.lines_fed());
+    v.lines = counted.get();
+    d.setup.replay->lines = std::move(counted);
+    v.checkpoints.clear();
     d.sinks.push_back(&v.keys);
     v.keys.started(d.setup, {*d.game, nullptr, 0, d.end});
 }
@@ -95,7 +175,7 @@ int viewer_tick(Viewer& v) {
     int ran = 0;
     while (v.owed_quarters >= 4 && !at_end(v)) {
         v.owed_quarters -= 4;
-        driver_step(*v.driver);
+        step(v);
         ++ran;
     }
     if (at_end(v)) {
@@ -134,16 +214,24 @@ std::string viewer_speed_text(const Viewer& v) {
 bool viewer_seek(Viewer& v, uint64_t frame) {
     if (frame > v.last_frame) frame = v.last_frame;
     v.owed_quarters = 0;
-    if (frame < viewer_frame(v)) {
+    // From the last checkpoint at or before the frame: back, or forward past
+    // the frame shown (its frames were played and checked before); a seek back
+    // before the first one starts from frame 0.
+    const uint64_t now = viewer_frame(v);
+    const ViewerCheckpoint* from = nullptr;
+    for (const ViewerCheckpoint& c : v.checkpoints)
+        if (c.frame <= frame && (frame < now || (c.frame > now && !viewer_out_of_sync(v))))
+            from = &c;
+    if (from || frame < now) {
         std::string error;
-        if (!restart(v, error)) {
+        if (from ? !resume(v, *from, error) : !restart(v, error)) {
             v.problem = error;
             v.playing = false;
             return false;
         }
     }
     while (viewer_frame(v) < frame && !at_end(v))
-        driver_step(*v.driver);
+        step(v);
     if (at_end(v)) v.playing = false;
     return viewer_frame(v) == frame && !viewer_out_of_sync(v);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "driver/key_display.h"
@@ -33,6 +34,36 @@ inline constexpr int VIEWER_SPEED_COUNT =
 inline constexpr int VIEWER_NORMAL_SPEED = 2; // 1x
 inline constexpr int VIEWER_JUMP_SECONDS = 5;
 
+// The replay's lines, counted as they are read, so that a playback kept at
+// a frame can go on from the same line.
+class CountedLines final : public LineSource {
+  public:
+    // `lines` has given `read` lines already.
+    explicit CountedLines(std::unique_ptr<LineSource> lines, uint64_t read = 0)
+        : lines_(std::move(lines)), count_(read) {}
+    bool next_line(std::string& line, bool& complete, std::string& error) override;
+    uint64_t count() const { return count_; }
+
+  private:
+    std::unique_ptr<LineSource> lines_;
+    uint64_t count_ = 0;
+};
+
+// The playback as it stood after a frame, to go on from there: a seek back
+// starts from the last one before its frame instead of frame 0.
+struct ViewerCheckpoint {
+    uint64_t frame = 0;
+    std::unique_ptr<Game> game;
+    ReplayChecker checker; // its playback pointer is set again on resuming
+    uint64_t lines = 0;    // read from the replay by then
+    KeyDisplay keys;
+};
+
+// Checkpoints are kept every this many frames (more apart in a long replay,
+// so that there are at most VIEWER_MAX_CHECKPOINTS).
+inline constexpr uint64_t VIEWER_CHECKPOINT_FRAMES = 240;
+inline constexpr uint64_t VIEWER_MAX_CHECKPOINTS = 32;
+
 // Stays where it was opened: its driver reports to its key display.
 struct Viewer {
     Viewer() = default;
@@ -48,9 +79,11 @@ struct Viewer {
     Driver* driver = &own; // the playback on show
     KeyDisplay keys;       // follows the frames shown
     bool playing = true;
-    int speed = VIEWER_NORMAL_SPEED; // index into VIEWER_SPEED_QUARTERS
-    int owed_quarters = 0;           // of a frame, carried from tick to tick
-    std::string problem;             // the lines could not be opened again
+    int speed = VIEWER_NORMAL_SPEED;           // index into VIEWER_SPEED_QUARTERS
+    int owed_quarters = 0;                     // of a frame, carried from tick to tick
+    std::string problem;                       // the lines could not be opened again
+    CountedLines* lines = nullptr;             // the playback's, once the viewer opened them
+    std::vector<ViewerCheckpoint> checkpoints; // by frame
 };
 
 // Reads the whole replay once (refusing a bad one before anything starts),

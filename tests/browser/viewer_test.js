@@ -179,7 +179,14 @@ async function caseControls(a, browser, server) {
     check(Math.abs(mid.frame - last / 2) < last / 20 && mid.crc === trace[mid.frame].fb, `the timeline's middle: frame ${mid.frame} of ${last}, the native picture`);
     await waitFor(page, (want) => document.getElementById('viewer-where').textContent.includes(want), `frame ${mid.frame} / ${last}`);
     check(true, 'the frame and the time are shown beside the timeline');
+    // With the focus on the slider, its own keys move it: End to the last frame.
+    await page.focus('#viewer-timeline');
+    await page.keyboard.press('End');
+    await waitFor(page, (want) => window.quilvarendosViewer.state().frame === want, last);
+    check(true, "the focused timeline's End: the last frame");
     // At the end the prompt comes; Home plays it again from the start.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Home');
     await page.keyboard.press('End');
     await waitFor(page, () => !document.getElementById('prompt').hidden);
     await page.keyboard.press('Home');

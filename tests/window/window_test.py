@@ -4,6 +4,7 @@ with xdotool and looked at with ImageMagick.
     window_test.py BINARY CASE
 """
 
+import json
 import math
 import os
 import re
@@ -11,8 +12,8 @@ import subprocess
 import sys
 import time
 
-from xharness import (SIGNALS, Failure, Game, Xvfb, all_keys, banner_box, check, close_window,
-                      geometry,
+from xharness import (SIGNALS, Failure, Game, Image, Xvfb, all_keys, banner_box, check,
+                      close_window, geometry,
                       headless_screenshot, keys_by_frame, png_colour_type, png_image, temp_dir,
                       window_image)
 
@@ -875,6 +876,38 @@ def case_viewer(binary):
             frames = game.frames()
             check(frames[-1].get("end") == "stopped",
                   "the trace ends where the first seek back was: %r" % frames[-1])
+        finally:
+            game.close()
+
+
+def case_show_keys(binary):
+    """--show-keys: a bar below the picture shows the keys the game took and
+    who plays; the picture above it is the headless screenshot's, pixel for
+    pixel, and the trace is the headless run's: the keys shown are never in
+    the game's pixels."""
+    with temp_dir() as d, Xvfb() as x:
+        args = autopilot_args(frames=150)
+        game = Game(binary, x, args + ["--show-keys"], d)
+        try:
+            wid = game.window()
+            game.wait_frame_limit()
+            shot = window_image(x, wid)
+            check((shot.width, shot.height) == (640, 504),
+                  "the window is %dx%d" % (shot.width, shot.height))
+            want = headless_screenshot(binary, d, args)
+            picture = Image(640, 480, shot.rgb[:640 * 480 * 3])
+            bad = diff_pixels(picture, want)
+            check(bad == 0, "%d pixels of the picture differ from the headless screenshot" % bad)
+            text = sum(1 for py in range(480, 504) for px in range(0, 640)
+                       if shot.pixel(px, py) == (0xC0, 0xC0, 0xC0))
+            check(text > 50, "the bar's words are drawn (%d pixels)" % text)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            traced = [f.get("fb") for f in game.frames()[1:]]
+            headless = subprocess.run([binary] + args + ["--headless", "--fps", "60", "--trace", "-"],
+                                      capture_output=True, text=True, check=True).stdout
+            want_fb = [json.loads(line).get("fb") for line in headless.splitlines()[1:]]
+            check(traced == want_fb, "the window's trace is the headless run's")
         finally:
             game.close()
 

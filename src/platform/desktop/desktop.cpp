@@ -324,7 +324,10 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     attach_viewer(s, *r, w);
     show_race(w, *r);
     // --from: the frames before it run, and are checked, unseen.
-    if (opts.from_frame && s.viewer) viewer_seek(*s.viewer, *opts.from_frame);
+    if (opts.from_frame && s.viewer) {
+        viewer_seek(*s.viewer, *opts.from_frame);
+        sounds.take(); // the sounds of the frames unseen are not played
+    }
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window.get());

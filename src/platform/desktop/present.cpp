@@ -113,9 +113,9 @@ void present_in_surface(Window& w, bool whole) {
                        static_cast<size_t>(pic.x);
     std::vector<Rect> rects;
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
-    if (w.with_bar) bar_in_surface(w, s, layout.bar);
     w.updates.clear();
     draw_overlay(w.overlay, s, pic, w.updates);
+    if (w.with_bar) bar_in_surface(w, s, layout.bar);
     if (whole) {
         present_race_in_surface(w, s, true);
         SDL_UpdateWindowSurface(w.window.get());
@@ -184,8 +184,8 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
     }
     present_race_with_renderer(w, output);
-    if (w.with_bar) bar_with_renderer(w, layout.bar);
     draw_overlay(w.overlay, w.renderer.get(), pic);
+    if (w.with_bar) bar_with_renderer(w, layout.bar);
     SDL_RenderPresent(w.renderer.get());
 }
 

@@ -92,8 +92,6 @@ bool find_replay_file(const std::string& which, std::string& file, std::string& 
     return true;
 }
 
-} // namespace
-
 // Options a race's file fixes cannot be given beside --race.
 const char* option_fixed_by_race(const Options& o) {
     if (o.replay_path) return "--replay";
@@ -104,8 +102,8 @@ const char* option_fixed_by_race(const Options& o) {
     return nullptr;
 }
 
-// Reads a replay file (`what`: "replay file", "race file") once to refuse a
-// bad one before anything starts, then opens it again for the playback.
+// Reads the replay file `path` (`what`: "replay file", "race file") once to
+// refuse a bad one before anything starts, then opens it again for the playback.
 bool open_playback(const std::string& path, const char* what,
                    std::shared_ptr<ReplayPlayback>& playback, Outcome& out) {
     const ReplayLimits limits;
@@ -120,6 +118,8 @@ bool open_playback(const std::string& path, const char* what,
         return problem(out, EXIT_USAGE, std::string("bad ") + what + " " + path + ": " + error);
     return true;
 }
+
+} // namespace
 
 Options options_for_another_game(Options o, int fps) {
     o.fps = fps;

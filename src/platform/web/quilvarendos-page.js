@@ -202,10 +202,8 @@
 
     function onKeyDown(e) {
         // A button or a field with the focus takes its own keys (Enter,
-        // Space): the keyboard alone can use them. The viewer's timeline
-        // keeps none: the page's keys drive it (quilvarendos-viewer.js).
-        const own = 'button, input:not([type="range"]), select, textarea';
-        if (e.target instanceof Element && e.target.matches(own)) return;
+        // Space): the keyboard alone can use them.
+        if (e.target instanceof Element && e.target.matches('button, input, select, textarea')) return;
         if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & PAGE.keep) e.preventDefault();
     }
 

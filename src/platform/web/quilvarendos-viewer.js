@@ -85,8 +85,6 @@
             dragging = false;
             refresh();
         });
-        // The slider keeps no keys: the page's own keys drive the viewer.
-        slider.addEventListener('keydown', (e) => e.preventDefault());
         window.requestAnimationFrame(animate);
     }
 
