@@ -1,5 +1,6 @@
 #include "platform/web/page_protocol.h"
 
+#include "platform/web/board_words.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
@@ -15,6 +16,10 @@ constexpr int text_number(PageText t) {
 }
 
 constexpr int words_number(PanelText t) {
+    return static_cast<int>(t);
+}
+
+constexpr int board_number(BoardText t) {
     return static_cast<int>(t);
 }
 
@@ -141,6 +146,33 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "replayStopped", words_number(PanelText::replay_stopped)},
     {"WORDS", "pressEnterToPlay", words_number(PanelText::press_enter_to_play)},
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
+    // The world board section's texts by number (qv_board_words, board_words.h).
+    {"BOARD", "title", board_number(BoardText::title)},
+    {"BOARD", "nameLabel", board_number(BoardText::name_label)},
+    {"BOARD", "send", board_number(BoardText::send)},
+    {"BOARD", "allTime", board_number(BoardText::all_time)},
+    {"BOARD", "today", board_number(BoardText::today)},
+    {"BOARD", "playDaily", board_number(BoardText::play_daily)},
+    {"BOARD", "heading", board_number(BoardText::heading)},
+    {"BOARD", "entry", board_number(BoardText::entry)},
+    {"BOARD", "empty", board_number(BoardText::empty)},
+    {"BOARD", "asking", board_number(BoardText::asking)},
+    {"BOARD", "unreachable", board_number(BoardText::unreachable)},
+    {"BOARD", "keptForLater", board_number(BoardText::kept_for_later)},
+    {"BOARD", "notNow", board_number(BoardText::not_now)},
+    {"BOARD", "sent", board_number(BoardText::sent)},
+    {"BOARD", "sentAgain", board_number(BoardText::sent_again)},
+    {"BOARD", "notRanked", board_number(BoardText::not_ranked)},
+    {"BOARD", "refused", board_number(BoardText::refused)},
+    {"BOARD", "checking", board_number(BoardText::checking)},
+    {"BOARD", "nameNeeded", board_number(BoardText::name_needed)},
+    {"BOARD", "nothingToSend", board_number(BoardText::nothing_to_send)},
+    {"BOARD", "pending", board_number(BoardText::pending)},
+    {"BOARD", "sendPending", board_number(BoardText::send_pending)},
+    {"BOARD", "dailyInfo", board_number(BoardText::daily_info)},
+    {"BOARD", "dailyStarted", board_number(BoardText::daily_started)},
+    {"BOARD", "sourceBoard", board_number(BoardText::source_board)},
+    {"BOARD", "sending", board_number(BoardText::sending)},
 };
 
 } // namespace

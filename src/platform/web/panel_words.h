@@ -62,4 +62,7 @@ enum class PanelText : int {
 // pieces of `args`, which are separated by NULs; a piece not given is empty.
 std::string panel_words(const PageWords& w, PanelText t, std::string_view args = {});
 
+// `text` with {1}, {2}, ... replaced by the NUL-separated pieces of `args`.
+std::string fill_pieces(std::string_view text, std::string_view args);
+
 } // namespace qv
