@@ -27,6 +27,7 @@ window.createQuilvarendosBoard = function (kit) {
     let showing = 'all'; // 'all' or 'today'
     let rows = []; // the entries shown last
     let pending = 0; // board work not yet done
+    let answered = false; // the board has answered this page (a page without one asks only when told)
 
     // ---- the section ------------------------------------------------------------
 
@@ -109,7 +110,9 @@ window.createQuilvarendosBoard = function (kit) {
         }
         if (!/json/.test(r.headers.get('Content-Type') || '')) return { reached: false, status: r.status };
         try {
-            return { reached: true, status: r.status, body: await r.json() };
+            const body = await r.json();
+            answered = true;
+            return { reached: true, status: r.status, body };
         } catch (e) {
             return { reached: false, status: r.status };
         }
@@ -327,7 +330,8 @@ window.createQuilvarendosBoard = function (kit) {
 
     return {
         opened: label,
-        refresh: () => track(showBoard()),
+        // The panel opened: the board shown afresh, once it is known to be there.
+        refresh: () => answered && track(showBoard()),
         // A run has started: one that replaces today's challenge ends it.
         started() {
             if (attempt) {
