@@ -12,7 +12,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer } = require('./common');
+const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
 const { decodePng } = require('./png');
 
 let chromium;
@@ -103,6 +103,7 @@ async function newPage(browser, viewport, initScript) {
         errors.push(m.text());
         console.log('page console: ' + m.text());
     });
+    failOnErrors(page);
     if (initScript) await page.addInitScript(initScript);
     return { context, page, errors };
 }
@@ -132,8 +133,9 @@ function hex(n) {
     return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
 }
 
+// Waits for `fn` to hold on the page, failing at once on a page error.
 function waitFor(page, fn, arg, timeout) {
-    return page.waitForFunction(fn, arg, { timeout: timeout || 30000, polling: 20 });
+    return orPageError(page, page.waitForFunction(fn, arg, { timeout: timeout || 10000, polling: 20 }));
 }
 
 // Where the non-black pixels of an image lie.
@@ -172,7 +174,8 @@ async function caseAutopilot(a, browser, server) {
         const trace = nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames, screenshot: shotNative });
         const { context, page } = await newPage(browser, { width: 1000, height: 600 });
         await page.goto(`${server.url}index.html?${run.query}&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=${run.fps}`);
-        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        // The end, or the frame past the limit where it should have been.
+        await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, run.frames, 60000);
         const got = await page.evaluate(() => ({
             ended: window.quilvarendos.ended(),
             frames: window.quilvarendos.frames(),
@@ -257,7 +260,8 @@ async function caseGameOver(a, browser, server) {
     const last = trace[trace.length - 1];
     const { context, page } = await newPage(browser);
     await page.goto(`${server.url}index.html?S&mode=${mode}&seed=${seed}&fps=0`);
-    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 120000);
+    // The end, or the frame past the native game's last.
+    await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, last.frame, 120000);
     const got = await page.evaluate(() => ({
         ended: window.quilvarendos.ended(),
         frames: window.quilvarendos.frames(),
@@ -293,19 +297,24 @@ async function caseKeys(a, browser, server) {
 
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
-    await waitFor(page, (a0) => window.quilvarendos.state().cannonAngle < a0 - 0.1, s0.cannonAngle).catch(() => {});
+    // The turn, or the frames by which it would have come (a key waits at most a frame).
+    const past = (n) => page.evaluate((k) => window.quilvarendos.frames() + k, n);
+    let until = await past(12);
+    await waitFor(page, ([a0, f]) => window.quilvarendos.state().cannonAngle < a0 - 0.1 || window.quilvarendos.frames() > f, [s0.cannonAngle, until]);
     const s1 = await page.evaluate(() => window.quilvarendos.state());
     check(s1.cannonAngle < s0.cannonAngle && s1.lastKey === 0 && s1.lastScan === 75, 'ArrowLeft reaches the game as 0, 75 and turns the cannon left',
         `angle ${s0.cannonAngle} -> ${s1.cannonAngle}, key ${s1.lastKey}/${s1.lastScan}`);
 
     await page.keyboard.press('Space');
-    await waitFor(page, () => window.quilvarendos.state().lastKey === 32).catch(() => {});
+    until = await past(12);
+    await waitFor(page, (f) => window.quilvarendos.state().lastKey === 32 || window.quilvarendos.frames() > f, until);
     const s2 = await page.evaluate(() => window.quilvarendos.state());
     check(s2.lastKey === 32 && s2.bullets >= 1, 'Space reaches the game as 32 and fires', JSON.stringify({ lastKey: s2.lastKey, bullets: s2.bullets }));
 
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Escape');
-    await waitFor(page, () => window.quilvarendos.ended() !== null).catch(() => {});
+    until = await past(12);
+    await waitFor(page, (f) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > f, until);
     const end = await page.evaluate(() => ({
         ended: window.quilvarendos.ended(),
         frames: window.quilvarendos.frames(),
@@ -331,7 +340,7 @@ async function caseKeys(a, browser, server) {
         `page frame ${end.frames} ${hex(end.crc)}, native frame ${last && last.frame} ${hex(last && last.fb)}`);
 
     await page.keyboard.press('Enter');
-    await waitFor(page, () => window.quilvarendos.ended() === null).catch(() => {});
+    await waitFor(page, () => window.quilvarendos.ended() === null || !document.getElementById('message').hidden);
     const again = await page.evaluate(() => ({
         ended: window.quilvarendos.ended(),
         state: window.quilvarendos.state(),
@@ -375,7 +384,11 @@ async function caseParameters(a, browser, server) {
             await page.route((url) => url.pathname.endsWith('/index.html'), (route) => route.fulfill({ path: file }));
         }
         await page.goto(`${server.url}index.html?${c.query}`);
-        const shown = await waitFor(page, () => !document.getElementById('message').hidden, null, 10000).then(() => true, () => false);
+        // The message, or a game started instead (then it cannot come).
+        const shown = await waitFor(page, () => !document.getElementById('message').hidden || window.quilvarendos.ready()).then(
+            () => page.evaluate(() => !document.getElementById('message').hidden),
+            () => false,
+        );
         const r = await page.evaluate(() => ({
             text: document.getElementById('message').textContent,
             canvasHidden: document.getElementById('screen').hidden,
@@ -397,7 +410,7 @@ async function caseParameters(a, browser, server) {
     for (const g of good) {
         const { context, page } = await newPage(browser);
         await page.goto(`${server.url}index.html?${g.query}`);
-        await waitFor(page, () => window.quilvarendos.ready()).catch(() => {});
+        await waitFor(page, () => window.quilvarendos.ready() || !document.getElementById('message').hidden);
         const s = await page.evaluate(() => window.quilvarendos.state());
         const ok = s && Object.keys(g.want).every((k) => s[k] === g.want[k]);
         check(ok, `?${g.query}: the parameters are taken`, JSON.stringify(s));

@@ -23,6 +23,31 @@ function failed() {
     return failures;
 }
 
+// ---- failing fast ------------------------------------------------------------
+
+// A page's first error (an uncaught exception or a console error) fails the
+// test at once: every wait on that page ends with it instead of running out
+// its time. Works with puppeteer's and playwright's pages alike.
+const pageFailures = new WeakMap();
+
+function failOnErrors(page) {
+    if (pageFailures.has(page)) return;
+    let fail;
+    const failure = new Promise((_, reject) => (fail = reject));
+    failure.catch(() => {}); // read by the waits, not here
+    page.on('pageerror', (e) => fail(new Error('page error: ' + String((e && e.message) || e))));
+    page.on('console', (m) => m.type() === 'error' && fail(new Error('page console error: ' + m.text())));
+    pageFailures.set(page, failure);
+}
+
+// `wait` (a promise about `page`), or the page's first error, whichever comes first.
+function orPageError(page, wait) {
+    const failure = pageFailures.get(page);
+    if (!failure) return wait;
+    wait.catch(() => {}); // left behind when the page fails first
+    return Promise.race([wait, failure]);
+}
+
 // ---- the page server ----------------------------------------------------------
 
 function freePort() {
@@ -87,4 +112,4 @@ async function startServer(webDir) {
     throw new Error('could not start python3 -m http.server');
 }
 
-module.exports = { check, failed, freePort, startServer };
+module.exports = { check, failed, freePort, startServer, failOnErrors, orPageError };

@@ -16,7 +16,7 @@ try {
     process.exit(1);
 }
 
-const { check, failed, startServer } = require('./common');
+const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
 
 // ---- the browsers ---------------------------------------------------------------
 
@@ -74,14 +74,18 @@ async function newPage(browser, { viewport, touch, init } = {}) {
         errors.push(m.text());
         console.log('page console: ' + m.text());
     });
+    failOnErrors(page);
     const v = viewport || { width: 1000, height: 600 };
     await page.setViewport({ width: v.width, height: v.height, deviceScaleFactor: touch ? 2 : 1, isMobile: !!touch, hasTouch: !!touch });
     if (init) await page.evaluateOnNewDocument(init);
     return { context, page, errors };
 }
 
+// Waits for `fn` to hold on the page, failing at once on a page error.
+// Each step's bound is what it needs with room for a loaded machine: a
+// step that waits for a few frames needs well under a second.
 function waitFor(page, fn, arg, timeout) {
-    return page.waitForFunction(fn, { timeout: timeout || 30000, polling: 'raf' }, arg);
+    return orPageError(page, page.waitForFunction(fn, { timeout: timeout || 10000, polling: 'raf' }, arg));
 }
 
 // Waits for `n` more animation frames of the page.
@@ -134,4 +138,4 @@ function hex(n) {
     return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
 }
 
-module.exports = { check, failed, startServer, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };
+module.exports = { check, failed, startServer, failOnErrors, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };

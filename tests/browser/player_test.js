@@ -71,7 +71,7 @@ async function caseFrames(a, browser, server) {
         const trace = h.nativeTrace(a.native, { autopilot: true, seed: run.seed, mode: run.mode, frames: run.frames });
         const { context, page, errors } = await h.newPage(browser);
         await page.goto(`${server.url}index.html?S&mode=${run.mode}&seed=${run.seed}&frames=${run.frames}&fps=0`);
-        await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+        await waitFor(page, (n) => window.quilvarendos.ended() !== null || window.quilvarendos.frames() > n, run.frames, 60000);
         const got = await page.evaluate(() => ({ ended: window.quilvarendos.ended(), crcs: window.quilvarendos.crcs(), state: window.quilvarendos.state() }));
         let firstBad = -1;
         for (let k = 0; k <= run.frames; k++)

@@ -15,7 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer } = require('./common');
+const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
 
 let chromium;
 try {
@@ -58,10 +58,12 @@ async function newPage(browser, errors) {
     const page = await context.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    failOnErrors(page);
     return { context, page };
 }
 
-const waitFor = (page, fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout: timeout || 60000, polling: 20 });
+// Waits for `fn` to hold on the page, failing at once on a page error.
+const waitFor = (page, fn, arg, timeout) => orPageError(page, page.waitForFunction(fn, arg, { timeout: timeout || 15000, polling: 20 }));
 
 function native(binary, args) {
     const r = spawnSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
@@ -328,12 +330,14 @@ async function caseBest(a, browser, server) {
     const list = () => page.evaluate(() => window.quilvarendosReplays.bestGames());
     // The autopilot's game to game over, then one of the player's to Escape.
     await page.goto(`${server.url}index.html?S&mode=640x200&seed=2&fps=0`);
-    await waitFor(page, () => window.quilvarendosReplays.kept() === 1, null, 120000);
+    // The end and what became of the game (kept or not: checked below).
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy(), null, 120000);
     const autopilot = await hook(page);
+    check(await page.evaluate(() => window.quilvarendosReplays.kept() === 1), "the autopilot's game is kept", JSON.stringify(autopilot));
     await page.goto(`${server.url}index.html?seed=5&mode=640x200&fps=60`);
     await waitFor(page, () => window.quilvarendos.frames() > 5);
     await page.keyboard.press('Escape');
-    await waitFor(page, () => window.quilvarendosReplays.kept() === 1);
+    await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy());
     const playerReplay = await page.evaluate(() => window.quilvarendosReplays.replayText());
     await panelOpen(page);
     await waitFor(page, () => window.quilvarendosReplays.listed() > 0 && !window.quilvarendosReplays.busy());

@@ -64,6 +64,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"REGION", "quit", REGION_QUIT},
     {"REGION", "prompt", REGION_PROMPT},
     {"REGION", "touch", REGION_TOUCH},
+    {"REGION", "games", REGION_GAMES},
     {"REGION", "size", REGION_SIZE},
     // How the controls line is laid out: the style sheet's class names.
     {"HELP_FORM", "column", HELP_COLUMN},
@@ -146,6 +147,8 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "replayStopped", words_number(PanelText::replay_stopped)},
     {"WORDS", "pressEnterToPlay", words_number(PanelText::press_enter_to_play)},
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
+    {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
+    {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
     // The world board section's texts by number (qv_board_words, board_words.h).
     {"BOARD", "title", board_number(BoardText::title)},
     {"BOARD", "nameLabel", board_number(BoardText::name_label)},

@@ -13,17 +13,18 @@ Size four_three(int w) {
     return {std::max(0, w), std::max(0, w) * 3 / 4};
 }
 
-// Picture on top, the controls line under it, pause and quit, then turn and
-// fire at the foot of the screen where thumbs rest.
+// Picture on top, the controls line under it, pause, games and quit in a
+// row, then turn and fire at the foot of the screen where thumbs rest.
 PageRegions portrait(Size win, Size pic) {
     PageRegions r;
     r.canvas = {(win.w - pic.w) / 2, 0, pic.w, pic.h};
     r.help = {G, pic.h, win.w - 2 * G, HELP_LINE_H};
     r.help_form = HELP_LINE;
     const int small_y = pic.h + HELP_LINE_H + G;
-    const int half = (win.w - 3 * G) / 2;
-    r.pause = {G, small_y, half, TOUCH_SMALL_H};
-    r.quit = {win.w - G - half, small_y, half, TOUCH_SMALL_H};
+    const int third = (win.w - 4 * G) / 3;
+    r.pause = {G, small_y, third, TOUCH_SMALL_H};
+    r.games = {2 * G + third, small_y, win.w - 4 * G - 2 * third, TOUCH_SMALL_H};
+    r.quit = {win.w - G - third, small_y, third, TOUCH_SMALL_H};
     const int below = small_y + TOUCH_SMALL_H + G;
     // Turn and fire take most of what is left, keeping room for the end line.
     const int rest = std::max(0, win.h - below - G);
@@ -40,7 +41,7 @@ PageRegions portrait(Size win, Size pic) {
 }
 
 // Picture in the middle; pause, the controls line and turn on the left,
-// quit and fire on the right.
+// quit, games and fire on the right.
 PageRegions landscape(Size win, Size pic) {
     PageRegions r;
     r.canvas = {(win.w - pic.w) / 2, (win.h - pic.h) / 2, pic.w, pic.h};
@@ -52,7 +53,10 @@ PageRegions landscape(Size win, Size pic) {
     const int top = G + TOUCH_SMALL_H + G;
     const int big_h = std::clamp((win.h - top - G) * 2 / 3, 0, TOUCH_BIG_MAX);
     const int big_y = win.h - G - big_h;
-    r.fire = {right_x + G, big_y, right_w - 2 * G, big_h};
+    r.games = {right_x + G, top, right_w - 2 * G, TOUCH_SMALL_H};
+    // Fire as tall as turn, but below the games button.
+    const int fire_y = std::max(big_y, top + TOUCH_SMALL_H + G);
+    r.fire = {right_x + G, fire_y, right_w - 2 * G, win.h - G - fire_y};
     const int side_by_side = (left_w - 3 * G) / 2;
     if (side_by_side >= 52) {
         r.left = {G, big_y, side_by_side, big_h};
@@ -122,6 +126,7 @@ void put_regions(const PageRegions& r, int* out) {
     put(REGION_QUIT, r.quit);
     put(REGION_PROMPT, r.prompt);
     out[REGION_TOUCH] = r.touch ? 1 : 0;
+    put(REGION_GAMES, r.games);
 }
 
 } // namespace qv

@@ -1,9 +1,11 @@
 // Where the page puts what it shows, in CSS pixels: the canvas and the
-// picture in it, the controls line, the touch buttons and the line at the
-// end of a game. Without touch the canvas fills the window as it always did
-// and the controls line goes beside the picture; with touch the picture is
-// as large as the screen allows beside (landscape) or above (portrait) the
-// buttons, whichever gives the larger picture.
+// picture in it, the controls line, the touch buttons (with the one that
+// opens the games panel) and the line at the end of a game. No button
+// overlaps another, the picture or the controls line, and each is at least
+// TOUCH_SMALL_H square, at every size from 320x480 up. Without touch the canvas fills the window as
+// it always did and the controls line goes beside the picture; with touch the picture is as large
+// as the screen allows beside (landscape) or above (portrait) the buttons, whichever gives the
+// larger picture.
 #pragma once
 
 #include "driver/view.h"
@@ -31,6 +33,7 @@ struct PageRegions {
     Rect help;
     int help_form = HELP_COLUMN;
     Rect left, right, fire, pause, quit; // empty without touch
+    Rect games;                          // the games panel's button (touch)
     Rect prompt;                         // the end line is centred in this (touch)
 };
 
@@ -58,7 +61,8 @@ constexpr int REGION_PAUSE = 25;
 constexpr int REGION_QUIT = 29;
 constexpr int REGION_PROMPT = 33;
 constexpr int REGION_TOUCH = 37;
-constexpr int REGION_SIZE = 38;
+constexpr int REGION_GAMES = 38;
+constexpr int REGION_SIZE = 42;
 
 // `r` as the numbers of a rectangle at `out`.
 void put_rect(Rect r, int* out);

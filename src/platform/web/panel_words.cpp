@@ -58,6 +58,8 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Press Enter to play.",
         "This game's link would be {1} KB, more than the {2} KB a link may hold: save it as a file "
         "instead.",
+        "The damaged stored best games did not fit beside the new list and were dropped.",
+        "The game could not be kept: other tabs kept writing the list.",
     }},
     // Hebrew
     {{
@@ -104,6 +106,8 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "ההקלטה נעצרה.",
         "Enter: משחק.",
         "הקישור למשחק הזה יהיה {1} KB, יותר מ-{2} KB שקישור יכול להכיל: שמרו אותו כקובץ במקום.",
+        "המשחקים הטובים השמורים הפגומים לא נכנסו לצד הרשימה החדשה ונמחקו.",
+        "לא ניתן היה לשמור את המשחק: לשוניות אחרות כתבו את הרשימה שוב ושוב.",
     }},
     // German
     {{
@@ -152,6 +156,9 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Enter: spielen.",
         "Der Link zu diesem Spiel wäre {1} KB groß, mehr als die {2} KB, die ein Link fassen kann: "
         "bitte als Datei speichern.",
+        "Die beschädigte gespeicherte Bestenliste passte nicht neben die neue Liste und wurde "
+        "verworfen.",
+        "Das Spiel konnte nicht gespeichert werden: andere Tabs schrieben immer wieder die Liste.",
     }},
     // French
     {{
@@ -200,6 +207,9 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Entrée : jouer.",
         "Le lien de cette partie ferait {1} Ko, plus que les {2} Ko qu’un lien peut contenir : "
         "enregistrez-la plutôt en fichier.",
+        "La liste endommagée des meilleures parties ne tenait pas à côté de la nouvelle et a été "
+        "supprimée.",
+        "La partie n’a pas pu être gardée : d’autres onglets écrivaient sans cesse la liste.",
     }},
     // Spanish
     {{
@@ -248,6 +258,8 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Intro: jugar.",
         "El enlace de esta partida ocuparía {1} KB, más de los {2} KB que cabe en un enlace: "
         "guárdala como archivo.",
+        "La lista dañada de las mejores partidas no cabía junto a la nueva y se descartó.",
+        "No se pudo guardar la partida: otras pestañas escribían la lista una y otra vez.",
     }},
 }};
 

@@ -55,6 +55,8 @@ enum class PanelText : int {
     replay_stopped,
     press_enter_to_play,
     link_too_long,
+    best_dropped,
+    kept_contended,
     count,
 };
 

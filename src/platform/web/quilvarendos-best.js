@@ -129,37 +129,69 @@ window.createQuilvarendosBest = function (kit) {
         return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
     }
 
+    // One tab at a time reads, decides and writes the stored list (the Web
+    // Locks API, which every tab of the page shares): games ending at once in
+    // several tabs are all kept. Without the API (a page served over plain
+    // http from another host) a tab checks before writing that no other one
+    // wrote meanwhile.
+    function oneWriter(work) {
+        if (navigator.locks && navigator.locks.request) return navigator.locks.request(STORE_KEY, work);
+        return work();
+    }
+
+    // Writes the new list, setting a damaged one aside first when it fits:
+    // a damaged list too large for the space left is dropped rather than
+    // blocking every later game. Returns the message to show, or null when
+    // the list could not be written.
+    function writeList(s, store, games) {
+        const value = JSON.stringify({ format: 1, games });
+        let dropped = false;
+        if (store.games === null) {
+            try {
+                s.setItem(DAMAGED_KEY, store.raw);
+            } catch (e) {
+                s.removeItem(STORE_KEY);
+                dropped = true;
+            }
+        }
+        try {
+            s.setItem(STORE_KEY, value);
+        } catch (e) {
+            return null;
+        }
+        // Read back: only a list the storage holds counts as kept.
+        if (s.getItem(STORE_KEY) !== value) return null;
+        return dropped ? words(W.bestDropped) + ' ' : '';
+    }
+
     // Keeps the game that ended if it is among the best: the whole new list
     // is written with one setItem, which the browser does whole or not at all.
     function keepIfBest(recording) {
         task(async () => {
             const s = storage();
             if (!s) return say(words(W.noStorage));
-            for (let attempt = 0; attempt < 3; attempt++) {
-                const store = readStore();
-                await loadList(store.games || []);
-                withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
-                await prove();
-                const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
-                if (!offer.keep) break;
-                const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
-                const games = (store.games || []).filter((_, i) => i !== offer.drop);
-                games.push(entry);
-                // Another tab wrote meanwhile: read its list and decide again.
-                if (s.getItem(STORE_KEY) !== store.raw) continue;
-                try {
-                    if (store.games === null) s.setItem(DAMAGED_KEY, store.raw);
-                    s.setItem(STORE_KEY, JSON.stringify({ format: 1, games }));
-                } catch (e) {
-                    say(words(W.storageFull));
-                    break;
+            await oneWriter(async () => {
+                for (let attempt = 0; attempt < 3; attempt++) {
+                    const store = readStore();
+                    await loadList(store.games || []);
+                    withBytes(recording, (p, n) => M()._qv_best_queue(p, n));
+                    await prove();
+                    const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
+                    if (!offer.keep) return;
+                    const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
+                    const games = (store.games || []).filter((_, i) => i !== offer.drop);
+                    games.push(entry);
+                    // Written meanwhile by a tab that does not take the lock: decide again.
+                    if (s.getItem(STORE_KEY) !== store.raw) continue;
+                    const done = writeList(s, store, games);
+                    if (done === null) return say(words(W.storageFull));
+                    kept++;
+                    await loadList(games);
+                    say(done + words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.mode));
+                    return kit.markFresh();
                 }
-                kept++;
-                await loadList(games);
-                say(words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.mode));
-                kit.markFresh();
-                break;
-            }
+                say(words(W.keptContended));
+            });
             if (kit.shown()) showList();
         });
     }

@@ -55,7 +55,12 @@
 
     // Before the page measures the canvas: the module says where it goes.
     function layout() {
-        const w = document.documentElement.clientWidth;
+        // Without touch the games panel, when open, takes the window's right
+        // side (with touch it covers the whole page while open).
+        const panel = document.getElementById('games');
+        const toggle = document.getElementById('games-toggle');
+        const aside = !touch && panel && !panel.hidden ? panel.offsetWidth : 0;
+        const w = Math.max(0, document.documentElement.clientWidth - aside);
         const h = document.documentElement.clientHeight;
         const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
@@ -63,10 +68,12 @@
             canvas.style.position = 'fixed';
             place(canvas, r, R.canvas);
             for (const name of Object.keys(buttons)) place(buttons[name], r, R[name]);
+            if (toggle) place(toggle, r, R.games);
             centre(promptBox, r, R.prompt);
         } else {
             canvas.removeAttribute('style'); // the window, as the style sheet has it
             promptBox.removeAttribute('style');
+            if (toggle) toggle.removeAttribute('style');
         }
         place(help, r, R.help);
         help.className = Object.keys(QV.HELP_FORM).find((form) => QV.HELP_FORM[form] === r[R.helpForm]) || 'column';
