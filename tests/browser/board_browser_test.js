@@ -17,7 +17,29 @@ const os = require('os');
 const path = require('path');
 const { spawn, spawnSync } = require('child_process');
 const h = require('./harness');
-const { check, waitFor } = h;
+const { check } = h;
+
+// What a browser says when the board is not there: expected in these
+// tests, so not counted as a page's error.
+const NETWORK = /Failed to load resource|NetworkError|ERR_CONNECTION|ERR_FAILED/i;
+const unexpected = new WeakMap();
+
+// The page's first error that is not the board being away.
+function failOnUnexpected(page) {
+    const failure = new Promise((_, reject) => {
+        page.on('pageerror', (e) => reject(new Error('page error: ' + String((e && e.message) || e))));
+        page.on('console', (m) => m.type() === 'error' && !NETWORK.test(m.text()) && reject(new Error('page console error: ' + m.text())));
+    });
+    failure.catch(() => {}); // read by the waits
+    unexpected.set(page, failure);
+}
+
+// Waits for `fn` to hold on the page, failing at once on an unexpected error.
+function waitFor(page, fn, arg, timeout) {
+    const wait = page.waitForFunction(fn, { timeout: timeout || 15000, polling: 'raf' }, arg);
+    wait.catch(() => {});
+    return Promise.race([wait, unexpected.get(page)]);
+}
 
 function parseArgs(argv) {
     const a = { case: argv[0], browser: 'chromium', web: null, native: null, board: null };
@@ -67,6 +89,7 @@ const NAME = '<i>Zoë</i> & co'; // shown as text, never as markup
 
 async function openPage(browser, url) {
     const p = await h.newPage(browser);
+    failOnUnexpected(p.page);
     await p.page.goto(url);
     await waitFor(p.page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 5);
     return p;
@@ -99,7 +122,8 @@ async function boardSays(page, pattern) {
     try {
         await waitFor(page, (p) => !window.quilvarendosBoard.busy() && new RegExp(p).test(window.quilvarendosBoard.status()), pattern.source);
     } catch (e) {
-        /* said below */
+        if (/^page (console )?error/.test(e.message)) throw e;
+        /* else what it says is checked */
     }
     return page.evaluate(() => window.quilvarendosBoard.status());
 }
@@ -110,7 +134,7 @@ async function namesAreText(page, tag) {
     check(seen.names.includes(NAME) && seen.markup === 0, `${tag}: the name is listed as the text typed, no markup from it`, JSON.stringify(seen));
 }
 
-const pageErrors = (errors) => errors.filter((e) => !/Failed to load resource|NetworkError|ERR_CONNECTION|fetch/i.test(e));
+const pageErrors = (errors) => errors.filter((e) => !NETWORK.test(e));
 
 // ---- cases --------------------------------------------------------------------------
 
