@@ -137,7 +137,7 @@ uint64_t play_traced_game(qv::Mode mode, uint32_t seed, std::FILE* out, std::str
     qv::GameEnd end = qv::GameEnd::none;
     while (end == qv::GameEnd::none) {
         end = qv::step_game(*g);
-        write_frame(end == qv::GameEnd::none ? nullptr : qv::game_end_name(end));
+        write_frame(end == qv::GameEnd::none ? nullptr : qv::run_end_word(qv::run_end_of(end)));
     }
     return g->frame;
 }

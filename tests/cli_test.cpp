@@ -96,7 +96,7 @@ TEST(CommandLine, NamedSpeedsSetThePaceAndAnExactFpsWins) {
 
 TEST(CommandLine, HelpListsEveryWindowKey) {
     const std::string help = usage_text();
-    for (const char* key : {"Left, Right", "Space", "Escape", "P, Pause", "Ctrl+S", "Enter",
+    for (const char* key : {"Left, Right", "Space", "Escape", "P, Pause", "R", "Ctrl+S", "Enter",
                             "F11, Alt+Enter", "F12", "--speed", "gamepad"})
         EXPECT_NE(help.find(key), std::string::npos) << key;
     for (size_t at = 0, next; at < help.size(); at = next + 1) {

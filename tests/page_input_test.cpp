@@ -13,6 +13,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "test_support.h"
 
 extern "C" {
 int qv_open(const char* query, int length);
@@ -29,6 +30,8 @@ void qv_touch(int held, double now_ms);
 int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
 int qv_status();
+const char* qv_hook_crcs();
+int qv_watch(const char* text, int length, const char* source, int source_length);
 }
 
 namespace qv {
@@ -146,6 +149,64 @@ TEST(PageInput, OutOfSightIsTheSamePauseAndEscapeQuitsWhilePaused) {
     EXPECT_EQ(key("p"), 0);
     EXPECT_FALSE(qv_status() & STATUS_PAUSED);
     EXPECT_EQ(key("Enter"), PAGE_KEEP | PAGE_RESTART);
+}
+
+// R (or a gamepad's Y) plays the game again from its start with its seed,
+// not the page's new random number: frame for frame the game a fresh page
+// with that seed plays. Not while a replay is watched.
+TEST(PageInput, RPlaysTheSameGameAgainWithItsSeedButNeverAReplay) {
+    const std::string query = "?fps=60&frames=200";
+    const auto played = [](PageRun& page) {
+        page.run(5000);
+        EXPECT_TRUE(qv_status() & STATUS_ENDED);
+        return std::string(qv_hook_crcs());
+    };
+    std::string fresh;
+    {
+        PageRun page(query);
+        fresh = played(page);
+    }
+    struct Case {
+        const char* name;
+        bool pad; // Y, not R
+        bool at_end;
+    } cases[] = {
+        {"R mid-game", false, false}, {"Y mid-game", true, false}, {"R at the end", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun page(query); // seed 0: the fallback of qv_start(0)
+        page.run(c.at_end ? 5000 : 1000);
+        key("ArrowLeft");
+        key(" ");
+        page.run(300);
+        if (c.pad) {
+            qv_pad(0, 0, 1, page.t);
+            EXPECT_EQ(qv_pad(PAD_Y, 0, 1, page.t), PAGE_RESTART);
+            qv_pad(0, 0, 1, page.t);
+        } else {
+            EXPECT_EQ(key("r"), PAGE_KEEP | PAGE_RESTART);
+        }
+        ASSERT_EQ(qv_start(12345), PAGE_RUNNING);
+        EXPECT_EQ(state("seed"), 0);
+        EXPECT_TRUE(played(page) == fresh) << "the restarted game differs from a fresh one";
+        EXPECT_EQ(key("Enter"), PAGE_KEEP | PAGE_RESTART); // another game: a new seed
+        ASSERT_EQ(qv_start(12345), PAGE_RUNNING);
+        EXPECT_EQ(state("seed"), 12345);
+    }
+    // Watching: R and Y do nothing; the replay plays on.
+    const std::string replay = test::read_file(test::replays_dir() + "autopilot_640x200.qvr");
+    const std::string source = "replay file autopilot_640x200.qvr";
+    PageRun page(query);
+    ASSERT_TRUE(qv_watch(replay.data(), static_cast<int>(replay.size()), source.data(),
+                         static_cast<int>(source.size())));
+    ASSERT_EQ(qv_start(0), PAGE_RUNNING);
+    page.run(500);
+    EXPECT_EQ(key("R"), PAGE_KEEP);
+    EXPECT_EQ(qv_pad(PAD_Y, 0, 1, page.t), 0);
+    const long long frames = state("frames");
+    page.run(500);
+    EXPECT_GT(state("frames"), frames);
+    EXPECT_TRUE(qv_status() & STATUS_RUNNING);
 }
 
 TEST(PageInput, TouchButtonsTurnWhileFiringAndAHeldOneRepeatsOnlyIntoAnEmptyQueue) {

@@ -78,7 +78,7 @@ std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
     g.rng.logging = d.log_draws; // only a sink that reads the draws pays for them
     const StartResult r = start_game(g, so);
     if (!r.ok) {
-        d.end = RunEnd::window_closed;
+        d.end = RunEnd::no_display;
         return r.error_line;
     }
     d.started = true;
@@ -114,7 +114,7 @@ RunEnd driver_step(Driver& d) {
     if (d.checker.playback) {
         apply_verdict(d, check_replay_frame(d.checker, g, game_end));
     } else if (game_end != GameEnd::none) {
-        d.end = game_end == GameEnd::escape ? RunEnd::escape : RunEnd::game_over;
+        d.end = run_end_of(game_end);
     }
     if (d.end == RunEnd::none && d.setup.frame_limit && g.frame >= *d.setup.frame_limit)
         d.end = RunEnd::frame_limit;

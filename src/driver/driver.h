@@ -88,7 +88,7 @@ RunEnd driver_step(Driver& d);
 
 // Ends a run that is still going, between frames (the window closed, a
 // signal arrived).
-void driver_stop(Driver& d, RunEnd why = RunEnd::window_closed);
+void driver_stop(Driver& d, RunEnd why = RunEnd::stopped);
 
 inline bool driver_done(const Driver& d) {
     return d.end != RunEnd::none;

@@ -75,12 +75,14 @@ constexpr HelpItem KEYS[] = {
     {"Space", "fire from the barrel's tip"},
     {"Escape", "quit, at once"},
     {"P, Pause", "pause, and go on (in the window)"},
+    {"R", "restart: the same game again from its start, with its seed (not while watching)"},
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
-    {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Back quits"},
+    {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Y restarts, "
+                  "Back quits"},
 };
 
 constexpr std::string_view OPTIONS_PROSE =

@@ -5,23 +5,6 @@
 
 namespace qv {
 
-namespace {
-
-ReplayEnd recorded_reason(RunEnd e) {
-    switch (e) {
-    case RunEnd::escape:
-        return ReplayEnd::escape;
-    case RunEnd::game_over:
-        return ReplayEnd::game_over;
-    case RunEnd::frame_limit:
-        return ReplayEnd::frame_limit;
-    default:
-        return ReplayEnd::stopped;
-    }
-}
-
-} // namespace
-
 void ReplayRecorder::started(const RunSetup& setup, const FrameFacts& facts) {
     ReplayHeader h;
     h.game_version = GAME_VERSION;
@@ -58,7 +41,7 @@ void ReplayRecorder::hash_frame(const Game& g) {
 
 // Stopped between frames, the end line pins the frame last run.
 void ReplayRecorder::end_line(RunEnd why) {
-    const ReplayEnd reason = recorded_reason(why);
+    const ReplayEnd reason = recorded_end(why);
     ReplayCheck end = state_;
     end.hash = replay_hash_end(hash_, reason);
     out_.write(replay_end_line(end, reason));

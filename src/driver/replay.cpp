@@ -6,20 +6,6 @@
 
 namespace qv {
 
-const char* replay_end_name(ReplayEnd e) {
-    switch (e) {
-    case ReplayEnd::escape:
-        return "escape";
-    case ReplayEnd::game_over:
-        return "game_over";
-    case ReplayEnd::frame_limit:
-        return "frame_limit";
-    case ReplayEnd::stopped:
-        return "stopped";
-    }
-    return "stopped";
-}
-
 bool StringLineSource::next_line(std::string& line, bool& complete, std::string&) {
     if (pos_ >= text_.size()) return false;
     const size_t nl = text_.find('\n', pos_);
@@ -117,7 +103,7 @@ std::string replay_check_line(const ReplayCheck& c, int version) {
 }
 
 std::string replay_end_line(const ReplayCheck& c, ReplayEnd reason, int version) {
-    return "end " + state_fields(c, version) + " " + replay_end_name(reason) + "\n";
+    return "end " + state_fields(c, version) + " " + replay_end_word(reason) + "\n";
 }
 
 uint32_t replay_hash_frame(uint32_t running, const ReplayCheck& s, int enemies) {
@@ -133,7 +119,7 @@ uint32_t replay_hash_frame(uint32_t running, const ReplayCheck& s, int enemies) 
 }
 
 uint32_t replay_hash_end(uint32_t running, ReplayEnd reason) {
-    const std::string_view name = replay_end_name(reason);
+    const std::string_view name = replay_end_word(reason);
     return crc32_bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size(), running);
 }
 

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/run_end.h"
 #include "gfx/device.h"
 #include "gfx/keys.h"
 
@@ -42,15 +43,6 @@ namespace qv {
 constexpr int REPLAY_FORMAT_VERSION = 2; // what the recorder writes
 constexpr int OLDEST_REPLAY_FORMAT = 1;  // still played
 constexpr uint64_t REPLAY_CHECK_INTERVAL = 60;
-
-enum class ReplayEnd : uint8_t {
-    escape,      // the player pressed Escape
-    game_over,   // the game ended by itself
-    frame_limit, // --frames was reached
-    stopped,     // the front end stopped it (window closed)
-};
-
-const char* replay_end_name(ReplayEnd e);
 
 struct ReplayHeader {
     int version = REPLAY_FORMAT_VERSION;

@@ -6,23 +6,11 @@ namespace qv {
 
 namespace {
 
-RunEnd run_end_of_game(GameEnd e) {
-    return e == GameEnd::escape ? RunEnd::escape : RunEnd::game_over;
-}
-
-RunEnd run_end_of_recording(ReplayEnd e) {
-    switch (e) {
-    case ReplayEnd::escape:
-        return RunEnd::escape;
-    case ReplayEnd::game_over:
-        return RunEnd::game_over;
-    case ReplayEnd::frame_limit:
-        return RunEnd::frame_limit;
-    case ReplayEnd::stopped:
-        break;
-    }
-    // The recording was cut short by its front end: it played to its end.
-    return RunEnd::replay_finished;
+// How the playback of a recording ends at its end line: as the recorded run
+// did, or, where its front end cut it short, having played to its end.
+RunEnd playback_end_of(ReplayEnd e) {
+    const RunEnd recorded = run_end_of(e);
+    return recorded == RunEnd::stopped ? RunEnd::replay_finished : recorded;
 }
 
 ReplayVerdict out_of_sync(std::string what) {
@@ -121,21 +109,22 @@ ReplayVerdict check_replay_frame(ReplayChecker& c, const Game& g, GameEnd game_e
         if (hashed) actual.hash = replay_hash_end(c.hash, end.reason);
         const std::string diff = replay_difference(end.state, actual, hashed);
         if (!diff.empty()) return out_of_sync(diff);
-        const RunEnd recorded = run_end_of_recording(end.reason);
+        const RunEnd recorded = playback_end_of(end.reason);
         const bool recorded_ended = recorded == RunEnd::escape || recorded == RunEnd::game_over;
-        if (ended != recorded_ended || (ended && run_end_of_game(game_end) != recorded))
+        if (ended != recorded_ended || (ended && run_end_of(game_end) != recorded))
             return out_of_sync(std::string("the game ended with ") +
-                               (ended ? game_end_name(game_end) : "none") + " (recorded " +
-                               replay_end_name(end.reason) + ")");
+                               run_end_word(run_end_of(game_end)) + " (recorded " +
+                               replay_end_word(end.reason) + ")");
         c.reached_end_line = true;
         c.verified_through = g.frame;
         return {recorded, {}};
     }
     if (!c.problem.empty()) return out_of_sync(c.problem);
     if (ended && g.frame < p.last_frame)
-        return out_of_sync(std::string("the game ended with ") + game_end_name(game_end) +
+        return out_of_sync(std::string("the game ended with ") +
+                           run_end_word(run_end_of(game_end)) +
                            " but the replay goes on to frame " + std::to_string(p.last_frame));
-    if (ended) return {run_end_of_game(game_end), {}};
+    if (ended) return {run_end_of(game_end), {}};
     if (!p.has_end && g.frame >= p.last_frame) return {RunEnd::replay_finished, {}};
     return {};
 }

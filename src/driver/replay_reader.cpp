@@ -56,7 +56,7 @@ bool parse_hex32(std::string_view t, uint32_t& out) {
 bool parse_end_reason(std::string_view t, ReplayEnd& out) {
     for (ReplayEnd e :
          {ReplayEnd::escape, ReplayEnd::game_over, ReplayEnd::frame_limit, ReplayEnd::stopped}) {
-        if (t == replay_end_name(e)) {
+        if (t == replay_end_word(e)) {
             out = e;
             return true;
         }

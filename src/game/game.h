@@ -111,6 +111,4 @@ StartResult start_game(Game& g, const StartOptions& opts);
 // returns something else the device is closed and the game is over.
 GameEnd step_game(Game& g);
 
-const char* game_end_name(GameEnd e);
-
 } // namespace qv

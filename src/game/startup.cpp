@@ -68,16 +68,4 @@ StartResult start_game(Game& g, const StartOptions& opts) {
     return {};
 }
 
-const char* game_end_name(GameEnd e) {
-    switch (e) {
-    case GameEnd::none:
-        return "none";
-    case GameEnd::escape:
-        return "escape";
-    case GameEnd::game_over:
-        return "game_over";
-    }
-    return "none";
-}
-
 } // namespace qv

@@ -109,6 +109,31 @@ async function caseKeys(a, browser, server) {
     await context.close();
 }
 
+// R plays the game again from its start with its seed (here the page's own
+// random one, not a new one): with the keys typed after it, frame for frame
+// the native run with that seed.
+async function caseRestart(a, browser, server) {
+    const mode = '640x480';
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 12);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    const before = await state(page);
+    await page.keyboard.press('r');
+    await waitFor(page, (f) => window.quilvarendos.frames() < f && window.quilvarendos.ended() === null, before.frames);
+    const after = await state(page);
+    check(after.seed === before.seed && after.keysAccepted === 0 && after.cannonAngle === 0, `${a.browser}: R starts the game again with its seed`, JSON.stringify({ before, after }));
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await sameAsNative(a, page, before.seed, mode, a.browser + ', restarted');
+    await context.close();
+}
+
 // P and Pause pause and resume with a mark outside the picture; a paused game
 // runs no frame, takes no key and loses none; out of sight, the same mark.
 async function casePause(a, browser, server) {
@@ -439,6 +464,7 @@ async function main() {
         frames: caseFrames,
         keys: caseKeys,
         pause: casePause,
+        restart: caseRestart,
         help: caseHelp,
         gamepad: caseGamepad,
         touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),

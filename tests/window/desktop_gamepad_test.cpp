@@ -58,7 +58,7 @@ class VirtualPad : public ::testing::Test {
         ASSERT_GE(device, 0) << SDL_GetError();
         ASSERT_EQ(presses(), std::vector<PadPress>{});
         ASSERT_EQ(pads.open.size(), 1u) << "the plug-in event opened no controller";
-        joystick = SDL_GameControllerGetJoystick(pads.open[0]);
+        joystick = SDL_GameControllerGetJoystick(pads.open[0].get());
     }
     void TearDown() override {
         close_gamepads(pads);
@@ -96,6 +96,9 @@ TEST_F(VirtualPad, ButtonsAndTheStickMapToTheGamesPresses) {
     button(SDL_CONTROLLER_BUTTON_BACK, true);
     EXPECT_EQ(presses(), std::vector<P>{P::back});
     button(SDL_CONTROLLER_BUTTON_BACK, false);
+    button(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_EQ(presses(), std::vector<P>{P::restart});
+    button(SDL_CONTROLLER_BUTTON_Y, false);
     button(SDL_CONTROLLER_BUTTON_B, true); // not ours
     EXPECT_EQ(presses(), std::vector<P>{});
 

@@ -11,7 +11,7 @@ TEST(DesktopTitle, SaysWhatThePlayerNeedsNow) {
         TitleFacts facts;
         const char* title;
     };
-    const auto facts = [](TitleState s, bool controls, int fps, int32_t score = 0,
+    const auto facts = [](PlayStage s, bool controls, int fps, int32_t score = 0,
                           bool watching = false, uint64_t frame = 0) {
         TitleFacts f;
         f.state = s;
@@ -22,24 +22,26 @@ TEST(DesktopTitle, SaysWhatThePlayerNeedsNow) {
         f.frame = frame;
         return f;
     };
-    using S = TitleState;
+    using S = PlayStage;
     const Case cases[] = {
         {facts(S::playing, true, 12),
-         "QUILVARENDOS - normal speed - Left/Right: turn, Space: fire, P: pause, Ctrl+S: speed, "
-         "Escape: quit"},
+         "QUILVARENDOS - normal speed - Left/Right: turn, Space: fire, P: pause, R: restart, "
+         "Ctrl+S: speed, Escape: quit"},
         {facts(S::playing, false, 12), "QUILVARENDOS - normal speed"},
         {facts(S::playing, false, 8), "QUILVARENDOS - slow speed"},
         {facts(S::playing, false, 20), "QUILVARENDOS - fast speed"},
         {facts(S::playing, false, 37), "QUILVARENDOS - 37 frames a second"},
         {facts(S::playing, false, 0), "QUILVARENDOS - frames back to back"},
         {facts(S::watching, true, 60), "QUILVARENDOS - watching a replay - P: pause, Escape: stop"},
-        {facts(S::paused, true, 12), "QUILVARENDOS - paused - P: go on, Escape: quit"},
+        {facts(S::paused, true, 12), "QUILVARENDOS - paused - P: go on, R: restart, Escape: quit"},
         {facts(S::paused, false, 12, 0, true), "QUILVARENDOS - paused - P: go on, Escape: stop"},
         {facts(S::game_over, false, 12, 3348),
-         "QUILVARENDOS - game over, score 3348 - Enter: play again, Escape: quit"},
+         "QUILVARENDOS - game over, score 3348 - Enter: play again, R: restart, Escape: quit"},
         {facts(S::replay_finished, false, 60, 90, true),
          "QUILVARENDOS - replay finished, score 90 - Enter: watch again, Escape: quit"},
         {facts(S::stopped, false, 60, 20, false, 30),
+         "QUILVARENDOS - stopped at frame 30, score 20 - R: restart, Escape: quit"},
+        {facts(S::stopped, false, 60, 20, true, 30),
          "QUILVARENDOS - stopped at frame 30, score 20 - Escape: quit"},
     };
     for (const Case& c : cases)

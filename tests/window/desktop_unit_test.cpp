@@ -85,32 +85,35 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
     struct Case {
         SDL_Keycode key;
         uint16_t mods;
-        WindowAction action;
+        std::optional<HostAction> action;
     };
     const Case cases[] = {
-        {SDLK_F11, KMOD_NONE, WindowAction::toggle_fullscreen},
-        {SDLK_RETURN, KMOD_LALT, WindowAction::toggle_fullscreen},
-        {SDLK_RETURN, KMOD_RALT, WindowAction::toggle_fullscreen},
-        {SDLK_KP_ENTER, KMOD_LALT, WindowAction::toggle_fullscreen},
-        {SDLK_F12, KMOD_NONE, WindowAction::save_screenshot},
-        {SDLK_RETURN, KMOD_NONE, WindowAction::none},
-        {SDLK_RETURN, KMOD_CTRL, WindowAction::none},
-        {SDLK_F10, KMOD_NONE, WindowAction::none},
-        {SDLK_F9, KMOD_NONE, WindowAction::save_clip},
-        {SDLK_ESCAPE, KMOD_NONE, WindowAction::none},
-        {SDLK_p, KMOD_NONE, WindowAction::toggle_pause},
-        {SDLK_p, KMOD_LSHIFT, WindowAction::toggle_pause},
-        {SDLK_p, KMOD_CAPS, WindowAction::toggle_pause},
-        {SDLK_PAUSE, KMOD_NONE, WindowAction::toggle_pause},
-        {SDLK_p, KMOD_LCTRL, WindowAction::none},
-        {SDLK_p, KMOD_RALT, WindowAction::none}, // AltGr may type something else
-        {SDLK_s, KMOD_LCTRL, WindowAction::next_speed},
-        {SDLK_s, KMOD_RCTRL | KMOD_SHIFT, WindowAction::next_speed},
-        {SDLK_s, KMOD_NONE, WindowAction::none}, // the game's 's'
-        {SDLK_s, KMOD_LCTRL | KMOD_LALT, WindowAction::none},
+        {SDLK_F11, KMOD_NONE, HostAction::fullscreen},
+        {SDLK_RETURN, KMOD_LALT, HostAction::fullscreen},
+        {SDLK_RETURN, KMOD_RALT, HostAction::fullscreen},
+        {SDLK_KP_ENTER, KMOD_LALT, HostAction::fullscreen},
+        {SDLK_F12, KMOD_NONE, HostAction::screenshot},
+        {SDLK_RETURN, KMOD_NONE, std::nullopt},
+        {SDLK_RETURN, KMOD_CTRL, std::nullopt},
+        {SDLK_F10, KMOD_NONE, std::nullopt},
+        {SDLK_F9, KMOD_NONE, HostAction::save_clip},
+        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},
+        {SDLK_p, KMOD_NONE, HostAction::toggle_pause},
+        {SDLK_p, KMOD_LSHIFT, HostAction::toggle_pause},
+        {SDLK_p, KMOD_CAPS, HostAction::toggle_pause},
+        {SDLK_PAUSE, KMOD_NONE, HostAction::toggle_pause},
+        {SDLK_p, KMOD_LCTRL, std::nullopt},
+        {SDLK_p, KMOD_RALT, std::nullopt}, // AltGr may type something else
+        {SDLK_s, KMOD_LCTRL, HostAction::next_speed},
+        {SDLK_s, KMOD_RCTRL | KMOD_SHIFT, HostAction::next_speed},
+        {SDLK_s, KMOD_NONE, std::nullopt}, // the game's 's'
+        {SDLK_s, KMOD_LCTRL | KMOD_LALT, std::nullopt},
+        {SDLK_r, KMOD_NONE, HostAction::restart},
+        {SDLK_r, KMOD_LSHIFT, HostAction::restart},
+        {SDLK_r, KMOD_LCTRL, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(window_action_for_key(c.key, c.mods), c.action)
+        EXPECT_EQ(host_action_for_key(c.key, c.mods), c.action)
             << "key " << c.key << " mods " << c.mods;
 }
 

@@ -8,7 +8,7 @@ import re
 import sys
 
 SEES_SDL = {"desktop.cpp", "gamepad.h", "gamepad.cpp", "input.h", "input.cpp", "keymap.h",
-            "keymap.cpp", "present.h", "present.cpp", "video.h", "video.cpp", "x11_window.h",
+            "keymap.cpp", "present.h", "present.cpp", "sdl_handles.h", "video.h", "video.cpp", "x11_window.h",
             "x11_window.cpp"}
 SEES_XLIB = {"x11_window.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)

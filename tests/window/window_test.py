@@ -439,7 +439,7 @@ def case_pause(binary):
             for key in ["p", "Pause", "shift+p"]:
                 game.key("Left")
                 game.key(key)
-                game.wait_title(lambda t: " - paused - P: go on, Escape: quit" in t,
+                game.wait_title(lambda t: " - paused - P: go on, R: restart, Escape: quit" in t,
                                 key + ": the paused mark")
                 n = stands_still_while_answering(game, key)
                 game.key("Right", "space")  # not for the game while paused
@@ -475,8 +475,8 @@ def case_game_over_again(binary):
                 frames = game.wait_for(lambda f: f[-1].get("end") == "game_over", "game over")
                 final = frames[-1]["state"]["SCORE"]
                 check(score is None or final == score, "%s: scored %d" % (label, final))
-                game.wait_title(lambda t: "game over, score %d - Enter: play again, Escape: quit"
-                                % final in t, label + ": the end in the title")
+                game.wait_title(lambda t: "game over, score %d - Enter: play again, R: restart, "
+                                "Escape: quit" % final in t, label + ": the end in the title")
                 shot = window_image(x, wid)
                 seed = frames[0]["seed"]
                 want = headless_screenshot(binary, d, args + ["--seed", str(seed)])
@@ -520,7 +520,7 @@ def case_speeds(binary):
             try:
                 game.window()
                 game.wait_title(lambda t: titles[0] in t and "Left/Right: turn, Space: fire, "
-                                "P: pause, Ctrl+S: speed, Escape: quit" in t,
+                                "P: pause, R: restart, Ctrl+S: speed, Escape: quit" in t,
                                 label + ": the pace and the controls")
                 for want in titles[1:]:
                     game.key("ctrl+s")
@@ -817,6 +817,60 @@ def case_replay_escape(binary):
             check(rc == 0, "exit code %d" % rc)
             frames = game.frames()
             check(frames[-1]["frame"] < 3913, "the replay ran to its end despite Escape")
+        finally:
+            game.close()
+
+
+def case_restart(binary):
+    """R restarts the game with its seed: the trace (the first game's) ends
+    "restarted", and the game played again is frame for frame a fresh run
+    with that seed, pause or not; each gets its summary line. While a replay
+    plays, R does nothing."""
+    args = autopilot_args(frames=300, seed=11)
+    for pause in [False, True]:
+        label = "paused, then R" if pause else "R"
+        with temp_dir() as d, Xvfb() as x:
+            game = Game(binary, x, args, d)
+            try:
+                wid = game.window()
+                game.wait_for(lambda f: len(f) > 40, label + ": the first frames")
+                game.key("Left", "space")  # the autopilot gives way to the player
+                if pause:
+                    game.key("p")
+                    game.wait_title(lambda t: " - paused - " in t, label + ": the paused mark")
+                game.key("r")
+                frames = game.wait_for(lambda f: f[-1].get("end") == "restarted",
+                                       label + ": the first game's end")
+                check(any(f.get("keys") for f in frames[1:-1]),
+                      label + ": the first game got no key")
+                game.wait_title(lambda t: "stopped at frame 300," in t, label + ": the game again")
+                shot = window_image(x, wid)
+                bad = diff_pixels(shot, headless_screenshot(binary, d, args))
+                check(bad == 0,
+                      "%s: %d pixels differ from a fresh run's last screen" % (label, bad))
+                game.key("Escape")
+                check(game.wait_exit() == 0, label + ": Escape did not exit 0")
+                lines = game.stdout().splitlines()
+                fresh = subprocess.run([binary] + args + ["--headless"], capture_output=True,
+                                       text=True, timeout=60, check=True).stdout.strip()
+                check(len(lines) == 2 and lines[0].startswith("end=restarted ") and
+                      lines[0].endswith(" seed=11") and lines[1] == fresh,
+                      "%s: the console got %r (a fresh run: %r)" % (label, lines, fresh))
+            finally:
+                game.close()
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--replay", os.path.join(REPLAYS, "won_640x480.qvr"),
+                                "--scale", "1"], d)
+        try:
+            game.window()
+            n = len(game.wait_for(lambda f: len(f) > 30, "the replay's first frames"))
+            game.key("r")
+            game.wait_for(lambda f: len(f) > n + 60, "the replay going on after R")
+            check(all(f.get("end") is None for f in game.frames()[1:]), "R ended the replay")
+            check("watching a replay" in game.title(), "the title is %r" % game.title())
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            check(len(game.stdout().splitlines()) == 1, "R while watching: %r" % game.stdout())
         finally:
             game.close()
 

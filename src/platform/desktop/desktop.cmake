@@ -1,7 +1,8 @@
 # Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
-# gamepad.*, keymap.*, x11_window.* and desktop.cpp in src/platform/desktop/
-# and by no other file under src/ (desktop.h, which main and the window
-# benchmark include, does not include it); Xlib only by x11_window.cpp.
+# gamepad.*, keymap.*, x11_window.*, sdl_handles.h and desktop.cpp in
+# src/platform/desktop/ and by no other file under src/ (desktop.h, which
+# main and the window benchmark include, does not include it); Xlib only by
+# x11_window.cpp.
 include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)

@@ -32,28 +32,9 @@ void sleep_ticks(uint64_t ticks, uint64_t ticks_per_second) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
 }
 
-bool watching(const Driver& d) {
-    return d.checker.playback != nullptr;
-}
-
-// What the window shows once the run has ended: nothing (the player left:
-// Escape, out of sync), the end of a game with Enter for another (game over,
-// a replay played to its end), or the last picture until Escape (--frames).
-TitleState end_state(const Driver& d) {
-    const bool finished_replay =
-        watching(d) && (d.checker.reached_end_line || d.end == RunEnd::replay_finished);
-    if (d.end == RunEnd::replay_out_of_sync || d.end == RunEnd::window_closed) {
-        return TitleState::playing; // closes
-    }
-    if (finished_replay) return TitleState::replay_finished;
-    if (d.end == RunEnd::game_over) return TitleState::game_over;
-    if (d.end == RunEnd::frame_limit) return TitleState::stopped;
-    return TitleState::playing; // Escape: closes
-}
-
 struct Session {
     Input in;
-    int fps = 0; // the pace now (a live game's speed key changes it)
+    Play play; // the pause, the pace, what comes after the end (driver/play.h)
     std::string title;
     ClipRing ring; // the last 30 seconds, for F9
 };
@@ -63,7 +44,7 @@ struct Session {
 void start_ring(Session& s, const Driver& d) {
     ClipOptions o;
     o.size = default_clip_size(d.setup.mode);
-    o.game_fps = s.fps > 0 ? s.fps : 60;
+    o.game_fps = s.play.fps > 0 ? s.play.fps : 60;
     if (clip_ring_init(s.ring, d.setup.mode, o).empty())
         clip_ring_push(s.ring, d.game->dev.pixels.data());
 }
@@ -72,57 +53,61 @@ void save_clip_if_asked(Session& s) {
     if (!s.in.save_clip) return;
     s.in.save_clip = false;
     save_clip(s.ring);
-    s.in.resumed = true; // the frames due meanwhile are not made up
+    s.play.fresh_clock = true; // the frames due meanwhile are not made up
 }
 
-void show_title(Window& w, Session& s, const Driver& d, TitleState state) {
+void show_title(Window& w, Session& s, const Driver& d) {
     TitleFacts f;
-    f.state = state;
-    if (state == TitleState::playing && watching(d)) f.state = TitleState::watching;
-    if (paused(s.in) && !driver_done(d)) f.state = TitleState::paused;
-    f.show_controls = !s.in.any_key;
-    f.fps = s.fps;
-    f.watching = watching(d);
+    f.state = play_stage(s.play, d);
+    f.show_controls = !s.play.any_key;
+    f.fps = s.play.fps;
+    f.watching = play_watching(d);
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
-    SDL_SetWindowTitle(w.window, s.title.c_str());
+    SDL_SetWindowTitle(w.window.get(), s.title.c_str());
 }
 
-// Runs the game in the open window until it ends (true) or the player
-// leaves (false).
-bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
+// A stop asked by a signal comes to the play as the close button's does.
+bool signalled(Session& s, Driver& d) {
+    if (stop_signal() == 0) return false;
+    play_act(s.play, d, HostAction::stop);
+    return true;
+}
+
+// Runs the game in the open window until it ends or the player leaves.
+void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     Driver& d = r.driver;
     Input& in = s.in;
+    Play& p = s.play;
     const uint64_t tps = SDL_GetPerformanceFrequency();
-    FrameClock clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
+    int clock_fps = p.fps;
+    FrameClock clock = make_frame_clock(tps, clock_fps, SDL_GetPerformanceCounter());
     start_ring(s, d);
     bool was_hidden = false;
-    while (!in.quit && stop_signal() == 0) {
-        show_title(w, s, d, TitleState::playing);
+    while (play_running(d) && !p.leave && !signalled(s, d)) {
+        show_title(w, s, d);
         save_clip_if_asked(s);
-        if (in.next_speed) {
-            in.next_speed = false;
-            // A replay plays at its own pace.
-            if (!watching(d)) s.fps = next_speed_fps(s.fps);
-            clock = make_frame_clock(tps, s.fps, SDL_GetPerformanceCounter());
+        if (p.fps != clock_fps) {
+            clock_fps = p.fps;
+            clock = make_frame_clock(tps, clock_fps, SDL_GetPerformanceCounter());
             start_ring(s, d);
         }
-        const bool now_hidden = hidden(w.window);
-        if (was_hidden && !now_hidden) in.resumed = true;
+        const bool now_hidden = hidden(w.window.get());
+        if (was_hidden && !now_hidden) p.fresh_clock = true;
         was_hidden = now_hidden;
-        if (in.resumed) {
+        if (p.fresh_clock) {
             reset_frame_clock(clock, SDL_GetPerformanceCounter());
-            in.resumed = false;
+            p.fresh_clock = false;
         }
-        if (paused(in) || now_hidden) {
+        if (play_paused(p) || now_hidden) {
             if (in.redraw && !now_hidden) {
                 present(w, d.game->dev.pixels, true);
                 in.redraw = false;
             }
-            wait_events(in, w, r, IDLE_WAIT_MS);
+            wait_events(in, p, w, r, IDLE_WAIT_MS);
             continue;
         }
         const FrameDecision fd = frame_decision(clock, SDL_GetPerformanceCounter());
@@ -131,45 +116,40 @@ bool play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             continue;
         }
         // Keys typed up to now go into this frame; then its steps; then the picture.
-        drain_events(in, w, r);
-        if (in.quit || paused(in) || in.next_speed) continue;
-        repeat_pad_turn(in, d, SDL_GetTicks64());
+        drain_events(in, p, w, r);
+        if (!play_live(p, d) || p.fresh_clock || p.fps != clock_fps) continue;
+        repeat_pad_turn(in, p, d, SDL_GetTicks64());
         for (const Keystroke k : in.keys)
-            driver_key(d, k);
+            play_key(p, d, k);
         in.keys.clear();
         in.repeat_queued = false;
-        if (driver_done(d)) return true; // Escape while watching a replay
+        if (driver_done(d)) return; // Escape while watching a replay
         driver_step(d);
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);
         in.redraw = false;
         start_gamepads(in.pads); // after the first picture: start-up pays nothing
-        if (driver_done(d)) return true;
+        if (driver_done(d)) return;
         if (observer.frame_shown &&
             !observer.frame_shown(observer.user, SDL_GetPerformanceCounter(), tps))
-            in.quit = true;
+            play_act(p, d, HostAction::stop);
     }
-    return false;
 }
 
-// Keeps the last picture up with the end in the title; true when the player
-// asks for another game.
-bool wait_at_end(NativeRun& r, Window& w, Session& s, TitleState state) {
+// Keeps the last picture up with the end in the title until the player
+// leaves or asks for another game.
+void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
-    in.offer_again = state != TitleState::stopped;
-    in.play_again = false;
-    while (!in.quit && !in.play_again && stop_signal() == 0) {
-        show_title(w, s, r.driver, state);
+    while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
+        show_title(w, s, r.driver);
         save_clip_if_asked(s);
-        if (in.redraw && !hidden(w.window)) {
+        if (in.redraw && !hidden(w.window.get())) {
             present(w, r.driver.game->dev.pixels, true);
             in.redraw = false;
         }
-        wait_events(in, w, r, IDLE_WAIT_MS);
+        wait_events(in, s.play, w, r, IDLE_WAIT_MS);
     }
-    in.offer_again = false;
-    return in.play_again && !in.quit && stop_signal() == 0;
 }
 
 // Folds one game's outcome into the program's: the first failure's exit
@@ -182,8 +162,10 @@ void add_outcome(Outcome& all, const Outcome& game) {
 }
 
 // The options of a game after the first: the same game (a new seed unless
-// --seed), without the outputs, which hold the first game.
-Options options_again(Options o) {
+// --seed, or the seed of the game restarted), without the outputs, which
+// hold the first game.
+Options options_again(Options o, NextGame next, uint32_t seed) {
+    if (next == NextGame::same_seed) o.seed = seed;
     o.trace_path.reset();
     o.record_path.reset();
     o.screenshot_path.reset();
@@ -211,33 +193,38 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     if (!start_run(*r, display, out)) return out;
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
-    SDL_ShowWindow(w.window);
-    x11_carry_out_fullscreen(w.window, w.windowed); // --fullscreen without a window manager
+    SDL_ShowWindow(w.window.get());
+    x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     SDL_StartTextInput();
     Session s;
-    s.fps = r->setup.fps;
+    s.play.host = HostKind::window;
+    s.play.fps = r->setup.fps;
+    play_started(s.play, r->driver);
     while (true) {
-        const bool ended = play(*r, w, s, observer);
-        const TitleState state = ended ? end_state(r->driver) : TitleState::playing;
+        play(*r, w, s, observer);
         Outcome game;
         finish_run(*r, game); // the outputs are complete now, while the picture stays
         add_outcome(out, game);
-        if (state == TitleState::playing || observer.frame_shown || !wait_at_end(*r, w, s, state))
-            break;
-        auto next = std::make_unique<NativeRun>();
-        next->keep_best = true;
-        Outcome again;
-        const bool ok = prepare_run(*next, options_again(opts), again) &&
-                        start_run(*next, DisplayFacts{}, again);
-        add_outcome(out, again);
+        // The last picture stays up unless the player has left.
+        if (!observer.frame_shown && play_stage(s.play, r->driver) != PlayStage::left)
+            wait_at_end(*r, w, s);
+        const NextGame next = play_take_next(s.play);
+        if (next == NextGame::none || s.play.leave) break;
+        auto again = std::make_unique<NativeRun>();
+        again->keep_best = true;
+        Outcome started;
+        const bool ok = prepare_run(*again, options_again(opts, next, r->setup.seed), started) &&
+                        start_run(*again, DisplayFacts{}, started);
+        add_outcome(out, started);
         if (!ok) break;
-        r = std::move(next);
-        if (watching(r->driver)) s.fps = r->setup.fps;
-        s.in.resumed = true;
+        r = std::move(again);
+        play_started(s.play, r->driver);
+        s.in.keys.clear(); // typed for the game before: not for this one
+        s.in.repeat_queued = false;
         s.in.redraw = true;
     }
     close_gamepads(s.in.pads);
-    SDL_HideWindow(w.window);
+    SDL_HideWindow(w.window.get());
     return out;
 }
 

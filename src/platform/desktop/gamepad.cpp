@@ -22,23 +22,20 @@ void start_gamepads(Gamepads& g) {
 }
 
 void close_gamepads(Gamepads& g) {
-    for (SDL_GameController* c : g.open)
-        SDL_GameControllerClose(c);
     g.open.clear();
 }
 
 PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) g.open.push_back(c);
+        if (ControllerHandle c{SDL_GameControllerOpen(e.cdevice.which)})
+            g.open.push_back(std::move(c));
         return PadPress::none;
     case SDL_CONTROLLERDEVICEREMOVED: {
         SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
-        const auto it = std::find(g.open.begin(), g.open.end(), gone);
-        if (it != g.open.end()) {
-            SDL_GameControllerClose(*it);
-            g.open.erase(it);
-        }
+        const auto it = std::find_if(g.open.begin(), g.open.end(),
+                                     [gone](const ControllerHandle& c) { return c.get() == gone; });
+        if (it != g.open.end()) g.open.erase(it);
         // A pad pulled out while turning stops turning.
         g.dpad_left = g.dpad_right = false;
         g.stick = 0;
@@ -60,6 +57,8 @@ PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms) {
             return down ? PadPress::start : PadPress::none;
         case SDL_CONTROLLER_BUTTON_BACK:
             return down ? PadPress::back : PadPress::none;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return down ? PadPress::restart : PadPress::none;
         default:
             return PadPress::none;
         }

@@ -1,6 +1,6 @@
 // Gamepads through SDL's game controller API, plugged in and out while the
 // game runs: the d-pad or the left stick turns the cannon (held, it repeats
-// as a held key does), A fires, Start pauses, Back quits.
+// as a held key does), A fires, Start pauses, Y restarts, Back quits.
 #pragma once
 
 #include <SDL.h>
@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "driver/held_repeat.h"
+#include "platform/desktop/sdl_handles.h"
 
 namespace qv {
 
 // What a gamepad event asks for.
-enum class PadPress : uint8_t { none, left, right, fire, start, back };
+enum class PadPress : uint8_t { none, left, right, fire, start, back, restart };
 
 struct Gamepads {
     bool started = false;
-    std::vector<SDL_GameController*> open;
+    std::vector<ControllerHandle> open;
     bool dpad_left = false;
     bool dpad_right = false;
     int stick = 0;

@@ -14,35 +14,34 @@ void release_keys(Input& in) {
     in.drop_text = true;
 }
 
-void set_player_pause(Input& in, bool on) {
-    if (in.player_paused == on) return;
-    in.player_paused = on;
-    if (!paused(in)) in.resumed = true;
-}
+// What the events of one pass reach: the window's own state, the play and the run.
+struct Host {
+    Input& in;
+    Play& play;
+    Window& w;
+    NativeRun& r;
+};
 
-void on_window_event(Input& in, const SDL_WindowEvent& e, bool no_pause) {
+void on_window_event(Host& h, const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        in.quit = true;
+        play_act(h.play, h.r.driver, HostAction::stop);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        in.had_focus = true;
-        if (in.focus_paused) {
-            in.focus_paused = false;
-            if (!paused(in)) in.resumed = true;
-        }
+        h.in.had_focus = true;
+        play_set_away(h.play, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (in.had_focus && !no_pause) {
-            in.focus_paused = true;
-            release_keys(in);
+        if (h.in.had_focus && !h.r.opts.no_pause) {
+            play_set_away(h.play, true);
+            release_keys(h.in);
         }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-        in.redraw = true;
+        h.in.redraw = true;
         break;
     default:
         break;
@@ -56,34 +55,37 @@ bool repeat_waits(const Input& in, const Driver& d) {
     return in.repeat_queued || d.game->kb.count > 0;
 }
 
-// The keys the window keeps for itself; true when `key` was one of them.
-bool window_key(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver& d) {
-    switch (window_action_for_key(e.keysym.sym, e.keysym.mod)) {
-    case WindowAction::toggle_fullscreen:
-        if (!e.repeat) {
-            toggle_fullscreen(w);
-            in.redraw = true;
-        }
-        return true;
-    case WindowAction::save_screenshot:
-        if (!e.repeat) save_snapshot(d.game->dev);
-        return true;
-    case WindowAction::toggle_pause:
-        if (!e.repeat && !driver_done(d)) set_player_pause(in, !in.player_paused);
-        return true;
-    case WindowAction::next_speed:
-        if (!e.repeat) in.next_speed = true;
-        return true;
-    case WindowAction::save_clip:
-        if (!e.repeat) in.save_clip = true;
-        return true;
-    case WindowAction::none:
-        return false;
+// An action of the player's, and what the window itself does for it.
+void act(Host& h, HostAction a) {
+    if (!play_act(h.play, h.r.driver, a)) return;
+    switch (a) {
+    case HostAction::fullscreen:
+        toggle_fullscreen(h.w);
+        h.in.redraw = true;
+        break;
+    case HostAction::screenshot:
+        save_snapshot(h.r.driver.game->dev);
+        break;
+    case HostAction::save_clip:
+        h.in.save_clip = true;
+        break;
+    default:
+        break;
     }
-    return false;
 }
 
-void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver& d) {
+// A keystroke: kept for the next frame while the game is live (the frame
+// gives it to the play), otherwise the play decides now.
+void key(Host& h, Keystroke k) {
+    if (play_live(h.play, h.r.driver))
+        h.in.keys.push_back(k);
+    else
+        play_key(h.play, h.r.driver, k);
+}
+
+void on_key_down(Host& h, const SDL_KeyboardEvent& e) {
+    Input& in = h.in;
+    const Driver& d = h.r.driver;
     const SDL_Scancode sc = e.keysym.scancode;
     const bool tracked = sc >= 0 && sc < SDL_NUM_SCANCODES;
     in.drop_text = true;
@@ -93,99 +95,94 @@ void on_key_down(Input& in, const SDL_KeyboardEvent& e, Window& w, const Driver&
     } else if (tracked) {
         in.held[static_cast<size_t>(sc)] = true;
     }
-    if (window_key(in, e, w, d)) return;
-    const bool escape = e.keysym.sym == SDLK_ESCAPE;
-    if (driver_done(d)) {
-        // The last picture stays up until Escape (or Enter, when it offers
-        // another game).
-        if (escape) in.quit = true;
-        const bool enter = e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER;
-        if (enter && in.offer_again && !e.repeat) in.play_again = true;
+    if (const std::optional<HostAction> a = host_action_for_key(e.keysym.sym, e.keysym.mod)) {
+        if (!e.repeat) act(h, *a);
         return;
     }
-    if (paused(in)) {
-        if (escape && !e.repeat) in.quit = true; // Escape still quits at once
+    const std::optional<Keystroke> k = game_key_for_keydown(e.keysym.sym, e.keysym.mod);
+    if (!play_live(h.play, d)) {
+        if (k && !e.repeat) play_key(h.play, h.r.driver, *k);
         return;
     }
-    in.any_key = true;
     if (e.repeat && repeat_waits(in, d)) return;
     in.drop_text = false;
     in.repeat_queued = in.repeat_queued || e.repeat;
-    if (const auto k = game_key_for_keydown(e.keysym.sym, e.keysym.mod)) in.keys.push_back(*k);
+    if (k) in.keys.push_back(*k);
 }
 
-void on_text(Input& in, const SDL_TextInputEvent& e, const Driver& d) {
-    if (in.drop_text || paused(in) || driver_done(d)) return;
+void on_text(Host& h, const SDL_TextInputEvent& e) {
+    if (h.in.drop_text || !play_live(h.play, h.r.driver)) return;
     std::array<uint8_t, sizeof e.text> chars{};
     const int n = game_chars_for_text(e.text, chars.data(), static_cast<int>(chars.size()));
     for (int i = 0; i < n; ++i)
-        in.keys.push_back(plain_key(chars[static_cast<size_t>(i)]));
+        h.in.keys.push_back(plain_key(chars[static_cast<size_t>(i)]));
 }
 
-void on_pad(Input& in, PadPress p, const Driver& d) {
-    if (p == PadPress::none) return;
-    if (driver_done(d)) {
-        if (p == PadPress::back) in.quit = true;
-        if ((p == PadPress::fire || p == PadPress::start) && in.offer_again) in.play_again = true;
-        return;
-    }
-    if (p == PadPress::start) {
-        set_player_pause(in, !in.player_paused);
-        return;
-    }
-    if (paused(in)) {
-        if (p == PadPress::back) in.quit = true;
-        return;
-    }
-    in.any_key = true;
+// At the end of a run a gamepad's A and Start ask for another game.
+bool act_again(Host& h) {
+    if (!play_ended(h.r.driver)) return false;
+    act(h, HostAction::play_again);
+    return true;
+}
+
+// The pad's buttons: A fires (at the end: another game), Start pauses (at
+// the end: another game), Y restarts, Back is Escape.
+void on_pad(Host& h, PadPress p) {
+    Play& play = h.play;
+    Driver& d = h.r.driver;
     switch (p) {
     case PadPress::left:
-        in.keys.push_back(extended_key(pc::SCAN_LEFT));
-        break;
     case PadPress::right:
-        in.keys.push_back(extended_key(pc::SCAN_RIGHT));
+        if (play_live(play, d))
+            key(h, extended_key(p == PadPress::left ? pc::SCAN_LEFT : pc::SCAN_RIGHT));
         break;
     case PadPress::fire:
-        in.keys.push_back(plain_key(pc::SPACE));
+        if (!act_again(h)) key(h, plain_key(pc::SPACE));
         break;
-    case PadPress::back: // as Escape: the game (or the replay) ends
-        in.keys.push_back(plain_key(pc::ESCAPE));
+    case PadPress::start:
+        if (!act_again(h)) act(h, HostAction::toggle_pause);
         break;
-    default:
+    case PadPress::restart:
+        act(h, HostAction::restart);
+        break;
+    case PadPress::back:
+        key(h, plain_key(pc::ESCAPE));
+        break;
+    case PadPress::none:
         break;
     }
 }
 
-void on_event(Input& in, const SDL_Event& e, Window& w, const NativeRun& r) {
+void on_event(Host& h, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        in.quit = true;
+        act(h, HostAction::stop);
         break;
     case SDL_WINDOWEVENT:
-        on_window_event(in, e.window, r.opts.no_pause);
+        on_window_event(h, e.window);
         break;
     case SDL_KEYDOWN:
-        on_key_down(in, e.key, w, r.driver);
+        on_key_down(h, e.key);
         break;
     case SDL_KEYUP: {
         const SDL_Scancode sc = e.key.keysym.scancode;
-        if (sc >= 0 && sc < SDL_NUM_SCANCODES) in.held[static_cast<size_t>(sc)] = false;
+        if (sc >= 0 && sc < SDL_NUM_SCANCODES) h.in.held[static_cast<size_t>(sc)] = false;
         break;
     }
     case SDL_TEXTINPUT:
-        on_text(in, e.text, r.driver);
+        on_text(h, e.text);
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-        on_pad(in, gamepad_event(in.pads, e, SDL_GetTicks64()), r.driver);
+        on_pad(h, gamepad_event(h.in.pads, e, SDL_GetTicks64()));
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        forget_picture(w);
-        in.redraw = true;
+        forget_picture(h.w);
+        h.in.redraw = true;
         break;
     default:
         break;
@@ -194,20 +191,24 @@ void on_event(Input& in, const SDL_Event& e, Window& w, const NativeRun& r) {
 
 } // namespace
 
-void drain_events(Input& in, Window& w, const NativeRun& r) {
+void drain_events(Input& in, Play& play, Window& w, NativeRun& r) {
+    Host h{in, play, w, r};
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        on_event(in, e, w, r);
+        on_event(h, e);
 }
 
-void wait_events(Input& in, Window& w, const NativeRun& r, int timeout_ms) {
+void wait_events(Input& in, Play& play, Window& w, NativeRun& r, int timeout_ms) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout_ms)) on_event(in, e, w, r);
-    drain_events(in, w, r);
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        Host h{in, play, w, r};
+        on_event(h, e);
+    }
+    drain_events(in, play, w, r);
 }
 
-void repeat_pad_turn(Input& in, const Driver& d, uint64_t now_ms) {
-    if (paused(in) || driver_done(d) || repeat_waits(in, d)) return;
+void repeat_pad_turn(Input& in, const Play& play, const Driver& d, uint64_t now_ms) {
+    if (!play_live(play, d) || repeat_waits(in, d)) return;
     if (!pad_turn_repeat_due(in.pads.turn, now_ms)) return;
     in.keys.push_back(extended_key(in.pads.turn.dir < 0 ? pc::SCAN_LEFT : pc::SCAN_RIGHT));
     in.repeat_queued = true;

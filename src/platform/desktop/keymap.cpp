@@ -43,17 +43,18 @@ std::optional<Keystroke> keypad_navigation(SDL_Keycode key) {
 
 } // namespace
 
-WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods) {
-    if (key == SDLK_F11) return WindowAction::toggle_fullscreen;
-    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mods & KMOD_ALT) != 0)
-        return WindowAction::toggle_fullscreen;
-    if (key == SDLK_F12) return WindowAction::save_screenshot;
-    if (key == SDLK_F9) return WindowAction::save_clip;
+std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods) {
+    const bool alt = (mods & KMOD_ALT) != 0;
+    if (key == SDLK_F11) return HostAction::fullscreen;
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt) return HostAction::fullscreen;
+    if (key == SDLK_F12) return HostAction::screenshot;
+    if (key == SDLK_F9) return HostAction::save_clip;
     const bool ctrl_or_alt = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-    if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return WindowAction::toggle_pause;
+    if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return HostAction::toggle_pause;
+    if (key == SDLK_r && !ctrl_or_alt) return HostAction::restart;
     if (key == SDLK_s && (mods & KMOD_CTRL) != 0 && (mods & (KMOD_ALT | KMOD_GUI)) == 0)
-        return WindowAction::next_speed;
-    return WindowAction::none;
+        return HostAction::next_speed;
+    return std::nullopt;
 }
 
 std::optional<Keystroke> game_key_for_keydown(SDL_Keycode key, uint16_t mods) {

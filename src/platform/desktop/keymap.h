@@ -8,21 +8,16 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/host_action.h"
 #include "gfx/keys.h"
 
 namespace qv {
 
-// Keys the window handles itself; they never reach the game.
-enum class WindowAction : uint8_t {
-    none,
-    toggle_fullscreen, // F11, Alt+Enter
-    save_screenshot,   // F12
-    save_clip,         // F9: the last 30 seconds as an animated GIF
-    toggle_pause,      // P (the game ignores it) or Pause, without Ctrl or Alt
-    next_speed,        // Ctrl+S (the game gets no Ctrl+letter characters)
-};
-
-WindowAction window_action_for_key(SDL_Keycode key, uint16_t mods);
+// The keys the window keeps for the player's actions; they never reach the
+// game. F11 and Alt+Enter: fullscreen; F12: screenshot; F9: the last 30
+// seconds as an animated GIF; P (the game ignores it) or Pause: pause;
+// R: restart; Ctrl+S (the game gets no Ctrl+letter characters): the pace.
+std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods);
 
 // Keys that arrive as key presses: Escape, Enter, Backspace, Tab, space and
 // the extended keys (arrows, Home/End, PgUp/PgDn, Insert/Delete, F1..F10,

@@ -58,7 +58,7 @@ Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
 // where the screen changed (everywhere when the surface is new, resized, or
 // `whole`), and only those rectangles go to the display.
 void present_in_surface(Window& w, bool whole) {
-    SDL_Surface* s = SDL_GetWindowSurface(w.window);
+    SDL_Surface* s = SDL_GetWindowSurface(w.window.get());
     if (!s || s->format->BytesPerPixel != 4) return;
     const Rect pic = picture_rect({s->w, s->h});
     if (pic.w <= 0 || pic.h <= 0) return;
@@ -77,14 +77,14 @@ void present_in_surface(Window& w, bool whole) {
     std::vector<Rect> rects;
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
     if (whole) {
-        SDL_UpdateWindowSurface(w.window);
+        SDL_UpdateWindowSurface(w.window.get());
         return;
     }
     w.updates.clear();
     for (const Rect& r : rects)
         w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
     if (!w.updates.empty())
-        SDL_UpdateWindowSurfaceRects(w.window, w.updates.data(),
+        SDL_UpdateWindowSurfaceRects(w.window.get(), w.updates.data(),
                                      static_cast<int>(w.updates.size()));
 }
 
@@ -92,15 +92,14 @@ void present_in_surface(Window& w, bool whole) {
 // cannot draw into textures.
 bool ensure_enlarged(Window& w, Size size) {
     if (w.enlarged && w.enlarged_size.w == size.w && w.enlarged_size.h == size.h) return true;
-    if (w.enlarged) SDL_DestroyTexture(w.enlarged);
-    w.enlarged = nullptr;
+    w.enlarged.reset();
     w.enlarged_valid = false;
-    if (!SDL_RenderTargetSupported(w.renderer)) return false;
-    w.enlarged = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                   size.w, size.h);
+    if (!SDL_RenderTargetSupported(w.renderer.get())) return false;
+    w.enlarged.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_TARGET, size.w, size.h));
     if (!w.enlarged) return false;
-    SDL_SetTextureScaleMode(w.enlarged, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(w.enlarged, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(w.enlarged.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(w.enlarged.get(), SDL_BLENDMODE_NONE);
     w.enlarged_size = size;
     return true;
 }
@@ -111,38 +110,38 @@ void present_with_renderer(Window& w, Span rows) {
     if (rows.last >= rows.first) {
         const auto width = static_cast<size_t>(w.screen_size.w);
         const SDL_Rect rect = {0, rows.first, w.screen_size.w, rows.last - rows.first + 1};
-        SDL_UpdateTexture(w.screen, &rect,
+        SDL_UpdateTexture(w.screen.get(), &rect,
                           w.colours.data() + static_cast<size_t>(rows.first) * width,
                           static_cast<int>(width * sizeof(Uint32)));
         w.enlarged_valid = false;
     }
     Size output;
-    if (SDL_GetRendererOutputSize(w.renderer, &output.w, &output.h) != 0) return;
+    if (SDL_GetRendererOutputSize(w.renderer.get(), &output.w, &output.h) != 0) return;
     const Rect pic = picture_rect(output);
     if (pic.w <= 0 || pic.h <= 0) return;
     const SDL_Rect dst = {pic.x, pic.y, pic.w, pic.h};
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    if (pic.w != output.w || pic.h != output.h) SDL_RenderClear(w.renderer);
+    SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
+    if (pic.w != output.w || pic.h != output.h) SDL_RenderClear(w.renderer.get());
 
     const Size f = prescale_factors(w.screen_size, {pic.w, pic.h});
     const Size big = {w.screen_size.w * f.w, w.screen_size.h * f.h};
     if (big.w == pic.w && big.h == pic.h) {
         // Whole factors fit exactly: nearest-neighbour straight to the window.
-        SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
+        SDL_RenderCopy(w.renderer.get(), w.screen.get(), nullptr, &dst);
     } else if (ensure_enlarged(w, big)) {
         if (!w.enlarged_valid) {
-            SDL_SetRenderTarget(w.renderer, w.enlarged);
-            SDL_RenderCopy(w.renderer, w.screen, nullptr, nullptr);
-            SDL_SetRenderTarget(w.renderer, nullptr);
+            SDL_SetRenderTarget(w.renderer.get(), w.enlarged.get());
+            SDL_RenderCopy(w.renderer.get(), w.screen.get(), nullptr, nullptr);
+            SDL_SetRenderTarget(w.renderer.get(), nullptr);
             w.enlarged_valid = true;
         }
-        SDL_RenderCopy(w.renderer, w.enlarged, nullptr, &dst);
+        SDL_RenderCopy(w.renderer.get(), w.enlarged.get(), nullptr, &dst);
     } else {
-        SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeLinear);
-        SDL_RenderCopy(w.renderer, w.screen, nullptr, &dst);
-        SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeLinear);
+        SDL_RenderCopy(w.renderer.get(), w.screen.get(), nullptr, &dst);
+        SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
     }
-    SDL_RenderPresent(w.renderer);
+    SDL_RenderPresent(w.renderer.get());
 }
 
 } // namespace

@@ -20,34 +20,37 @@ std::string window_title(const TitleFacts& f) {
     std::string t = WINDOW_TITLE;
     t += " - ";
     switch (f.state) {
-    case TitleState::playing:
+    case PlayStage::not_started:
+    case PlayStage::playing:
+    case PlayStage::left:
         t += pace(f.fps);
         if (f.show_controls)
-            t += " - Left/Right: turn, Space: fire, P: pause, Ctrl+S: speed, Escape: quit";
+            t += " - Left/Right: turn, Space: fire, P: pause, R: restart, Ctrl+S: speed, Escape: "
+                 "quit";
         break;
-    case TitleState::watching:
+    case PlayStage::watching:
         t += "watching a replay - P: pause, Escape: stop";
         break;
-    case TitleState::paused:
-        t += "paused - P: go on, Escape: ";
-        t += f.watching ? "stop" : "quit";
+    case PlayStage::paused:
+        t += f.watching ? "paused - P: go on, Escape: stop"
+                        : "paused - P: go on, R: restart, Escape: quit";
         break;
-    case TitleState::game_over:
+    case PlayStage::game_over:
         t += "game over, score ";
         t += std::to_string(f.score);
-        t += " - Enter: play again, Escape: quit";
+        t += " - Enter: play again, R: restart, Escape: quit";
         break;
-    case TitleState::replay_finished:
+    case PlayStage::replay_finished:
         t += "replay finished, score ";
         t += std::to_string(f.score);
         t += " - Enter: watch again, Escape: quit";
         break;
-    case TitleState::stopped:
+    case PlayStage::stopped:
         t += "stopped at frame ";
         t += std::to_string(f.frame);
         t += ", score ";
         t += std::to_string(f.score);
-        t += " - Escape: quit";
+        t += f.watching ? " - Escape: quit" : " - R: restart, Escape: quit";
         break;
     }
     return t;

@@ -7,23 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/play.h"
+
 namespace qv {
 
 // The game's name, first in every title.
 constexpr const char* WINDOW_TITLE = "QUILVARENDOS";
 
-// Where the window's game stands, as the title tells it.
-enum class TitleState : uint8_t {
-    playing,
-    watching,        // a replay plays
-    paused,          // by P, Pause, Start, or the focus going elsewhere
-    game_over,       // the final screen stays up; Enter plays again
-    replay_finished, // the replay's last frame stays up; Enter watches again
-    stopped,         // --frames reached: the last picture stays until Escape
-};
-
 struct TitleFacts {
-    TitleState state = TitleState::playing;
+    PlayStage state = PlayStage::playing;
     bool show_controls = true; // no key pressed yet
     int fps = 12;              // the pace (0: frames back to back)
     bool watching = false;     // a replay (for a pause while watching)

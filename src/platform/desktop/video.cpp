@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "driver/pacing.h"
 #include "gfx/device.h"
@@ -31,13 +32,6 @@ QuietStderr::~QuietStderr() {
         dup2(saved_fd_, STDERR_FILENO);
         close(saved_fd_);
     }
-}
-
-Window::~Window() {
-    if (enlarged) SDL_DestroyTexture(enlarged);
-    if (screen) SDL_DestroyTexture(screen);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
 }
 
 namespace {
@@ -92,22 +86,21 @@ bool is_xrgb32(const SDL_Surface* s) {
 bool choose_drawing(Window& w, bool vsync, std::string& reason) {
     const Uint32 vsync_flag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!env_or_empty("SDL_RENDER_DRIVER").empty()) {
-        w.renderer = SDL_CreateRenderer(w.window, -1, vsync_flag); // the user's choice
+        w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, vsync_flag)); // the user's choice
     } else {
-        if (x11_gpu_possible(w.window)) {
+        if (x11_gpu_possible(w.window.get())) {
             // A GPU may be there; the GL driver's renderer string tells.
-            SDL_Renderer* r =
-                SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | vsync_flag);
-            if (r && !gl_is_software(r)) w.renderer = r;
-            if (r && !w.renderer) SDL_DestroyRenderer(r);
+            RendererHandle r{
+                SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_ACCELERATED | vsync_flag)};
+            if (r && !gl_is_software(r.get())) w.renderer = std::move(r);
         }
         if (!w.renderer) {
             // Without this SDL would create a GL context of its own to decide
             // how to show the surface's pixels.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+            SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
             if (is_xrgb32(surface)) return true;
-            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+            w.renderer.reset(SDL_CreateRenderer(w.window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
     }
     if (!w.renderer) {
@@ -116,14 +109,15 @@ bool choose_drawing(Window& w, bool vsync, std::string& reason) {
     }
     // X8R8G8B8 matches a typical window surface, so the software renderer copies
     // rows instead of converting (and, with blending off, blending) pixels.
-    w.screen = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 w.screen_size.w, w.screen_size.h);
+    w.screen.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, w.screen_size.w,
+                                     w.screen_size.h));
     if (!w.screen) {
         reason = std::string("cannot create the screen texture: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(w.screen, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(w.screen, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(w.screen.get(), SDL_BLENDMODE_NONE);
     return true;
 }
 
@@ -133,16 +127,16 @@ void set_icon(SDL_Window* window) {
     Device icon;
     std::string error;
     if (!draw_icon(icon, 1, error)) return;
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return;
+    const SurfaceHandle surface{
+        SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!surface) return;
+    SDL_Surface* s = surface.get();
     for (int y = 0; y < icon.height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < icon.width; ++x)
             row[x] = 0xFF000000u | PALETTE_RGB[pixel_at(icon, x, y) & 0x0F];
     }
     SDL_SetWindowIcon(window, s);
-    SDL_FreeSurface(s);
 }
 
 int refresh_rate_of(SDL_Window* window) {
@@ -183,8 +177,8 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
     const Size size = window_size_for_scale(scale);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                size.w, size.h, flags);
+    w.window.reset(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.w, size.h, flags));
     if (!w.window) {
         reason = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -194,23 +188,23 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
     w.windowed = {bounds.x + (bounds.w - size.w) / 2, bounds.y + (bounds.h - size.h) / 2, size.w,
                   size.h};
     w.screen_size = screen;
-    if (!choose_drawing(w, want_vsync(refresh_rate_of(w.window), fps), reason)) return false;
+    if (!choose_drawing(w, want_vsync(refresh_rate_of(w.window.get()), fps), reason)) return false;
     // Only now: creating a GL renderer makes the window anew, without it.
-    SDL_SetWindowMinimumSize(w.window, MIN_WINDOW.w, MIN_WINDOW.h);
-    set_icon(w.window);
+    SDL_SetWindowMinimumSize(w.window.get(), MIN_WINDOW.w, MIN_WINDOW.h);
+    set_icon(w.window.get());
     for (size_t i = 0; i < w.palette.size(); ++i)
         w.palette[i] = 0xFF000000u | PALETTE_RGB[i];
     return true;
 }
 
 void toggle_fullscreen(Window& w) {
-    const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool full = (SDL_GetWindowFlags(w.window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full) {
-        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
-        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+        SDL_GetWindowPosition(w.window.get(), &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window.get(), &w.windowed.w, &w.windowed.h);
     }
-    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    x11_carry_out_fullscreen(w.window, w.windowed);
+    SDL_SetWindowFullscreen(w.window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    x11_carry_out_fullscreen(w.window.get(), w.windowed);
 }
 
 } // namespace qv

@@ -12,6 +12,7 @@
 
 #include "driver/options.h"
 #include "driver/view.h"
+#include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
 
 namespace qv {
@@ -35,14 +36,14 @@ class QuietStderr {
 // our own scaler writes the picture into the window's surface where the
 // screen changed, and only those rectangles are sent to the display.
 struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Rect windowed{};              // where the window is when not fullscreen
-    SDL_Renderer* renderer = nullptr; // none when drawing into the surface
-    SDL_Texture* screen = nullptr;    // native size, nearest-neighbour
-    SDL_Texture* enlarged = nullptr;  // screen x factors, filtered linearly
+    WindowHandle window;
+    SDL_Rect windowed{};     // where the window is when not fullscreen
+    RendererHandle renderer; // none when drawing into the surface
+    TextureHandle screen;    // native size, nearest-neighbour
+    TextureHandle enlarged;  // screen x factors, filtered linearly
     Size enlarged_size;
     bool enlarged_valid = false;    // holds the current screen
-    SDL_Surface* surface = nullptr; // the window's as last drawn (SDL's to free)
+    SDL_Surface* surface = nullptr; // the window's as last drawn (SDL's own, not ours)
     Size surface_size;
     SharpScaler scaler; // for the surface; empty until the first picture
     Size screen_size;
@@ -51,11 +52,6 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
-
-    Window() = default;
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window();
 };
 
 // Shuts SDL down last, after the window is gone.

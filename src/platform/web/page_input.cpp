@@ -11,37 +11,18 @@ namespace qv {
 
 namespace {
 
-bool running(const Page& p) {
-    return p.driver.started && !driver_done(p.driver);
-}
-
-bool ended(const Page& p) {
-    return p.driver.started && driver_done(p.driver);
-}
-
-bool paused(const Page& p) {
-    return p.input.player_paused || p.input.hidden;
-}
-
-// A key for the game, straight into its keyboard queue.
-void give(Page& p, Keystroke k) {
-    if (driver_key(p.driver, k)) ++p.keys_accepted;
+// A key for the play (a game key straight into the game's keyboard queue
+// while it runs, like a PC's keyboard buffer: a tap that falls between two
+// frames is not lost).
+bool give(Page& p, Keystroke k) {
+    const bool running = play_running(p.driver);
+    const bool meant = play_key(p.play, p.driver, k);
+    if (meant && running) ++p.keys_accepted;
+    return meant;
 }
 
 Keystroke turn_key(int dir) {
     return extended_key(dir < 0 ? pc::SCAN_LEFT : pc::SCAN_RIGHT);
-}
-
-// Escape quits at once, paused or not: the game reads it next frame.
-void quit(Page& p) {
-    p.input.player_paused = false;
-    p.clock_fresh = true;
-    give(p, plain_key(pc::ESCAPE));
-}
-
-// A press of a control that plays: only into a running game that is not paused.
-bool playing(const Page& p) {
-    return running(p) && !paused(p);
 }
 
 // The turn the buttons hold: a new press wins, then whichever is still held.
@@ -58,48 +39,42 @@ bool due(const PadTurn& t, uint64_t now_ms) {
     return t.dir != 0 && now_ms >= t.next_ms;
 }
 
+// PAGE_RESTART once the play asks for another game.
+int restart_bit(const Page& p) {
+    return p.play.next != NextGame::none ? PAGE_RESTART : 0;
+}
+
 } // namespace
 
 const PageWords& page_words(const Page& p) {
     return p.input.words ? *p.input.words : english_words();
 }
 
-bool is_pause_key(std::string_view key) {
-    return key == "p" || key == "P" || key == "Pause";
+std::optional<HostAction> host_action_for_page_key(std::string_view key) {
+    if (key == "p" || key == "P" || key == "Pause") return HostAction::toggle_pause;
+    if (key == "r" || key == "R") return HostAction::restart;
+    return std::nullopt;
 }
 
-int page_running_key(Page& p, std::string_view key) {
-    PageInput& in = p.input;
-    if (is_pause_key(key)) {
-        in.any_key = true;
-        page_set_paused(p, !in.player_paused);
-        return PAGE_KEEP;
+int page_key(Page& p, std::string_view key) {
+    const bool running = play_running(p.driver);
+    if (const std::optional<HostAction> a = host_action_for_page_key(key)) {
+        const bool taken = play_act(p.play, p.driver, *a);
+        return (taken || running ? PAGE_KEEP : 0) | restart_bit(p);
     }
     const std::optional<Keystroke> k = keystroke_for_page_key(key);
     if (!k) return 0;
-    in.any_key = true;
-    if (*k == plain_key(pc::ESCAPE)) {
-        quit(p);
-    } else if (!paused(p)) {
-        // Straight into the game's keyboard queue, like a PC's keyboard
-        // buffer: a tap that falls between two frames is not lost.
-        give(p, *k);
-    }
-    // (While paused the game sees nothing; the keys waiting stay queued.)
-    return PAGE_KEEP;
-}
-
-void page_set_paused(Page& p, bool on) {
-    if (!running(p) || p.input.player_paused == on) return;
-    p.input.player_paused = on;
-    p.clock_fresh = true; // the frames due meanwhile are not made up
+    give(p, *k);
+    // Not running: the page keeps the arrows and space from scrolling.
+    const bool keep =
+        running || k->extended || *k == plain_key(pc::SPACE) || p.play.next != NextGame::none;
+    return (keep ? PAGE_KEEP : 0) | restart_bit(p);
 }
 
 void page_set_hidden(Page& p, bool hidden) {
     PageInput& in = p.input;
-    if (in.hidden == hidden) return;
-    in.hidden = hidden;
-    p.clock_fresh = true;
+    if (p.play.away == hidden) return;
+    play_set_away(p.play, hidden);
     if (hidden) {
         in.touch_held = 0;
         pad_turn_set(in.touch_turn, 0, 0);
@@ -112,16 +87,17 @@ void page_touch(Page& p, int held, uint64_t now_ms) {
     const int pressed = held & ~in.touch_held;
     in.touch_held = held;
     in.touch = true;
-    if (pressed) in.any_key = true;
+    if (pressed) p.play.any_key = true;
+    const bool live = play_live(p.play, p.driver);
     const int dir = held_turn(in.touch_turn.dir, held, pressed, TOUCH_LEFT, TOUCH_RIGHT);
-    if (pad_turn_set(in.touch_turn, dir, now_ms) && playing(p)) give(p, turn_key(dir));
-    if (pad_turn_set(in.touch_fire, held & TOUCH_FIRE ? 1 : 0, now_ms) && playing(p))
+    if (pad_turn_set(in.touch_turn, dir, now_ms) && live) give(p, turn_key(dir));
+    if (pad_turn_set(in.touch_fire, held & TOUCH_FIRE ? 1 : 0, now_ms) && live)
         give(p, plain_key(pc::SPACE));
-    if (!running(p)) return;
+    if (!play_running(p.driver)) return;
     if (pressed & TOUCH_QUIT) {
-        quit(p);
+        give(p, plain_key(pc::ESCAPE));
     } else if (pressed & TOUCH_PAUSE) {
-        page_set_paused(p, !in.player_paused);
+        play_act(p.play, p.driver, HostAction::toggle_pause);
     }
 }
 
@@ -137,25 +113,29 @@ int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms)
     // The d-pad first, then the stick, as in the window.
     const int dir = held & PAD_LEFT ? -1 : held & PAD_RIGHT ? 1 : in.stick;
     const bool turned = pad_turn_set(in.pad_turn, dir, now_ms);
-    if (turned || pressed) in.any_key = true;
-    if (ended(p)) return pressed & (PAD_A | PAD_START) ? PAGE_RESTART : 0;
-    if (!running(p)) return 0;
+    if (turned || pressed) p.play.any_key = true;
+    // As in the window: at the end A and Start ask for another game, Y
+    // restarts, Back is Escape, Start pauses.
+    if (play_ended(p.driver) && (pressed & (PAD_A | PAD_START)))
+        play_act(p.play, p.driver, HostAction::play_again);
+    if (pressed & PAD_Y) play_act(p.play, p.driver, HostAction::restart);
+    if (!play_running(p.driver)) return restart_bit(p);
     if (pressed & PAD_BACK) {
-        quit(p);
+        give(p, plain_key(pc::ESCAPE));
         return 0;
     }
     if (pressed & PAD_START) {
-        page_set_paused(p, !in.player_paused);
+        play_act(p.play, p.driver, HostAction::toggle_pause);
         return 0;
     }
-    if (!playing(p)) return 0;
+    if (!play_live(p.play, p.driver)) return 0;
     if (turned) give(p, turn_key(dir));
     if (pressed & PAD_A) give(p, plain_key(pc::SPACE));
     return 0;
 }
 
 void page_repeat_held(Page& p, uint64_t now_ms) {
-    if (!playing(p) || p.driver.game->kb.count > 0) return;
+    if (!play_live(p.play, p.driver) || p.driver.game->kb.count > 0) return;
     PageInput& in = p.input;
     PadTurn* const held[] = {&in.touch_turn, &in.touch_fire, &in.pad_turn};
     PadTurn* next = nullptr;
@@ -168,20 +148,21 @@ void page_repeat_held(Page& p, uint64_t now_ms) {
 int page_status(const Page& p) {
     const PageInput& in = p.input;
     int s = 0;
-    if (running(p)) s |= STATUS_RUNNING;
-    if (ended(p)) s |= STATUS_ENDED;
-    if (running(p) && paused(p)) s |= STATUS_PAUSED;
+    const PlayStage stage = play_stage(p.play, p.driver);
+    if (play_running(p.driver)) s |= STATUS_RUNNING;
+    if (play_ended(p.driver)) s |= STATUS_ENDED;
+    if (stage == PlayStage::paused) s |= STATUS_PAUSED;
     if (in.touch) s |= STATUS_TOUCH;
     if (in.pad_connected) s |= STATUS_PAD;
     // Beside the picture the line stays; over it, only until the first key.
     const bool over = p.regions.help_form == HELP_OVER_PICTURE;
-    if (p.driver.started && (!over || !in.any_key)) s |= STATUS_HELP;
+    if (p.driver.started && (!over || !p.play.any_key)) s |= STATUS_HELP;
     return s;
 }
 
 std::string page_end_prompt(const Page& p) {
-    if (!ended(p)) return {};
-    if (p.driver.checker.playback) return page_replay_prompt(page_words(p), p.driver);
+    if (!play_ended(p.driver)) return {};
+    if (play_watching(p.driver)) return page_replay_prompt(page_words(p), p.driver);
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;

@@ -1,14 +1,18 @@
-// The page's controls besides the keyboard's game keys: the pause (P, the
-// Pause key, a gamepad's Start, the pause button, the page out of sight),
-// the touch screen's buttons and gamepads, whose held turn (and held fire
-// button) repeats as a held key does. The page's script reports what is held
+// The page's controls besides the keyboard's game keys, mapped to the
+// player's actions (driver/play.h decides what comes of them): the pause (P,
+// the Pause key, a gamepad's Start, the pause button, the page out of
+// sight), restart (R, a gamepad's Y), the touch screen's buttons and
+// gamepads, whose held turn (and held fire button) repeats as a held key
+// does. The page's script reports what is held
 // and the time; the decisions are here.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "driver/held_repeat.h"
+#include "driver/host_action.h"
 
 namespace qv {
 
@@ -23,12 +27,13 @@ constexpr int TOUCH_PAUSE = 8;
 constexpr int TOUCH_QUIT = 16;
 
 // Bits of a gamepad's buttons held (qv_pad), the standard layout's d-pad
-// left and right, A, Start and Back.
+// left and right, A, Start, Back and Y.
 constexpr int PAD_LEFT = 1;
 constexpr int PAD_RIGHT = 2;
 constexpr int PAD_A = 4;
 constexpr int PAD_START = 8;
 constexpr int PAD_BACK = 16;
+constexpr int PAD_Y = 32;
 
 // Bits of what the page shows besides the picture (qv_status).
 constexpr int STATUS_RUNNING = 1;
@@ -41,9 +46,6 @@ constexpr int STATUS_PAD = 32;   // a gamepad is connected
 struct PageInput {
     const PageWords* words = nullptr; // the player's language (English until told)
     bool touch = false;               // the touch buttons are shown
-    bool player_paused = false;       // P, Pause, Start or the pause button
-    bool hidden = false;              // the page is out of sight
-    bool any_key = false;             // the player has pressed something
     int touch_held = 0;               // TOUCH_* bits
     PadTurn touch_turn;
     PadTurn touch_fire; // dir 1 while held
@@ -55,14 +57,13 @@ struct PageInput {
 
 const PageWords& page_words(const Page& p);
 
-// P and Pause (KeyboardEvent.key), which pause and resume.
-bool is_pause_key(std::string_view key);
+// The page's keys for the player's actions (KeyboardEvent.key): P and
+// Pause pause and go on, R restarts.
+std::optional<HostAction> host_action_for_page_key(std::string_view key);
 
-// The page's key `key`, while the game runs. Returns the PAGE_* bits as qv_key does.
-int page_running_key(Page& p, std::string_view key);
-
-// Pauses or resumes a running game.
-void page_set_paused(Page& p, bool on);
+// The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta).
+// Returns the PAGE_* bits as qv_key does.
+int page_key(Page& p, std::string_view key);
 
 // The page went out of sight or came back: the same pause, and the touch
 // buttons let go.
@@ -73,7 +74,8 @@ void page_set_hidden(Page& p, bool hidden);
 void page_touch(Page& p, int held, uint64_t now_ms);
 
 // The gamepads now: buttons held, the left stick's x from -1 to 1, whether
-// any is connected. Returns PAGE_RESTART when they ask for another game.
+// any is connected. Returns PAGE_RESTART when they ask for another game
+// (or the same again).
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms);
 
 // Before a frame: the repeat of a held control that is due longest, only

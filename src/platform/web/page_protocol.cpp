@@ -82,6 +82,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAD", "a", PAD_A},
     {"PAD", "start", PAD_START},
     {"PAD", "back", PAD_BACK},
+    {"PAD", "y", PAD_Y},
     // What the page shows besides the picture (qv_status).
     {"STATUS", "running", STATUS_RUNNING},
     {"STATUS", "ended", STATUS_ENDED},

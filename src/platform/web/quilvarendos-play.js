@@ -15,7 +15,7 @@
     const R = QV.REGION;
     const RECT = QV.RECT;
     // The Gamepad API's standard layout.
-    const BUTTON = { a: 0, back: 8, start: 9, left: 14, right: 15 };
+    const BUTTON = { a: 0, y: 3, back: 8, start: 9, left: 14, right: 15 };
 
     const canvas = document.getElementById('screen');
     const help = document.getElementById('help');
@@ -176,6 +176,7 @@
             if (down(BUTTON.a)) held |= PAD.a;
             if (down(BUTTON.start)) held |= PAD.start;
             if (down(BUTTON.back)) held |= PAD.back;
+            if (down(BUTTON.y)) held |= PAD.y;
             const ax = p.axes.length > 0 ? p.axes[0] : 0;
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }

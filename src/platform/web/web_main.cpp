@@ -52,14 +52,6 @@ uint64_t ms_of(double ms) {
     return ms > 0 ? static_cast<uint64_t>(ms) : 0;
 }
 
-bool running() {
-    return page.driver.started && !driver_done(page.driver);
-}
-
-bool ended() {
-    return page.driver.started && driver_done(page.driver);
-}
-
 } // namespace
 } // namespace qv
 
@@ -80,24 +72,25 @@ int qv_open(const char* query, int length) {
     const PageWords* words = page.input.words;
     page.input = PageInput{};
     page.input.words = words;
+    page.play = Play{};
     return 1;
 }
 
-// Starts a game, with `fallback_seed` (the page's random number) when the
-// query gave no seed. Returns PAGE_RUNNING (and PAGE_ENDED for frames=0), or 0 after a
+// Starts a game: the one the play asked for again (R) with its seed, or
+// with `fallback_seed` (the page's random number) when the query gave no
+// seed. Returns PAGE_RUNNING (and PAGE_ENDED for frames=0), or 0 after a
 // graphics error, whose line is in qv_message().
 int qv_start(uint32_t fallback_seed) {
     const Options& o = page.opts;
     RunSetup s;
     s.mode = o.mode;
-    s.seed = o.seed ? *o.seed : fallback_seed;
+    const bool same = play_take_next(page.play) == NextGame::same_seed && page.driver.started;
+    s.seed = same ? page.driver.setup.seed : o.seed ? *o.seed : fallback_seed;
     s.autopilot = o.autopilot;
     s.fps = o.fps;
     s.frame_limit = o.frames;
     page.log.reset(o.frames.has_value());
     page.keys_accepted = 0;
-    page.clock_fresh = true;
-    page.input.player_paused = false;
     std::vector<FrameSink*> sinks = {&page.log};
     // A replay opened on the page plays instead; a game played is recorded.
     page_replay_setup(page, s, sinks);
@@ -106,9 +99,12 @@ int qv_start(uint32_t fallback_seed) {
         page.message = error;
         return 0;
     }
+    page.play.host = HostKind::page;
+    page.play.fps = page.driver.setup.fps; // the page has no speed key
+    play_started(page.play, page.driver);
     page_screen_started(page);
-    page.end_told = ended();
-    return PAGE_RUNNING | (ended() ? PAGE_ENDED : 0);
+    page.end_told = play_ended(page.driver);
+    return PAGE_RUNNING | (page.end_told ? PAGE_ENDED : 0);
 }
 
 // An animation frame at `now_ms` (performance.now()): runs the frames due.
@@ -116,22 +112,22 @@ int qv_start(uint32_t fallback_seed) {
 // it is back. Returns PAGE_DRAW and PAGE_ENDED bits.
 int qv_frame(double now_ms, int visible) {
     Driver& d = page.driver;
-    if (!running()) {
+    if (!play_running(d)) {
         // Stopped between frames (Escape while watching): said once, here.
-        const bool untold = ended() && !page.end_told;
+        const bool untold = play_ended(d) && !page.end_told;
         page.end_told = page.end_told || untold;
         return untold ? PAGE_ENDED : 0;
     }
     page_set_hidden(page, visible == 0);
-    if (page_status(page) & STATUS_PAUSED) return 0; // the schedule starts afresh after
+    if (play_paused(page.play)) return 0; // the schedule starts afresh after
     page_repeat_held(page, ms_of(now_ms));
     const uint64_t now = ticks_of(now_ms);
-    if (page.clock_fresh) {
-        page.clock = make_frame_clock(TICKS_PER_SECOND, d.setup.fps, now);
+    if (page.play.fresh_clock) {
+        page.clock = make_frame_clock(TICKS_PER_SECOND, page.play.fps, now);
         page.clock.max_late_ticks = std::max(page.clock.max_late_ticks, CATCH_UP_TICKS);
-        page.clock_fresh = false;
+        page.play.fresh_clock = false;
     }
-    const int most = d.setup.fps == 0 ? UNPACED_FRAMES_PER_CALL : INT32_MAX;
+    const int most = page.play.fps == 0 ? UNPACED_FRAMES_PER_CALL : INT32_MAX;
     int ran = 0;
     while (ran < most && !driver_done(d) && frame_decision(page.clock, now).run) {
         driver_step(d);
@@ -147,18 +143,11 @@ int qv_frame(double now_ms, int visible) {
 }
 
 // A key from the page: KeyboardEvent.key (`length` bytes), and whether Ctrl,
-// Alt or Meta was held (those are the browser's). P and Pause pause. Returns
-// PAGE_KEEP and PAGE_RESTART bits.
+// Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
+// PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
     if (modifiers != 0) return 0;
-    const std::string_view name(key, static_cast<size_t>(length));
-    if (running()) return page_running_key(page, name);
-    const std::optional<Keystroke> k = keystroke_for_page_key(name);
-    if (!k) return 0;
-    // Enter at the end, or before anything started (a replay link refused).
-    if ((ended() || !page.driver.started) && *k == plain_key(pc::ENTER))
-        return PAGE_KEEP | PAGE_RESTART;
-    return k->extended || *k == plain_key(pc::SPACE) ? PAGE_KEEP : 0;
+    return page_key(page, std::string_view(key, static_cast<size_t>(length)));
 }
 
 // The canvas is `width` x `height` device pixels: places the picture in it.
@@ -178,7 +167,7 @@ const uint32_t* qv_rgba() {
 
 // The line to show at the end of a run ("" while it runs).
 const char* qv_prompt() {
-    page.text = ended() ? page_end_prompt(page)
+    page.text = play_ended(page.driver) ? page_end_prompt(page)
                 : page.driver.started
                     ? std::string()
                     : panel_words(page_words(page), PanelText::press_enter_to_play);

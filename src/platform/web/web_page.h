@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "driver/options.h"
 #include "driver/pacing.h"
+#include "driver/play.h"
 #include "driver/view.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
@@ -46,7 +47,7 @@ constexpr int PAGE_RUNNING = 1; // qv_start: the game is up
 constexpr int PAGE_DRAW = 1;    // the picture changed: the page paints Page::view
 constexpr int PAGE_ENDED = 2;   // the run ended: the page shows the prompt
 constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
-constexpr int PAGE_RESTART = 2; // qv_key: Enter at the end: start a new game
+constexpr int PAGE_RESTART = 2; // qv_key, qv_pad: start a game (another, or the same again)
 
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
@@ -73,9 +74,9 @@ struct Page {
     std::string message; // the last parameter or graphics error
     Driver driver;
     PageLog log;
+    Play play; // the pause, restart, another game (driver/play.h)
     FrameClock clock;
-    bool clock_fresh = true; // start a new schedule at the next animation frame
-    bool end_told = false;   // qv_frame has said the run ended
+    bool end_told = false; // qv_frame has said the run ended
     uint64_t keys_accepted = 0;
 
     Size canvas;                // device pixels
