@@ -14,6 +14,8 @@
 extern "C" {
 int qv_open(const char* query, int length);
 int qv_start(uint32_t fallback_seed);
+int qv_frame(double now_ms, int visible);
+int qv_key(const char* key, int length, int modifiers);
 const char* qv_replay_name();
 const char* qv_board_words(int which, const char* args, int length);
 const char* qv_board_query();
@@ -62,10 +64,11 @@ TEST(WebBoard, EveryLanguageHasEachTextWithTheEnglishPieces) {
 
 TEST(WebBoard, TodaysChallengeIsTheNextGameThenThePagesOwnAgain) {
     open_page("?seed=5&mode=640x350&speed=fast&frames=40");
+    ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
     EXPECT_STREQ(qv_board_query(), "mode=640x350&speed=fast");
     ASSERT_EQ(challenge(3000000000U, "800x600", "normal"), 1);
-    EXPECT_STREQ(qv_board_query(), "mode=800x600&speed=normal");
     ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+    EXPECT_STREQ(qv_board_query(), "mode=800x600&speed=normal");
     const Driver& d = the_page().driver;
     EXPECT_EQ(d.setup.seed, 3000000000U);
     EXPECT_EQ(mode_text(d.setup.mode), "800x600");
@@ -104,6 +107,22 @@ TEST(WebBoard, AChallengeNoGameCanBeIsRefusedAndChangesNothing) {
     ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
     EXPECT_EQ(the_page().driver.setup.seed, 5U);
     EXPECT_EQ(the_page().driver.setup.fps, 33);
+}
+
+TEST(WebBoard, BSendsTheGameOnceItIsOverAndNeverReachesTheGame) {
+    open_page("?seed=5&mode=640x480&fps=60&frames=4");
+    ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+    const auto key = [](std::string_view k) {
+        return qv_key(k.data(), static_cast<int>(k.size()), 0);
+    };
+    EXPECT_EQ(key("b"), PAGE_KEEP); // while it runs: the page's, not the game's
+    double t = 0;
+    for (int i = 0; i < 50 && !(qv_frame(t, 1) & PAGE_ENDED); ++i)
+        t += 1000.0 / 60;
+    ASSERT_TRUE(driver_done(the_page().driver));
+    EXPECT_EQ(the_page().log.keys_json(), "[]"); // the game had no key
+    EXPECT_EQ(key("B"), PAGE_KEEP | PAGE_SUBMIT);
+    EXPECT_EQ(key("b") & PAGE_RESTART, 0); // no other game with it
 }
 
 } // namespace

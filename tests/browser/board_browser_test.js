@@ -152,10 +152,10 @@ async function caseSubmit(a, browser, board) {
     check(entries.length === 1 && entries[0].name === NAME, 'the board has the one game with the name as typed', JSON.stringify(entries));
     await waitFor(page, () => window.quilvarendosBoard.rows().length === 1 && !window.quilvarendosBoard.busy());
     await namesAreText(page, 'submit');
-    // Sent again: the same entry.
-    await page.click('#board-send');
+    // Sent again, with B this time: the same entry.
+    await page.keyboard.press('b');
     const again = await boardSays(page, /Already/);
-    check(again === 'Already on the board: rank 1.', 'the same game sent again is the same entry', again);
+    check(again === 'Already on the board: rank 1.', 'the same game sent again (B) is the same entry', again);
     check((await boardEntries(board, 'mode=640x480&speed=fast')).length === 1, 'still one entry');
     // The name is remembered for the next visit.
     const remembered = await page.evaluate(() => window.localStorage.getItem('quilvarendos-board-name'));

@@ -5,6 +5,7 @@
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/web_board.h"
 #include "platform/web/web_page.h"
 
 namespace qv {
@@ -31,6 +32,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAGE", "ended", PAGE_ENDED},
     {"PAGE", "keep", PAGE_KEEP},
     {"PAGE", "restart", PAGE_RESTART},
+    {"PAGE", "submit", PAGE_SUBMIT},
     // A rectangle's numbers, from its place in an array (page_regions.h).
     {"RECT", "x", RECT_X},
     {"RECT", "y", RECT_Y},
@@ -150,6 +152,10 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
     {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
     {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
+    // The world board section's bounds (web_board.h).
+    {"BOARD_LIMITS", "mostWaiting", BOARD_MOST_WAITING},
+    {"BOARD_LIMITS", "answerMs", BOARD_ANSWER_MS},
+    {"BOARD_LIMITS", "jobAsks", BOARD_JOB_ASKS},
     // The world board section's texts by number (qv_board_words, board_words.h).
     {"BOARD", "title", board_number(BoardText::title)},
     {"BOARD", "nameLabel", board_number(BoardText::name_label)},

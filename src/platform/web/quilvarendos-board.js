@@ -18,9 +18,7 @@ window.createQuilvarendosBoard = function (kit) {
     const API = 'api/v1/'; // beside the page
     const NAME_KEY = 'quilvarendos-board-name';
     const PENDING_KEY = 'quilvarendos-board-pending';
-    const MOST_PENDING = 20; // games waiting to be sent; the oldest goes first
-    const ANSWER_MS = 20000; // a board that says nothing this long is not there
-    const JOB_ASKS = 30; // a queued game is asked after this often (each waits on the board)
+    const LIMITS = QV.BOARD_LIMITS; // web_board.h
 
     let lastGame = null; // the recording of the game that ended, if it may be sent
     let attempt = null; // today's challenge while it is played: {token, name}
@@ -101,7 +99,7 @@ window.createQuilvarendosBoard = function (kit) {
     // something that is not the board (no JSON: a page server without one).
     async function ask(path, options) {
         const o = Object.assign({ cache: 'no-store' }, options || {});
-        if (typeof AbortSignal !== 'undefined' && AbortSignal.timeout) o.signal = AbortSignal.timeout(ANSWER_MS);
+        if (typeof AbortSignal !== 'undefined' && AbortSignal.timeout) o.signal = AbortSignal.timeout(LIMITS.answerMs);
         let r;
         try {
             r = await fetch(API + path, o);
@@ -143,7 +141,7 @@ window.createQuilvarendosBoard = function (kit) {
         if (token) path += '&token=' + encodeURIComponent(token);
         let a = await ask(path, { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: bytes });
         // Queued while the board's checkers are busy: asked after until done.
-        for (let i = 0; i < JOB_ASKS && a.reached && a.status === 202; i++) {
+        for (let i = 0; i < LIMITS.jobAsks && a.reached && a.status === 202; i++) {
             say(words(B.checking));
             const job = await ask('jobs/' + encodeURIComponent(a.body.job) + '?wait=1');
             if (!job.reached || job.status !== 200) a = job;
@@ -195,7 +193,7 @@ window.createQuilvarendosBoard = function (kit) {
     // today's board, and goes on the board of all time.
     function keepForLater(bytes, name) {
         const games = readWaiting().concat([{ name, replay: toBase64(bytes), date: new Date().toISOString() }]);
-        return writeWaiting(games.slice(-MOST_PENDING));
+        return writeWaiting(games.slice(-LIMITS.mostWaiting));
     }
 
     async function sendWaitingGames() {
@@ -297,11 +295,13 @@ window.createQuilvarendosBoard = function (kit) {
             .finally(() => pending--);
     }
 
-    onClick(sendButton, () => {
+    function sendLast() {
         if (!lastGame) return say(words(B.nothingToSend));
         const name = chosenName();
         if (name) track(send(lastGame, name, null));
-    });
+    }
+
+    onClick(sendButton, sendLast);
     onClick(sendWaiting, () => track(sendWaitingGames()));
     onClick(playDaily, () => track(playToday()));
     onClick(allTime, () => {
@@ -330,6 +330,7 @@ window.createQuilvarendosBoard = function (kit) {
 
     return {
         opened: label,
+        submit: sendLast,
         // The panel opened: the board shown afresh, once it is known to be there.
         refresh: () => answered && track(showBoard()),
         // A run has started: one that replaces today's challenge ends it.

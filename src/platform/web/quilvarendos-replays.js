@@ -334,6 +334,11 @@ window.createQuilvarendosReplays = function (host) {
             watchLink(packed).then((ok) => ok || host.showPrompt());
             return true;
         },
+        // B at the end of a game: it goes to the world board.
+        submit() {
+            setOpen(true);
+            board.submit();
+        },
         // A run has started.
         started() {
             note.hidden = true;

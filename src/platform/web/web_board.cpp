@@ -11,6 +11,7 @@
 #include "gfx/modes.h"
 #include "platform/web/board_words.h"
 #include "platform/web/page_input.h"
+#include "platform/web/web_board.h"
 #include "platform/web/web_page.h"
 
 using namespace qv;
