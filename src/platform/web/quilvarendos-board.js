@@ -17,7 +17,7 @@ window.createQuilvarendosBoard = function (kit) {
     const words = (which, ...pieces) => module.boardWords(M(), which, ...pieces);
     const API = 'api/v1/'; // beside the page
     const NAME_KEY = 'quilvarendos-board-name';
-    const PENDING_KEY = 'quilvarendos-board-pending';
+    const PENDING_KEY = 'quilvarendos-board-waiting';
     const LIMITS = QV.BOARD_LIMITS; // web_board.h
 
     let lastGame = null; // the recording of the game that ended, if it may be sent
