@@ -5,8 +5,11 @@
 //    recorded once and replayed into a framebuffer, which is all the drawing
 //    any engine has to do;
 //  - the same games traced (the full trace line every frame, written to
-//    /dev/null), once with the screen CRC the game uses (libdeflate) and once
-//    with the table-driven CRC that traces used before.
+//    /dev/null), once with the whole screen's CRC by libdeflate and once
+//    with the table-driven CRC that traces used before;
+//  - the same games with the screen's kept CRC asked for every frame, as
+//    checked runs ask for it, natively and by table look-ups only (as the
+//    WebAssembly build works it out).
 // After the table the goals are printed as ratios beside their targets.
 #include <benchmark/benchmark.h>
 
@@ -166,6 +169,32 @@ void BM_TracedTableCrc(benchmark::State& state) {
     BM_Traced<qv::crc32_portable>(state, "traced, table CRC");
 }
 
+// Whole games with the kept screen CRC every frame.
+template <uint32_t (*Crc)(const qv::Device&)>
+void BM_KeptCrc(benchmark::State& state, const char* what) {
+    const qv::Mode mode = mode_of(state);
+    uint64_t frames = 0;
+    uint32_t all = 0;
+    for (auto _ : state)
+        for (uint32_t seed : SEEDS) {
+            auto g = std::make_unique<qv::Game>();
+            start(*g, mode, seed);
+            all ^= Crc(g->dev);
+            while (qv::step_game(*g) == qv::GameEnd::none)
+                all ^= Crc(g->dev);
+            frames += g->frame;
+        }
+    benchmark::DoNotOptimize(all);
+    set_rate(state, frames, mode, what);
+}
+
+void BM_KeptCrcNative(benchmark::State& state) {
+    BM_KeptCrc<qv::screen_crc>(state, "kept CRC, native");
+}
+void BM_KeptCrcPortable(benchmark::State& state) {
+    BM_KeptCrc<qv::screen_crc_portable>(state, "kept CRC, portable");
+}
+
 constexpr int ROUNDS = 5; // each case runs this often, the cases taking turns
 
 } // namespace
@@ -195,6 +224,14 @@ int main(int argc, char** argv) {
             ->Args({640, 480})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_KeptCrcNative", BM_KeptCrcNative)
+            ->Args({640, 480})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+        benchmark::RegisterBenchmark("BM_KeptCrcPortable", BM_KeptCrcPortable)
+            ->Args({640, 480})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -206,6 +243,12 @@ int main(int argc, char** argv) {
     }
     print_ratio(reporter, "traced frames/s, libdeflate CRC / table CRC, 640x480",
                 "640x480 traced, libdeflate CRC", "640x480 traced, table CRC", ">= 4");
+    print_ratio(reporter, "games with the kept CRC every frame / the game alone, native, 640x480",
+                "640x480 kept CRC, native", "640x480 engine", "none");
+    print_ratio(reporter,
+                "games with the kept CRC every frame / the game alone, portable (as in the "
+                "page), 640x480",
+                "640x480 kept CRC, portable", "640x480 engine", "none");
     benchmark::Shutdown();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "checks/rules.h"
 #include "fuzz_support.h"
 #include "game/game.h"
+#include "gfx/crc.h"
 #include "panel/panel.h"
 
 namespace {
@@ -81,6 +82,8 @@ QV_HARNESS void check_screen(const Game& g, const std::vector<uint8_t>& start_pi
     for (const Span& s : spans)
         if (std::memcmp(d.pixels.data() + s.offset, start_picture.data() + s.offset, s.length))
             broken(g, "a pixel outside the play field changed");
+    if (screen_crc(d) != framebuffer_crc(d))
+        broken(g, "the screen's kept CRC is not the CRC of the whole screen");
 }
 
 void queue_key(Keyboard& kb, uint8_t k) {

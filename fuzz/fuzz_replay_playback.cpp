@@ -47,10 +47,17 @@ bool play(const std::string& text, qv::Driver& d, std::vector<uint32_t>& crcs) {
     setup.frame_limit = MAX_FRAMES;
     setup.replay = playback;
     if (!qv::driver_start(d, setup, qv::DisplayFacts{}).empty()) broken("start-up failed");
-    crcs.push_back(qv::framebuffer_crc(d.game->dev));
+    // The whole screen's CRC, which the kept one the playback checks with
+    // must equal.
+    const auto take = [&crcs, &d] {
+        const uint32_t whole = qv::framebuffer_crc(d.game->dev);
+        if (qv::screen_crc(d.game->dev) != whole) broken("the kept screen CRC differs");
+        crcs.push_back(whole);
+    };
+    take();
     while (!qv::driver_done(d)) {
         qv::driver_step(d);
-        crcs.push_back(qv::framebuffer_crc(d.game->dev));
+        take();
     }
     return true;
 }

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz
 set -eu
 
-pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev"
+pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev nettle-dev libgtest-dev libgmock-dev nlohmann-json3-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
 pkgs_package="$pkgs_build dpkg-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \

@@ -150,6 +150,15 @@ std::vector<BadLine> bad_lines() {
          cannot("cannot write trace file /nonexistent/trace.jsonl: No such file or directory")},
         {{"--screenshot", "/nonexistent/shot.png"},
          cannot("cannot write screenshot /nonexistent/shot.png: No such file or directory")},
+        {{"--clip", "/nonexistent/clip.gif"},
+         cannot("cannot write clip /nonexistent/clip.gif: No such file or directory")},
+        // A picture under another format's name; a clip's size without a clip.
+        {{"--screenshot", "x.jpg"},
+         cannot("--screenshot writes a PNG file: name it x.png, not x.jpg")},
+        {{"--clip", "dir/c.PNG"}, cannot("--clip writes a GIF file: name it c.gif, not c.PNG")},
+        {{"--clip-size", "800x600"}, cannot("--clip-size needs --clip: it sets the clip's size")},
+        {{"--clip", "c.gif", "--clip-size", "800x601"},
+         cannot("clip size 800x601 is not 4:3 (640x480, 800x600, ...)")},
         // A value with a line break in it still gives a one-line message.
         {{"--seed", "1\n2"}, bad_seed("1?2")},
         {{"--mode", "640x\r480"}, bad_mode("640x?480")},

@@ -1,5 +1,5 @@
 // The best games kept with their replays: each entry proves itself by being
-// played again, a tampered one never counts, ten count per mode and kind, and
+// played again, a tampered one never counts, BEST_GAMES_KEPT count per list, and
 // a game killed while keeping a game leaves the list whole.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,19 @@ std::string autopilot_game(uint32_t seed, int frames = 700) {
     return read_file(path);
 }
 
+// The list, read as --scores reads it.
+std::vector<StoredGame> list_of(const std::string& dir) {
+    std::vector<StoredGame> games;
+    std::string error;
+    EXPECT_TRUE(read_best_games(dir, games, error)) << error;
+    return games;
+}
+
+std::string find_game(const std::string& dir, const std::string& which) {
+    std::string error;
+    return find_best_game(dir, which, error);
+}
+
 std::tm at(int second) {
     std::tm t{};
     t.tm_year = 126;
@@ -73,15 +86,35 @@ TEST(BestGames, AReplayProvesItsScoreAndWhoPlayedIt) {
     EXPECT_FALSE(prove_game(cut).verified);
 }
 
+TEST(BestGames, EachListIsHeadedByItsModeSpeedAndKind) {
+    const struct {
+        int fps;
+        GameKind kind;
+        const char* heading;
+    } cases[] = {
+        {12, GameKind::player, "640x200 at 12 fps (normal), your games"},
+        {8, GameKind::autopilot, "640x200 at 8 fps (slow), the autopilot's games"},
+        {30, GameKind::player, "640x200 at 30 fps, your games"},
+        {0, GameKind::autopilot, "640x200 unpaced, the autopilot's games"},
+    };
+    for (const auto& c : cases) {
+        ProvenGame p;
+        p.mode = {640, 200};
+        p.fps = c.fps;
+        p.kind = c.kind;
+        EXPECT_EQ(list_heading(p), c.heading);
+    }
+}
+
 TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     const std::string dir = fresh_dir("best_tamper");
     std::string kept, error;
     ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
     ASSERT_TRUE(keep_if_best(dir, autopilot_game(2), at(1), kept, error)) << error;
-    std::vector<StoredGame> games = read_best_games(dir);
+    std::vector<StoredGame> games = list_of(dir);
     ASSERT_EQ(games.size(), 2u);
     for (const StoredGame& g : games)
-        EXPECT_TRUE(g.counts) << g.name << ": " << g.proof.problem;
+        EXPECT_TRUE(g.counts()) << g.name << ": " << g.proof.problem;
 
     // One entry's keys edited, the other renamed to claim more points.
     const std::string edited = dir + "/" + games[0].name;
@@ -94,42 +127,43 @@ TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     claim.replace(claim.rfind('-') + 1, std::string::npos, "99999.qvr");
     fs::rename(dir + "/" + games[1].name, dir + "/" + claim);
 
-    games = read_best_games(dir);
+    games = list_of(dir);
     ASSERT_EQ(games.size(), 2u);
     for (const StoredGame& g : games) {
-        EXPECT_FALSE(g.counts) << g.name;
+        EXPECT_FALSE(g.counts()) << g.name;
         EXPECT_FALSE(g.proof.verified) << g.name;
     }
     const std::string list = format_best_games(games);
     EXPECT_NE(list.find("not verified: replay out of sync"), std::string::npos) << list;
-    EXPECT_NE(list.find("not verified: the entry says 640x200 autopilot 99999"), std::string::npos)
+    EXPECT_NE(list.find("not verified: the entry says 640x200 12 fps autopilot 99999"),
+              std::string::npos)
         << list;
 }
 
-TEST(BestGames, TenCountPerModeAndTheEleventhPushesTheWorstOut) {
+TEST(BestGames, AFullListCountsAndTheNextBetterGamePushesTheWorstOut) {
     const std::string dir = fresh_dir("best_ten");
     std::vector<int32_t> scores;
     std::string kept, error;
-    for (uint32_t seed = 1; seed <= 11; ++seed) {
+    for (uint32_t seed = 1; seed <= BEST_GAMES_KEPT + 1; ++seed) {
         const std::string game = autopilot_game(seed);
         scores.push_back(prove_game(game).score);
         ASSERT_TRUE(keep_if_best(dir, game, at(static_cast<int>(seed)), kept, error)) << error;
     }
     std::sort(scores.begin(), scores.end());
-    const std::vector<StoredGame> games = read_best_games(dir);
-    ASSERT_EQ(games.size(), 10u); // the worst was removed
+    const std::vector<StoredGame> games = list_of(dir);
+    ASSERT_EQ(games.size(), static_cast<size_t>(BEST_GAMES_KEPT)); // the worst was removed
     for (size_t i = 0; i < games.size(); ++i) {
-        EXPECT_TRUE(games[i].counts);
+        EXPECT_TRUE(games[i].counts());
         EXPECT_EQ(games[i].proof.score, scores[scores.size() - 1 - i]) << i; // best first
     }
-    // A game worse than all ten is not kept; the list is found by number and by name.
+    // A game worse than all of them is not kept; the list is found by number and by name.
     const std::string worse = autopilot_game(1, 200);
     ASSERT_LT(prove_game(worse).score, scores[1]);
     ASSERT_TRUE(keep_if_best(dir, worse, at(30), kept, error));
     EXPECT_EQ(kept, "");
-    EXPECT_EQ(find_best_game(dir, "1"), dir + "/" + games[0].name);
-    EXPECT_EQ(find_best_game(dir, games[3].name), dir + "/" + games[3].name);
-    EXPECT_EQ(find_best_game(dir, "11"), "");
+    EXPECT_EQ(find_game(dir, "1"), dir + "/" + games[0].name);
+    EXPECT_EQ(find_game(dir, games[3].name), dir + "/" + games[3].name);
+    EXPECT_EQ(find_game(dir, std::to_string(BEST_GAMES_KEPT + 1)), "");
 }
 
 TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
@@ -151,7 +185,7 @@ TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
         usleep(20000 * (round + 1));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        for (const StoredGame& g : read_best_games(dir))
+        for (const StoredGame& g : list_of(dir))
             EXPECT_TRUE(g.proof.verified) << g.name << ": " << g.proof.problem;
     }
 }
@@ -182,7 +216,8 @@ TEST(BestGames, TheCommandLineListsThemAndPlaysOneByNumber) {
     while (const size_t got = std::fread(buf, 1, sizeof buf, p))
         list.append(buf, got);
     pclose(p);
-    EXPECT_NE(list.find("640x480, the autopilot's games:\n  1. 3348  level 7"), std::string::npos)
+    EXPECT_NE(list.find("640x480 at 60 fps, the autopilot's games:\n  1. 3348  level 7"),
+              std::string::npos)
         << list;
     const int rc = std::system((cmd + " --headless --replay 1 >/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 0);

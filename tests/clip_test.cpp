@@ -298,8 +298,8 @@ TEST_F(ClipFile, AMissingDirectoryIsAnErrorAndWritesNothing) {
     std::vector<uint8_t> screen(64 * 48, 5);
     clip_ring_push(ring, screen.data());
     const ClipResult saved = clip_ring_save(ring, path);
-    EXPECT_NE(saved.error, "");
-    EXPECT_NE(saved.error.find("missing/clip.gif"), std::string::npos) << saved.error;
+    // The reason only: the caller names the clip ("cannot save clip NAME: ...").
+    EXPECT_EQ(saved.error, "No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(names().empty());
 }
@@ -337,11 +337,11 @@ TEST_F(ClipFile, AnExistingFileIsOnlyReplacedByAWholeClip) {
     EXPECT_EQ(names(), std::vector<std::string>{"clip.gif"});
 }
 
-TEST_F(ClipFile, APathThatIsADirectoryIsAnErrorAndLeavesNothingBehind) {
+TEST_F(ClipFile, APathThatIsADirectoryIsRefusedAtOnceAndLeavesNothingBehind) {
     const std::string path = dir + "/clip.gif";
     std::filesystem::create_directory(path);
     ClipRecorder r;
-    ASSERT_EQ(clip_recorder_open(r, path, TINY, tiny_options()), "");
+    EXPECT_EQ(clip_recorder_open(r, path, TINY, tiny_options()), "Is a directory");
     push_tiny(r, 20);
     const ClipResult res = clip_recorder_close(r);
     EXPECT_NE(res.error, "");
@@ -355,11 +355,14 @@ TEST_F(ClipFile, ALeftOverTemporaryFileIsNotInTheWay) {
     const std::string path = dir + "/clip.gif";
     ClipRecorder first;
     ASSERT_EQ(clip_recorder_open(first, path, TINY, tiny_options()), "");
-    const std::string left_over = first.writer.temp_path;
-    ASSERT_EQ(left_over.rfind(dir + "/clip.gif.", 0), 0u) << left_over;
+    const std::string left_over = first.writer.out->temp_path();
+    // The documented name: NAME-XXXXXX.part.
+    ASSERT_EQ(left_over.rfind(dir + "/clip.gif-", 0), 0u) << left_over;
+    ASSERT_EQ(left_over.size(), (dir + "/clip.gif-XXXXXX.part").size()) << left_over;
+    ASSERT_EQ(left_over.substr(left_over.size() - 5), ".part") << left_over;
     ClipRecorder second;
     ASSERT_EQ(clip_recorder_open(second, path, TINY, tiny_options()), "");
-    EXPECT_NE(second.writer.temp_path, left_over);
+    EXPECT_NE(second.writer.out->temp_path(), left_over);
     push_tiny(second, 10);
     ASSERT_EQ(clip_recorder_close(second).error, "");
     EXPECT_TRUE(std::filesystem::exists(left_over));

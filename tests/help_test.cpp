@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/best_games.h"
 #include "driver/help.h"
 #include "driver/options.h"
 #include "platform/native/manpage.h"
@@ -160,6 +161,42 @@ TEST(ManPage, TextThatLooksLikeRoffStaysText) {
     EXPECT_NE(text.find("\\&.so /etc/passwd"), std::string::npos);
     EXPECT_NE(text.find("\\efBnot bold"), std::string::npos);
     EXPECT_NE(text.find("\\&.PP first\n.PP\n\\&'second\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// Every key the window answers to and every output is in --help and the
+// manual page (a key missing from the table would be missing from both).
+TEST(Help, NamesTheClipKeyAndOptionsAndTheListSizeFromItsNumber) {
+    // The text with its line breaks and indents as single blanks.
+    std::string usage;
+    for (const char c : usage_text())
+        if (!(c == ' ' || c == '\n') || (!usage.empty() && usage.back() != ' '))
+            usage += c == '\n' ? ' ' : c;
+    const std::string man = manual_page(help_page(), "6", "1.0.0");
+    const struct {
+        std::string term;
+        std::string in_man;
+    } terms[] = {
+        {"F9", "\\fBF9\\fR"},
+        {"F12", "\\fBF12\\fR"},
+        {"--clip FILE.gif", "\\fB\\-\\-clip\\fR \\fIFILE.gif\\fR"},
+        {"--clip-size WxH", "\\fB\\-\\-clip\\-size\\fR \\fIWxH\\fR"},
+    };
+    for (const auto& t : terms) {
+        EXPECT_NE(usage.find(" " + t.term + " "), std::string::npos) << t.term;
+        EXPECT_NE(man.find("\n" + t.in_man + "\n"), std::string::npos) << t.in_man;
+    }
+    EXPECT_NE(usage.find("F9 save the last 30 seconds of play as an animated GIF"),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find(count_in_words(BEST_GAMES_KEPT) + " per mode and speed"),
+              std::string::npos)
+        << usage;
 }
 
 } // namespace

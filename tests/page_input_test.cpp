@@ -420,7 +420,9 @@ TEST(PageWords, TheFirstOfThePlayersLanguagesThePageSpeaks) {
                 EXPECT_EQ(text.find(piece) != std::string::npos,
                           english.find(piece) != std::string::npos)
                     << l << " " << t << ": " << text;
-            if (std::string_view(l) != "en") EXPECT_NE(text, english) << l << " " << t;
+            if (std::string_view(l) != "en") {
+                EXPECT_NE(text, english) << l << " " << t;
+            }
         }
     }
 }

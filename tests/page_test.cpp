@@ -82,6 +82,9 @@ TEST(PageQuery, EveryValueIsCheckedAndGetsTheCommandLinesMessage) {
          "unsupported mode 123x45: the game's 16-bit arithmetic holds for " + modes + " only"},
         {"?mode=", "mode needs a value, got an empty one"},
         {"?seed=-3", "bad seed '-3': expected a whole number from 0 to 4294967295"},
+        // Quoted as the address has it, not as decoded ('+' is a blank there).
+        {"?seed=+5", "bad seed '+5': expected a whole number from 0 to 4294967295"},
+        {"?seed=%2B5", "bad seed '+5': expected a whole number from 0 to 4294967295"},
         {"?seed=4294967296", "bad seed '4294967296': expected a whole number from 0 to 4294967295"},
         {"?fps=1001", "bad frame rate '1001': expected a whole number from 0 (no pacing) to 1000"},
         {"?frames=ten", "bad frame count 'ten': expected a whole number from 0 up"},

@@ -374,11 +374,15 @@ std::string offer(const std::string& recording) {
 TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     std::vector<Stored> entries;
     std::vector<int32_t> scores;
-    for (uint32_t seed = 1; seed <= 11; ++seed) {
+    // One game more than a list keeps; the entries after them stored from KEPT + 1 on.
+    constexpr int KEPT = BEST_GAMES_KEPT;
+    for (uint32_t seed = 1; seed <= KEPT + 1; ++seed) {
         const std::string game = recorded({640, 200}, seed, true, 700);
         scores.push_back(prove_game(game).score);
-        entries.push_back({"2026-12-24 10:0" + std::to_string(seed % 10) +
-                               "\n640x200\nautopilot\n" + std::to_string(scores.back()),
+        char minute[4];
+        std::snprintf(minute, sizeof minute, "%02u", seed % 60);
+        entries.push_back({"2026-12-24 10:" + std::string(minute) + "\n640x200\nautopilot\n" +
+                               std::to_string(scores.back()),
                            pack_replay(game)});
     }
     const size_t worst = std::min_element(scores.begin(), scores.end()) - scores.begin();
@@ -395,72 +399,88 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     entries.push_back({entries[1].fields, pack_replay(slipped)});
     entries.push_back({entries[2].fields, "\x01\x03"});
     entries.push_back({"2026-12-24\n640x200\nautopilot", entries[3].packed});
+    // The same game kept twice (two tabs, or a copy): it counts once.
+    entries.push_back(
+        {"2026-12-24 13:00\n640x200\nautopilot\n" + std::to_string(scores[3]), entries[3].packed});
 
     int slices = 0;
     const std::string list = read_list(entries, slices);
-    // 131 frames of 640x200 a slice: 11 replays of 700 frames, one of 900,
+    // 131 frames of 640x200 a slice: KEPT + 1 replays of 700 frames, one of 900,
     // one out of sync at frame 60 (the entry with more points claimed has
     // the same replay as another: proved once).
-    EXPECT_EQ(slices, 11 * 6 + 7 + 1);
-    EXPECT_EQ(count(list, "\"counts\": true"), 11) << list; // ten of the autopilot's, one player's
+    EXPECT_EQ(slices, (KEPT + 1) * 6 + 7 + 1);
+    // KEPT of the autopilot's; the player's game scored nothing after the
+    // takeover, and a 0-point game is not listed among the best.
+    EXPECT_EQ(count(list, "\"counts\": true"), BEST_GAMES_KEPT) << list;
     EXPECT_EQ(count(list, "\"verified\": false"), 4) << list;
-    EXPECT_EQ(count(list, "pushed out by ten better games"), 1);
+    EXPECT_EQ(count(list, "pushed out by " + count_in_words(BEST_GAMES_KEPT) + " better games"), 1);
+    EXPECT_TRUE(
+        has(row_of(list, KEPT + 6), "\"counts\": false, \"verified\": true, \"text\": \"2026-12-24 "
+                                    "13:00 640x200 autopilot " +
+                                        std::to_string(scores[3]) +
+                                        ": the same game as the one of 2026-12-24 10:04\""))
+        << list;
     EXPECT_TRUE(has(row_of(list, worst), "\"heading\": \"not counted\", \"counts\": false, "
-                                         "\"verified\": true, \"text\": \"2026-12-24 10:0"))
+                                         "\"verified\": true, \"text\": \"2026-12-24 10:"))
         << list;
-    // The player's game first, taken over from the autopilot: counted from then.
-    EXPECT_TRUE(has(list, "[{\"stored\": 11, \"number\": 1, \"heading\": \"640x200, your games\", "
-                          "\"counts\": true, \"verified\": true, \"text\": \"" +
-                              std::to_string(took.score) +
-                              "  level 3  2026-12-24 11:00  (taken "
-                              "over from the autopilot at frame " +
-                              std::to_string(took.takeover_frame) + ")\"}"))
+    // The player's game, taken over from the autopilot: counted from then, so 0.
+    ASSERT_EQ(took.score, 0);
+    EXPECT_TRUE(has(row_of(list, KEPT + 1),
+                    "\"verified\": true, \"text\": \"2026-12-24 11:00 640x200 "
+                    "player 0: scored no points\""))
         << list;
-    EXPECT_TRUE(has(list, "\"heading\": \"640x200, the autopilot's games\""));
-    EXPECT_TRUE(has(row_of(list, 12), "640x200 autopilot " + std::to_string(scores[0] + 1000) +
-                                          ": not verified: the entry says 640x200 autopilot " +
-                                          std::to_string(scores[0] + 1000) +
-                                          ", its replay 640x200 autopilot " +
-                                          std::to_string(scores[0])))
+    // Lists by mode and speed: the page's games run at 60 frames a second.
+    EXPECT_TRUE(
+        has(list, "\"number\": 1, \"heading\": \"640x200 at 60 fps, the autopilot's games\""))
         << list;
-    EXPECT_TRUE(has(row_of(list, 13), ": not verified: replay out of sync at frame 60: "));
-    EXPECT_TRUE(has(row_of(list, 14), ": not verified: its replay is damaged: a record of an "
-                                      "unknown kind"));
-    EXPECT_TRUE(has(row_of(list, 15), "not verified: the entry is not one this page writes"));
-    // Best first within a list: the autopilot's ten by falling score.
-    std::vector<int32_t> ten = scores;
-    std::sort(ten.begin(), ten.end(), std::greater<>());
+    EXPECT_TRUE(has(row_of(list, KEPT + 2),
+                    "640x200 autopilot " + std::to_string(scores[0] + 1000) +
+                        ": not verified: the entry says 640x200 autopilot " +
+                        std::to_string(scores[0] + 1000) + ", its replay 640x200 autopilot " +
+                        std::to_string(scores[0])))
+        << list;
+    EXPECT_TRUE(has(row_of(list, KEPT + 3), ": not verified: replay out of sync at frame 60: "));
+    EXPECT_TRUE(has(row_of(list, KEPT + 4), ": not verified: its replay is damaged: a record of an "
+                                            "unknown kind"));
+    EXPECT_TRUE(has(row_of(list, KEPT + 5), "not verified: the entry is not one this page writes"));
+    // Best first within a list: the autopilot's KEPT by falling score.
+    std::vector<int32_t> best = scores;
+    std::sort(best.begin(), best.end(), std::greater<>());
     size_t at = list.find("the autopilot's games");
-    std::string tenth; // the stored place of the tenth
-    for (int i = 0; i < 10; ++i) {
+    std::string last; // the stored place of the last that counts
+    for (int i = 0; i < KEPT; ++i) {
         at = list.find("\"text\": \"", at) + 9;
         EXPECT_EQ(
-            list.compare(at, std::to_string(ten[i]).size() + 2, std::to_string(ten[i]) + "  "), 0)
+            list.compare(at, std::to_string(best[i]).size() + 2, std::to_string(best[i]) + "  "), 0)
             << i;
         const size_t stored = list.rfind("{\"stored\": ", at) + 11;
-        tenth = list.substr(stored, list.find(',', stored) - stored);
+        last = list.substr(stored, list.find(',', stored) - stored);
     }
 
-    // Offers: better than the tenth pushes it out; worse than all stays out;
+    // Offers: better than the last that counts pushes it out; worse than all stays out;
     // the player's own list has room.
-    const std::string better = recorded({640, 200}, 11, true, 2000);
-    ASSERT_GT(prove_game(better).score, ten[9]);
+    const std::string better = recorded({640, 200}, KEPT + 1, true, 2000);
+    ASSERT_GT(prove_game(better).score, best[KEPT - 1]);
     qv_best_queue(better.data(), static_cast<int>(better.size())); // proved in slices too
     for (slices = 1; qv_best_work(); ++slices) {
     }
     EXPECT_EQ(slices, (2000 + 130) / 131);
-    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"kind\": \"autopilot\", "
+    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"fps\": 60, \"kind\": "
+                             "\"autopilot\", "
                              "\"score\": " +
-                                 std::to_string(prove_game(better).score) + ", \"drop\": " + tenth +
+                                 std::to_string(prove_game(better).score) + ", \"drop\": " + last +
                                  "}");
     // Read again: every proof was kept.
     EXPECT_EQ(read_list(entries, slices), list);
     EXPECT_EQ(slices, 1);
     const std::string poor = recorded({640, 200}, 1, true, 100);
-    ASSERT_LT(prove_game(poor).score, ten[9]);
+    ASSERT_LT(prove_game(poor).score, best[KEPT - 1]);
     EXPECT_EQ(offer(poor), "{\"keep\": false}");
+    // A game already listed is not kept again; nor is one that scored nothing.
+    EXPECT_EQ(offer(recorded({640, 200}, 3, true, 700)), "{\"keep\": false}");
     const std::string own = recorded({640, 200}, 4, false, 200);
-    EXPECT_TRUE(has(offer(own), "\"kind\": \"player\", \"score\": 0, \"drop\": -1}"));
+    ASSERT_EQ(prove_game(own).score, 0);
+    EXPECT_EQ(offer(own), "{\"keep\": false}");
     std::string cut = own;
     cut.resize(cut.rfind("\nend ") + 1);
     EXPECT_EQ(offer(cut), "{\"keep\": false}"); // proves nothing

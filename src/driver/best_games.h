@@ -5,15 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/replay.h"
 #include "gfx/device.h"
 
 namespace qv {
 
-inline constexpr int BEST_GAMES_KEPT = 10; // per mode, and apart for the autopilot
+// How many games count in each list: per mode and speed, and apart for the
+// autopilot. Every message that says how many derives it from here.
+inline constexpr int BEST_GAMES_KEPT = 10;
+
+// "ten": a count as the messages write it (in figures past twenty).
+std::string count_in_words(int n);
 
 enum class GameKind : uint8_t {
     player,    // played by a person (perhaps after taking over from the autopilot)
@@ -27,6 +36,7 @@ struct ProvenGame {
     bool verified = false; // it played in sync to its end line
     std::string problem;   // why not, when !verified
     Mode mode = DEFAULT_MODE;
+    int fps = 0; // the speed it was played at: frames a second (0: frames back to back)
     GameKind kind = GameKind::player;
     // A game the player took over from the autopilot counts from the frame
     // of the takeover: `score` is the final score less what the autopilot had
@@ -53,6 +63,9 @@ struct GameProof {
 };
 
 void start_proof(GameProof& p, const std::string& replay_text);
+// The same from a replay read as a stream: `first_pass` is read through to
+// refuse a bad file, `lines` is a fresh source of the same text to play.
+void start_proof(GameProof& p, LineSource& first_pass, std::unique_ptr<LineSource> lines);
 
 // Plays up to `frames` more frames; returns whether the proof is done.
 bool continue_proof(GameProof& p, uint64_t frames);
@@ -63,17 +76,62 @@ struct GameClaim {
     std::string mode; // "640x480"
     std::string kind; // "player" or "autopilot"
     int32_t score = 0;
+    int fps = -1; // its speed; -1 when the entry does not say (entries kept before it did)
 };
 
 // Marks `p` as not verified when it does not prove `claim`, saying why.
 void check_claim(const GameClaim& claim, ProvenGame& p);
 
-// Which of `games` count: the BEST_GAMES_KEPT best verified games of each
-// mode and kind; of equal scores, the one earlier in `games`.
-std::vector<bool> games_that_count(const std::vector<const ProvenGame*>& games);
+// Whether two games belong to one list: the same mode, speed and kind (a
+// game at 8 frames a second is easier than one at 12).
+bool same_list(const ProvenGame& a, const ProvenGame& b);
+// The list's heading: "640x480 at 12 fps (normal), your games" ("640x480
+// unpaced" for frames back to back).
+std::string list_heading(const ProvenGame& p);
 
-// Whether a game of `score` would enter a list that holds `scores` (the
-// verified games of its mode and kind).
-bool enters_best(int32_t score, const std::vector<int32_t>& scores);
+// Where an entry of a list stands.
+enum class Standing : uint8_t {
+    counts,       // among the BEST_GAMES_KEPT best of its list
+    pushed_out,   // verified, but BEST_GAMES_KEPT better games count
+    same_game,    // the same replay as an entry before it: one game counts once
+    no_points,    // verified, but it scored nothing
+    not_verified, // its replay does not prove it
+};
+
+// An entry as the ranking sees it: its proof, and what tells one game from
+// another (its replay's text, or a hash of it): two entries of equal
+// `content` are one game.
+struct ListedGame {
+    const ProvenGame* proof = nullptr;
+    std::string_view content;
+};
+
+struct BestStanding {
+    Standing standing = Standing::not_verified;
+    size_t same_as = 0; // for same_game: the entry it repeats
+};
+
+// Where each of `games` stands: the BEST_GAMES_KEPT best verified games of
+// each list count; of equal scores, and of entries of one game, the one
+// earlier in `games`.
+std::vector<BestStanding> best_standings(const std::vector<ListedGame>& games);
+
+// What keeping a finished game (`game`, with its `content`) does to a list
+// of `games` standing as `standings`: whether it enters, and the entry it
+// pushes out, if any (the last that counts in its list). A game already
+// listed, one that scored nothing or one not verified does not enter.
+struct BestOffer {
+    bool keep = false;
+    std::optional<size_t> drop;
+};
+BestOffer offer_best_game(const std::vector<ListedGame>& games,
+                          const std::vector<BestStanding>& standings, const ProvenGame& game,
+                          std::string_view content);
+
+// Why an entry that does not count does not: "pushed out by ten better
+// games", "not verified: ...", ...; `same_as_name` names the entry a
+// same_game one repeats.
+std::string standing_reason(const BestStanding& s, const ProvenGame& p,
+                            const std::string& same_as_name);
 
 } // namespace qv

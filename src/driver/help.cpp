@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "driver/best_games.h"
 #include "gfx/modes.h"
 
 namespace qv {
@@ -80,6 +82,8 @@ constexpr HelpItem KEYS[] = {
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
+    {"F9", "save the last 30 seconds of play as an animated GIF in the current directory and "
+           "print its name (in the window)"},
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
     {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Y restarts, "
                   "Back quits"},
@@ -131,21 +135,29 @@ constexpr HelpItem EXIT_CODES[] = {
 };
 
 constexpr std::string_view FILES_PROSE =
-    "--trace, --record and --screenshot write - as standard output (the summary line then goes "
-    "to standard error); a device or a pipe is written directly.";
+    "--trace, --record, --screenshot and --clip write - as standard output (the summary line "
+    "then goes to standard error); a device or a pipe is written directly; a folder, or a place "
+    "where no file can be made, is refused before the game starts.";
 
-constexpr HelpItem FILES[] = {
+// How many games a list keeps is said in words, from the one number.
+const std::string BEST_GAMES_TEXT =
+    "the best games played in the window, " + count_in_words(BEST_GAMES_KEPT) +
+    " per mode and speed and apart for the autopilot, each a replay, with the proofs made of "
+    "them (.proofs: remove it to have every entry played again) "
+    "(~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)";
+
+const HelpItem FILES[] = {
     {"NAME-XXXXXX.part",
      "an output file while it is written, beside its NAME; moved into place when it is "
      "complete, so an existing NAME is only ever replaced by a whole new file, and removed if "
      "the run fails. A killed run leaves it behind: a recording there plays as a partial replay"},
     {"quilvarendos-YYYYMMDD-HHMMSS.png", "the screen saved with F12, in the current directory"},
-    {"$XDG_DATA_HOME/quilvarendos/best/",
-     "the best games played in the window, ten per mode and apart for the autopilot, each a "
-     "replay (~/.local/share/quilvarendos/best/ without XDG_DATA_HOME)"},
+    {"quilvarendos-YYYYMMDD-HHMMSS.gif",
+     "the last 30 seconds saved with F9, in the current directory"},
+    {"$XDG_DATA_HOME/quilvarendos/best/", BEST_GAMES_TEXT},
 };
 
-constexpr HelpSection SECTIONS[] = {
+const HelpSection SECTIONS[] = {
     {"", "DESCRIPTION", DESCRIPTION, {}, ""},
     {"Keys", "", "", KEYS, "Every other key is read and ignored."},
     {"Options", "OPTIONS", OPTIONS_PROSE, OPTIONS, "", true},
@@ -153,8 +165,7 @@ constexpr HelpSection SECTIONS[] = {
     {"Output files", "FILES", FILES_PROSE, FILES, ""},
 };
 
-constexpr HelpPage PAGE = {"quilvarendos", "a 16-colour arcade target game", "[S] [options]",
-                           SECTIONS};
+const HelpPage PAGE = {"quilvarendos", "a 16-colour arcade target game", "[S] [options]", SECTIONS};
 
 constexpr size_t HELP_WIDTH = 79;
 constexpr size_t TERM_INDENT = 2;

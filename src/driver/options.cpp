@@ -193,13 +193,14 @@ int hex_digit(char c) {
     return -1;
 }
 
-// application/x-www-form-urlencoded: '+' is a space, %XX a byte; a '%'
-// without two hex digits stays as it is.
-std::string url_decode(std::string_view s) {
+// application/x-www-form-urlencoded: '+' is a space (unless `plus_is_space`
+// is false: the text as a message quotes it), %XX a byte; a '%' without two
+// hex digits stays as it is.
+std::string url_decode(std::string_view s, bool plus_is_space = true) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
+        if (s[i] == '+' && plus_is_space) {
             out += ' ';
         } else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
                    hex_digit(s[i + 2]) >= 0) {
@@ -281,7 +282,12 @@ ParseResult parse_page_query(std::string_view query) {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);
-                return failed_on(std::move(error), value);
+                // Quoted with its '+' as typed: "+5" was written, not " 5".
+                const std::string typed = url_decode(
+                    eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), false);
+                if (const size_t at = error.find("'" + value + "'"); at != std::string::npos)
+                    error.replace(at + 1, value.size(), typed);
+                return failed_on(std::move(error), typed);
             }
         }
         // Other parameters are not ours and are ignored.

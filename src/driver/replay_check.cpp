@@ -67,7 +67,7 @@ void start_replay_checker(ReplayChecker& c, ReplayPlayback* playback) {
 ReplayCheck replay_state_of(const Game& g) {
     ReplayCheck c;
     c.frame = g.frame;
-    c.crc = framebuffer_crc(g.dev);
+    c.crc = screen_crc(g.dev);
     c.score = g.w.SCORE;
     c.level = g.w.LEVEL;
     c.lives = g.w.LIVES_REST;

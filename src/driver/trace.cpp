@@ -107,11 +107,11 @@ void trace_header(std::string& out, const Game& g, bool autopilot) {
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
                  const char* end) {
-    trace_frame(out, g, keys, key_count, end, framebuffer_crc(g.dev));
+    trace_frame(out, g, keys, key_count, end, screen_crc(g.dev));
 }
 
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
-                 const char* end, uint32_t screen_crc) {
+                 const char* end, uint32_t fb_crc) {
     const World& w = g.w;
     out.clear();
     JsonWriter j(out);
@@ -144,7 +144,7 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
     put_fields(j, w, AWARD);
     // The game's text is code-page bytes: each one as its own code point.
     j.key("MARK_STRING").bytes({w.MARK_STRING.chars.data(), w.MARK_STRING.length});
-    j.end_object().int_field("fb", screen_crc).key("end");
+    j.end_object().int_field("fb", fb_crc).key("end");
     if (end)
         j.text(end);
     else

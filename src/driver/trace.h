@@ -17,7 +17,7 @@ void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_c
                  const char* end);
 // The same with the screen's CRC given (the benchmark compares CRCs with it).
 void trace_frame(std::string& out, const Game& g, const uint8_t* keys, int key_count,
-                 const char* end, uint32_t screen_crc);
+                 const char* end, uint32_t fb_crc);
 
 // The trace as a sink: the header and frame 0 at start-up, then a line per
 // frame, each ending in a newline.

@@ -71,6 +71,9 @@ void INITGRAPH(Device& d, int16_t& driver, int16_t& mode, std::string_view drive
     d.fill_style = SOLIDFILL;
     d.fill_color = WHITE;
     d.pixels_written = 0;
+    // A new screen: its CRC is taken whole the next time.
+    d.changes = ChangedRows{};
+    d.kept_crc.valid = false;
     d.status = GROK;
     d.open = true;
 }
@@ -124,6 +127,7 @@ void SETFILLSTYLE(Device& d, int16_t style, uint8_t color) {
 
 void LINE(Device& d, int x1, int y1, int x2, int y2) {
     if (!d.open) return;
+    if (d.changes.on) note_changed_box(d, x1 + d.vp_x1, y1 + d.vp_y1, x2 + d.vp_x1, y2 + d.vp_y1);
     Canvas c = canvas_for(d);
     raster::draw_line(c, x1 + d.vp_x1, y1 + d.vp_y1, x2 + d.vp_x1, y2 + d.vp_y1, d.color);
     finish(d, c);
@@ -133,6 +137,13 @@ void RECTANGLE(Device& d, int x1, int y1, int x2, int y2) {
     if (!d.open) return;
     Canvas c = canvas_for(d);
     const int ox = d.vp_x1, oy = d.vp_y1;
+    if (d.changes.on) {
+        // Side by side, so that the inside is not noted.
+        note_changed_box(d, x1 + ox, y1 + oy, x2 + ox, y1 + oy);
+        note_changed_box(d, x2 + ox, y1 + oy, x2 + ox, y2 + oy);
+        note_changed_box(d, x1 + ox, y2 + oy, x2 + ox, y2 + oy);
+        note_changed_box(d, x1 + ox, y1 + oy, x1 + ox, y2 + oy);
+    }
     raster::draw_line(c, x1 + ox, y1 + oy, x2 + ox, y1 + oy, d.color);
     raster::draw_line(c, x2 + ox, y1 + oy, x2 + ox, y2 + oy, d.color);
     raster::draw_line(c, x2 + ox, y2 + oy, x1 + ox, y2 + oy, d.color);
@@ -151,6 +162,10 @@ int circle_y_radius(const Device& d, uint16_t r) {
 void CIRCLE(Device& d, int x, int y, uint16_t r) {
     if (!d.open) return;
     const int cx = x + d.vp_x1, cy = y + d.vp_y1;
+    if (d.changes.on) {
+        const int b = circle_y_radius(d, r);
+        note_changed_box(d, cx - r, cy - b, cx + r, cy + b);
+    }
     if (raster::draw_whole_circle(d, cx, cy, r)) return;
     Canvas c = canvas_for(d);
     raster::draw_circle(c, d, cx, cy, r, d.color);
@@ -163,6 +178,7 @@ void BAR(Device& d, int x1, int y1, int x2, int y2) {
     const uint8_t color = d.fill_style == EMPTYFILL ? 0 : d.fill_color;
     int sy1 = y1 + d.vp_y1, sy2 = y2 + d.vp_y1;
     if (sy1 > sy2) std::swap(sy1, sy2);
+    if (d.changes.on) note_changed_box(d, x1 + d.vp_x1, sy1, x2 + d.vp_x1, sy2);
     for (int sy = sy1; sy <= sy2; ++sy)
         raster::hline(c, x1 + d.vp_x1, x2 + d.vp_x1, sy, color);
     finish(d, c);
@@ -175,6 +191,11 @@ void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
     int sx = x + d.vp_x1;
     const int sy = y + d.vp_y1;
     const bool rows_inside = sy >= c.clip.y1 && sy + 7 <= c.clip.y2;
+    if (d.changes.on && !text.empty()) {
+        // Cells to the right of the screen write nothing.
+        const auto cells = static_cast<int>(std::min<size_t>(text.size(), size_t{1} << 20));
+        note_changed_box(d, sx, sy, sx + 8 * cells - 1, sy + 7);
+    }
     // A cell's rows from its top-left pixel, for the cells wholly inside.
     std::array<ptrdiff_t, 8> row_at{};
     for (size_t row = 0; row < row_at.size(); ++row)
@@ -208,6 +229,24 @@ void OUTTEXTXY(Device& d, int x, int y, std::string_view text) {
         sx += 8;
     }
     finish(d, c);
+}
+
+void note_changed_box(Device& d, int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, d.clip_x1);
+    y1 = std::max(y1, d.clip_y1);
+    x2 = std::min(x2, d.clip_x2);
+    y2 = std::min(y2, d.clip_y2);
+    if (x1 > x2 || y1 > y2) return;
+    ChangedRows& c = d.changes;
+    for (int y = y1; y <= y2; ++y) {
+        RowSpan& r = c.rows[static_cast<size_t>(y)];
+        r.lo = std::min(r.lo, x1);
+        r.hi = std::max(r.hi, x2);
+    }
+    c.top = std::min(c.top, y1);
+    c.bottom = std::max(c.bottom, y2);
 }
 
 void note_write(Device& d, size_t at) {

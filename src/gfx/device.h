@@ -33,6 +33,33 @@ constexpr uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0x
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct EllipseOutlines;
+struct ScreenCrcTables;
+
+// The columns of one screen row written since the screen's CRC was last
+// taken (none while lo > hi).
+struct RowSpan {
+    int lo = 1 << 30, hi = -1;
+};
+
+// Which rows and columns the drawing operations wrote: kept only while `on`
+// (from the first screen_crc() of the screen, crc.h), so plain play pays
+// one test per operation. Each operation widens the spans of the rows of the
+// box it may write, clipped; a stray pixel widens its own.
+struct ChangedRows {
+    bool on = false;
+    std::vector<RowSpan> rows; // one for each screen row
+    int top = 1 << 30, bottom = -1;
+};
+
+// The screen's CRC as last taken, and the picture it is the CRC of: the
+// changes since are found by comparing the changed spans with it.
+struct KeptCrc {
+    bool valid = false;
+    uint32_t crc = 0;
+    std::vector<uint8_t> shown;
+    const ScreenCrcTables* tables = nullptr;
+    const std::vector<uint32_t>* word_powers = nullptr; // one for each 8 pixels
+};
 
 struct Device {
     // What detection will find when INITGRAPH runs. A front end sets these
@@ -69,7 +96,25 @@ struct Device {
     // framebuffer index times 16 plus the colour: a benchmark's record of
     // exactly what a run drew. Off (nullptr) in the game.
     std::vector<uint32_t>* write_log = nullptr;
+
+    // The screen's CRC kept up to date from what was drawn (crc.h). Taking
+    // the CRC of a screen that is read only updates them, hence mutable.
+    mutable ChangedRows changes;
+    mutable KeptCrc kept_crc;
 };
+
+// Notes that the box from (x1, y1) to (x2, y2), in screen coordinates, may
+// have been written: the part of it within the clip rectangle.
+void note_changed_box(Device& d, int x1, int y1, int x2, int y2);
+
+// Notes that the pixel (sx, sy), within the clip rectangle, was written.
+inline void note_changed_pixel(ChangedRows& c, int sx, int sy) {
+    RowSpan& r = c.rows[static_cast<size_t>(sy)];
+    r.lo = sx < r.lo ? sx : r.lo;
+    r.hi = sx > r.hi ? sx : r.hi;
+    c.top = sy < c.top ? sy : c.top;
+    c.bottom = sy > c.bottom ? sy : c.bottom;
+}
 
 // The operations, with the names the game uses.
 void INITGRAPH(Device& d, int16_t& driver, int16_t& mode, std::string_view driver_dir);
@@ -108,6 +153,7 @@ inline void PUTPIXEL(Device& d, int x, int y, uint8_t color) {
         static_cast<size_t>(sy) * static_cast<size_t>(d.width) + static_cast<size_t>(sx);
     d.pixels[at] = color & 0x0F;
     ++d.pixels_written;
+    if (d.changes.on) note_changed_pixel(d.changes, sx, sy);
     if (d.write_log) note_write(d, at);
 }
 
@@ -131,8 +177,8 @@ inline uint8_t* pixel_or_spill(uintptr_t at, intptr_t outside, uint8_t* spill) {
 // PUTPIXEL for many pixels without a branch per pixel, the device's state
 // held in locals (a store through a byte pointer could alias the device):
 // put() each, then finish(). Only for an open device without a write log
-// whose clip rectangle is not empty. The pixels outside go to the caller's
-// `spill` byte, a local of its own.
+// whose clip rectangle is not empty, and that does not note its changes. The pixels outside go to
+// the caller's `spill` byte, a local of its own.
 struct PixelRun {
     uintptr_t origin; // the address of the viewport's (0, 0), as a number
     ptrdiff_t width;

@@ -163,6 +163,7 @@ bool DRAW_FIGURE(Device& d, const Figure& f, int x, int y) {
     if ((cx + f.left < d.clip_x1 || cx + f.right > d.clip_x2) &&
         (cy + f.top < d.clip_y1 || cy + f.bottom > d.clip_y2))
         return false;
+    if (d.changes.on) note_changed_box(d, cx + f.left, cy + f.top, cx + f.right, cy + f.bottom);
     raster::Canvas c = raster::canvas_for(d);
     raster::draw_shape(
         c,

@@ -163,15 +163,15 @@ PlaceAll place_all_for(const Growth& k) {
 } // namespace
 
 // The plain step runs instead when the draws are logged, the device logs its
-// writes, is closed or clips everything, a box side is 0 (its Random draws
+// writes or notes its changes, is closed or clips everything, a box side is 0 (its Random draws
 // nothing), or one of the words read ahead could be rejected (about one step
 // in 550).
 bool step_particles_unbranched(Game& g, const ParticleStep& s) {
     RandomSource& rs = g.rng;
     World& w = g.w;
     Device& d = g.dev;
-    if (rs.logging || d.write_log || !d.open || d.clip_x1 > d.clip_x2 || d.clip_y1 > d.clip_y2 ||
-        wrapu16(w.MOVE_STEP_X) == 0 || wrapu16(w.MOVE_STEP_Y) == 0)
+    if (rs.logging || d.write_log || d.changes.on || !d.open || d.clip_x1 > d.clip_x2 ||
+        d.clip_y1 > d.clip_y2 || wrapu16(w.MOVE_STEP_X) == 0 || wrapu16(w.MOVE_STEP_Y) == 0)
         return false;
     const uint32_t* const words = mt_peek(rs.engine, STEP_WORDS);
     if (!none_rejected(words, STEP_WORDS)) return false;

@@ -328,25 +328,35 @@ async function caseBest(a, browser, server) {
     const errors = [];
     const { context, page } = await newPage(browser, errors);
     const list = () => page.evaluate(() => window.quilvarendosReplays.bestGames());
-    // The autopilot's game to game over, then one of the player's to Escape.
+    // The autopilot's game to game over is kept when it ends; a game of the
+    // player's that scored nothing is not. The player's game that counts is
+    // a fixture's (814 points), stored as the page stores a game.
     await page.goto(`${server.url}index.html?S&mode=640x200&seed=2&fps=0`);
     // The end and what became of the game (kept or not: checked below).
     await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy(), null, 120000);
     const autopilot = await hook(page);
     check(await page.evaluate(() => window.quilvarendosReplays.kept() === 1), "the autopilot's game is kept", JSON.stringify(autopilot));
+    // A game of the player's that scored nothing is not kept.
     await page.goto(`${server.url}index.html?seed=5&mode=640x200&fps=60`);
     await waitFor(page, () => window.quilvarendos.frames() > 5);
     await page.keyboard.press('Escape');
     await waitFor(page, () => window.quilvarendos.ended() !== null && !window.quilvarendosReplays.busy());
-    const playerReplay = await page.evaluate(() => window.quilvarendosReplays.replayText());
+    check(await page.evaluate(() => window.quilvarendosReplays.kept() === 0), 'a game that scored nothing is not kept');
+    const playerReplay = fs.readFileSync(path.join(a.replays, 'human_720x348.qvr'), 'utf8');
+    const first = await page.evaluate(() => JSON.parse(localStorage.getItem('quilvarendos-best-games')));
+    first.games.push({ date: '2026-12-24 10:00', mode: '720x348', kind: 'player', score: 814, replay: await pack(page, playerReplay) });
+    await page.evaluate((v) => localStorage.setItem('quilvarendos-best-games', JSON.stringify(v)), first);
+    // From here on a page whose game does not end by itself.
+    await page.goto(`${server.url}index.html?seed=5&mode=640x200&fps=60`);
+    await waitFor(page, () => window.quilvarendos.ready());
     await panelOpen(page);
     await waitFor(page, () => window.quilvarendosReplays.listed() > 0 && !window.quilvarendosReplays.busy());
     let rows = await list();
-    check(rows.length === 2 && rows[0].heading === '640x200, your games' && rows[1].heading === "640x200, the autopilot's games" &&
-        rows.every((r) => r.counts && r.verified) && rows[1].text.startsWith(`${autopilot.state.score}  level ${autopilot.state.level}  `),
-        'both games are kept, verified, the autopilot\'s apart', JSON.stringify(rows));
+    check(rows.length === 2 && rows[0].heading === "640x200 unpaced, the autopilot's games" && rows[1].heading === '720x348 at 60 fps, your games' &&
+        rows.every((r) => r.counts && r.verified) && rows[0].text.startsWith(`${autopilot.state.score}  level ${autopilot.state.level}  `),
+        'both games are listed by mode and speed, verified, the autopilot\'s apart', JSON.stringify(rows));
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quilvarendos-best-games')));
-    check(stored.format === 1 && stored.games.length === 2 && stored.games.every((g) => /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(g.date) && g.mode === '640x200' && /^[A-Za-z0-9_-]+$/.test(g.replay)),
+    check(stored.format === 1 && stored.games.length === 2 && stored.games.every((g) => /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(g.date) && /^(640x200|720x348)$/.test(g.mode) && /^[A-Za-z0-9_-]+$/.test(g.replay)),
         'local storage holds each with its date, mode, kind, score and replay', JSON.stringify(stored).slice(0, 300));
 
     // Edited entries: a score raised, and a key added to a replay.
@@ -377,7 +387,7 @@ async function caseBest(a, browser, server) {
     await page.locator('#best-list button', { hasText: 'watch' }).first().click();
     await waitFor(page, () => / replay=/.test(window.quilvarendosReplays.summary()));
     const watched = await hook(page);
-    check(/^end=escape .* seed=5 replay=ok$/.test(watched.summary), 'a kept game plays from the list, in sync', watched.summary);
+    check(/^end=game_over .* seed=2 replay=ok$/.test(watched.summary), 'a kept game plays from the list, in sync', watched.summary);
     const after = await page.evaluate(() => ({ busy: window.quilvarendosReplays.busy(), games: JSON.parse(localStorage.getItem('quilvarendos-best-games')).games.length }));
     check(!after.busy && after.games === 2, 'a game watched is not kept again', JSON.stringify(after));
     check(errors.length === 0, 'no page errors', errors.join('; '));

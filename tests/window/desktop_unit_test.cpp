@@ -314,6 +314,7 @@ TEST(DesktopPacing, VsyncOnlyWithARefreshRateFastEnough) {
     const Case cases[] = {
         {0, 60, false},                  // a virtual X server reports none
         {60, 60, true},  {59, 60, true}, // 59.94 Hz panels report 59
+        {58, 60, false},                 // two frames a second short: too slow
         {50, 60, false},                 // vsync would slow the game down
         {144, 60, true}, {60, 0, false}, // back to back: nothing to wait for
     };

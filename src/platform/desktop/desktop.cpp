@@ -90,6 +90,8 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     while (play_running(d) && !p.leave && !signalled(s, d)) {
         show_title(w, s, d);
         save_clip_if_asked(s);
+        // A replay says the speed it was made at: a game played at another is not kept.
+        r.pace_changed = r.pace_changed || (!play_watching(d) && p.fps != r.setup.fps);
         if (p.fps != clock_fps) {
             clock_fps = p.fps;
             clock = make_frame_clock(tps, clock_fps, SDL_GetPerformanceCounter());
@@ -163,13 +165,10 @@ void add_outcome(Outcome& all, const Outcome& game) {
 
 // The options of a game after the first: the same game (a new seed unless
 // --seed, or the seed of the game restarted), without the outputs, which
-// hold the first game.
+// hold the first game (run.h).
 Options options_again(Options o, NextGame next, uint32_t seed) {
     if (next == NextGame::same_seed) o.seed = seed;
-    o.trace_path.reset();
-    o.record_path.reset();
-    o.screenshot_path.reset();
-    return o;
+    return options_for_another_game(o);
 }
 
 } // namespace

@@ -31,20 +31,25 @@
 // use), which the compressor turns into long runs. Five minutes of a
 // 640x480 game take 7 to 9 MB. The clip loops for ever.
 //
-// Files. A clip is written to a temporary file beside the path (PATH.part-PID)
-// and renamed over it once complete, so an existing file is only ever
-// replaced by a whole new clip; a clip given up (its writer destroyed before
-// close) removes its temporary file. Nothing is printed: errors come back as
-// values.
+// Files. A clip is written as every other output is (FileOutput): "-" is
+// standard output, a device or a pipe is written directly, a directory or a
+// place that cannot hold a file is refused when the clip is opened, and
+// anything else is written to a temporary file beside the path
+// (NAME-XXXXXX.part) and moved over it once complete, so an existing file is
+// only ever replaced by a whole new clip; a clip given up (its writer
+// destroyed before close) removes its temporary file. Nothing is printed:
+// errors come back as values, the reason only (the caller names the clip).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gfx/device.h"
+#include "platform/native/files.h"
 
 struct GifFileType;
 
@@ -111,8 +116,7 @@ struct ClipWriter {
     ~ClipWriter();
 
     std::string path;
-    std::string temp_path;
-    std::FILE* file = nullptr;
+    std::unique_ptr<FileOutput> out;
     GifFileType* gif = nullptr;
     std::string error; // the first failure; later calls do nothing
     uint64_t bytes = 0;
@@ -139,8 +143,8 @@ std::string clip_writer_open(ClipWriter& w, const std::string& path, Mode screen
 // Adds a screen (screen.width * screen.height indices) starting at
 // `start_cs`, which must not go back in time.
 void clip_writer_frame(ClipWriter& w, const uint8_t* pixels, uint64_t start_cs);
-// Ends the last frame at `end_cs`, completes the file and renames it over
-// the path.
+// Ends the last frame at `end_cs`, completes the file and moves it into
+// place.
 ClipResult clip_writer_close(ClipWriter& w, uint64_t end_cs);
 
 // A whole game as a clip (`--clip`): open it, hand it every game frame's

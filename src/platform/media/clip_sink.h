@@ -18,6 +18,8 @@ class ClipSink final : public FrameSink {
     void stopped(const Game&, RunEnd) override {}
     // Finishes the file and moves it into place; "" or what failed.
     std::string close();
+    // Whether the clip goes to standard output ("-").
+    bool to_stdout() const { return recorder_.writer.out && recorder_.writer.out->is_stdout(); }
 
   private:
     void push(const Game& g) { clip_recorder_push(recorder_, g.dev.pixels.data()); }

@@ -1,13 +1,11 @@
 // The GIF side of the clips: giflib's low-level encoder, fed one changed
-// rectangle per frame, into a temporary file that is renamed when complete.
+// rectangle per frame, into an output file (moved into place when complete).
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/media/clip.h"
 
@@ -18,8 +16,8 @@ namespace {
 constexpr int MAX_DELAY_CS = 65535; // a GIF delay is 16 bits
 constexpr int MIN_DELAY_CS = 2;     // browsers slow down anything shorter
 
-std::string system_error(const std::string& what) {
-    return what + ": " + std::strerror(errno);
+std::string system_error(int err) {
+    return std::strerror(err ? err : EIO);
 }
 
 void fail(ClipWriter& w, const std::string& error) {
@@ -27,38 +25,18 @@ void fail(ClipWriter& w, const std::string& error) {
 }
 
 void fail_gif(ClipWriter& w) {
-    fail(w, "cannot write the clip " + w.path + ": " + GifErrorString(w.gif->Error));
+    fail(w, std::string("GIF encoder: ") + GifErrorString(w.gif->Error));
 }
 
 int write_bytes(GifFileType* gif, const GifByteType* data, int size) {
     auto* w = static_cast<ClipWriter*>(gif->UserData);
-    const size_t n = std::fwrite(data, 1, static_cast<size_t>(size), w->file);
+    const size_t n = std::fwrite(data, 1, static_cast<size_t>(size), w->out->file());
     w->bytes += n;
-    if (n != static_cast<size_t>(size)) fail(*w, system_error("cannot write the clip " + w->path));
-    return static_cast<int>(n);
-}
-
-bool create_temp_file(ClipWriter& w) {
-    const std::string base = w.path + ".part-" + std::to_string(::getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            fail(w, system_error("cannot create a file beside " + w.path));
-            return false;
-        }
-        w.temp_path = name;
-        w.file = ::fdopen(fd, "wb");
-        if (!w.file) {
-            fail(w, system_error("cannot write the clip " + w.path));
-            ::close(fd);
-            return false;
-        }
-        return true;
+    if (n != static_cast<size_t>(size)) {
+        w->out->mark_failed(errno);
+        fail(*w, system_error(errno));
     }
-    fail(w, "cannot create a file beside " + w.path + ": too many left over");
-    return false;
+    return static_cast<int>(n);
 }
 
 bool write_header(ClipWriter& w) {
@@ -178,13 +156,10 @@ void close_files(ClipWriter& w) {
         EGifCloseFile(w.gif, &error);
         w.gif = nullptr;
     }
-    if (w.file) {
-        std::fclose(w.file);
-        w.file = nullptr;
-    }
-    if (!w.temp_path.empty()) {
-        ::unlink(w.temp_path.c_str());
-        w.temp_path.clear();
+    // Not completed: the temporary file goes, and the path stays as it was.
+    if (w.out) {
+        w.out->discard();
+        w.out.reset();
     }
 }
 
@@ -220,7 +195,9 @@ std::string clip_writer_open(ClipWriter& w, const std::string& path, Mode screen
     w.pending_pixels.assign(static_cast<size_t>(size.width) * size.height, 0);
     w.first_start_cs = 0;
     w.last_end_cs = 0;
-    if (!create_temp_file(w) || !write_header(w)) {
+    w.out = FileOutput::create(path, error);
+    if (!w.out) return error;
+    if (!write_header(w)) {
         error = w.error;
         close_files(w);
     }
@@ -286,21 +263,15 @@ ClipResult clip_writer_close(ClipWriter& w, uint64_t end_cs) {
     if (w.error.empty()) {
         int error = 0;
         if (EGifCloseFile(w.gif, &error) != GIF_OK)
-            fail(w, std::string("cannot write the clip ") + w.path + ": " + GifErrorString(error));
+            fail(w, std::string("GIF encoder: ") + GifErrorString(error));
         w.gif = nullptr;
     }
-    if (w.error.empty() && (std::fflush(w.file) != 0 || ::fsync(::fileno(w.file)) != 0))
-        fail(w, system_error("cannot write the clip " + w.path));
     if (w.error.empty()) {
-        const int rc = std::fclose(w.file);
-        w.file = nullptr;
-        if (rc != 0) fail(w, system_error("cannot write the clip " + w.path));
-    }
-    if (w.error.empty()) {
-        if (std::rename(w.temp_path.c_str(), w.path.c_str()) == 0)
-            w.temp_path.clear();
+        std::string error;
+        if (w.out->commit(error))
+            w.out.reset();
         else
-            fail(w, system_error("cannot save the clip as " + w.path));
+            fail(w, error);
     }
     close_files(w);
     r.error = w.error;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +191,63 @@ void FileOutput::discard() {
     std::fclose(file_);
     file_ = nullptr;
     unlink(temp_.c_str());
+}
+
+bool write_new_file(const std::string& dir, const std::function<std::string(int)>& name_for,
+                    std::string_view text, std::string& name, std::string& error) {
+    std::string temp = dir + "/.new-XXXXXX.part";
+    const int fd = mkstemps(temp.data(), 5);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    const auto fail = [&](int err) {
+        error = std::strerror(err ? err : EIO);
+        unlink(temp.c_str());
+        return false;
+    };
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            close(fd);
+            return fail(err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0 && errno != EINVAL) {
+        const int err = errno;
+        close(fd);
+        return fail(err);
+    }
+    if (close(fd) != 0) return fail(errno);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string candidate = name_for(attempt);
+        std::string path = dir;
+        path += '/';
+        path += candidate;
+        // A hard link fails on a name that exists; where the file system has
+        // no hard links, a rename that never replaces does the same.
+        int rc = link(temp.c_str(), path.c_str());
+        if (rc != 0 && errno != EEXIST) {
+            rc = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+            if (rc == 0) {
+                name = candidate;
+                return true;
+            }
+        }
+        if (rc == 0) {
+            unlink(temp.c_str());
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return fail(errno);
+    }
+    return fail(EEXIST);
 }
 
 namespace {

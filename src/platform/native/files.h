@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,8 @@ class FileOutput final : public TextOutput {
     std::FILE* file() { return file_; }
     bool is_stdout() const { return temp_.empty() && !direct_; }
     const std::string& path() const { return path_; }
+    // The temporary file beside the path; "" when written directly.
+    const std::string& temp_path() const { return temp_; }
     bool failed() const { return failed_; }
     void mark_failed(int err);
 
@@ -76,6 +79,14 @@ class FileOutput final : public TextOutput {
     int error_ = 0; // errno of the first failure
     bool done_ = false;
 };
+
+// Writes `text` as a new file in `dir`, under the first of name_for(0),
+// name_for(1), ... that is free: the file is written beside (a ".part" file)
+// and then takes its name only if no file has it, atomically, so two
+// processes never take one name. Returns false with the reason; `name` is
+// the name taken.
+bool write_new_file(const std::string& dir, const std::function<std::string(int)>& name_for,
+                    std::string_view text, std::string& name, std::string& error);
 
 // "" when no two of the given paths name the same file (the same path once
 // resolved, through symbolic links, or the same device and inode), else a

@@ -27,8 +27,13 @@ int main(int argc, char** argv) {
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
     if (opts.scores) {
-        const std::string dir = qv::best_games_dir();
-        const std::string text = qv::format_best_games(qv::read_best_games(dir));
+        std::vector<qv::StoredGame> games;
+        std::string error;
+        if (!qv::read_best_games(qv::best_games_dir(), games, error)) {
+            qv::print_error(error);
+            return qv::EXIT_FAILED;
+        }
+        const std::string text = qv::format_best_games(games);
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
     qv::install_stop_signals();

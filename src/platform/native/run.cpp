@@ -1,13 +1,20 @@
 #include "platform/native/run.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <initializer_list>
+#include <string_view>
 
 #include "driver/keyscript.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
+#include "platform/media/clip.h"
 #include "platform/media/png_writer.h"
 #include "platform/native/best_store.h"
 
@@ -55,7 +62,46 @@ void discard_outputs(NativeRun& r) {
     r.clip.reset(); // an unfinished clip removes its temporary file
 }
 
+// A picture is written in one format: a name with another extension (a
+// screenshot called x.jpg) would hold what its name does not say. A name
+// without an extension, a device and "-" take it as it is.
+bool picture_name_fits(const std::string& path, const char* extension, std::string& error) {
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) return true;
+    std::string ext = base.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == extension) return true;
+    const char* format = std::string_view(extension) == ".png" ? "PNG" : "GIF";
+    error = std::string("writes a ") + format + " file: name it " + base.substr(0, dot) +
+            extension + ", not " + base;
+    return false;
+}
+
+// The file --replay plays: the path itself when there is one, else the kept
+// game it names by number or by name.
+bool find_replay_file(const std::string& which, std::string& file, std::string& error) {
+    file = which;
+    struct stat st {};
+    if (lstat(which.c_str(), &st) == 0) return true;
+    const std::string found = find_best_game(best_games_dir(), which, error);
+    if (!error.empty()) return false;
+    if (!found.empty()) file = found;
+    return true;
+}
+
 } // namespace
+
+Options options_for_another_game(Options o) {
+    o.trace_path.reset();
+    o.record_path.reset();
+    o.screenshot_path.reset();
+    o.clip_path.reset();
+    o.clip_size.reset();
+    return o;
+}
 
 bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     r.opts = opts;
@@ -69,8 +115,19 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
                                " cannot be given with --replay: the replay file fixes the "
                                "mode, seed, autopilot and keys");
     }
+    if (opts.clip_size) {
+        if (!opts.clip_path)
+            return problem(out, EXIT_USAGE, "--clip-size needs --clip: it sets the clip's size");
+        if (ClipSize size; !parse_clip_size(*opts.clip_size, size, error))
+            return problem(out, EXIT_USAGE, error);
+    }
+    // A number or a name from --scores names a kept game: looked up first, so
+    // the checks below see the file itself.
+    std::string replay_file;
+    if (opts.replay_path && !find_replay_file(*opts.replay_path, replay_file, error))
+        return problem(out, EXIT_USAGE, error);
     const NamedPath paths[] = {
-        {"--replay", opts.replay_path ? &*opts.replay_path : nullptr},
+        {"--replay", opts.replay_path ? &replay_file : nullptr},
         {"--keys", opts.keys_file ? &*opts.keys_file : nullptr},
         {"--trace", opts.trace_path ? &*opts.trace_path : nullptr},
         {"--record", opts.record_path ? &*opts.record_path : nullptr},
@@ -79,12 +136,12 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     };
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
+    if (opts.screenshot_path && !picture_name_fits(*opts.screenshot_path, ".png", error))
+        return problem(out, EXIT_USAGE, "--screenshot " + error);
+    if (opts.clip_path && !picture_name_fits(*opts.clip_path, ".gif", error))
+        return problem(out, EXIT_USAGE, "--clip " + error);
     if (opts.replay_path) {
-        // A number or a name from --scores names a kept game.
-        std::string found;
-        if (!std::filesystem::exists(*opts.replay_path))
-            found = find_best_game(best_games_dir(), *opts.replay_path);
-        const std::string& path = found.empty() ? *opts.replay_path : found;
+        const std::string& path = replay_file;
         // Read once to refuse a bad file before anything starts, then again
         // as the game plays.
         const ReplayLimits limits;
@@ -151,7 +208,8 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         r.recorder = std::make_unique<ReplayRecorder>(*r.record_file);
         sinks.push_back(r.recorder.get());
     }
-    out.summary_on_stderr = (r.trace_file && r.trace_file->is_stdout()) ||
+    out.summary_on_stderr = (r.clip && r.clip->to_stdout()) ||
+                            (r.trace_file && r.trace_file->is_stdout()) ||
                             (r.record_file && r.record_file->is_stdout()) ||
                             (r.screenshot_file && r.screenshot_file->is_stdout());
     const std::string error = driver_start(r.driver, r.setup, display, std::move(sinks));
@@ -187,9 +245,13 @@ void finish_run(NativeRun& r, Outcome& out) {
         out.exit_code = EXIT_FAILED;
     };
     if (r.screenshot_file) {
+        errno = 0;
         if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error)) {
-            r.screenshot_file->mark_failed(0);
-            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
+            // A write the system refused says why ("No space left on device").
+            const int err = std::ferror(r.screenshot_file->file()) ? errno : 0;
+            r.screenshot_file->mark_failed(err);
+            failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " +
+                   (err ? std::strerror(err) : error));
             r.screenshot_file->discard();
         } else if (!r.screenshot_file->commit(error)) {
             failed("cannot save screenshot " + r.opts.screenshot_path.value() + ": " + error);
@@ -204,7 +266,8 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.trace_file && !r.trace_file->commit(error))
         failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
     if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
-    if (r.best_recorder && (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
+    if (r.best_recorder && !r.pace_changed &&
+        (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);

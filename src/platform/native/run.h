@@ -40,10 +40,18 @@ struct NativeRun {
     // A game played in the window is recorded in memory too, and kept among
     // the best games if it is one (see best_store.h).
     bool keep_best = false;
+    // The speed was changed while the game was played: its replay, which
+    // says the speed it started at, claims too little, so it is not kept.
+    bool pace_changed = false;
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
     Driver driver;
 };
+
+// The options of a game after the first in one program (the window's "play
+// again"): the same game (a new seed unless --seed), without the outputs,
+// which hold the first game: trace, recording, screenshot and clip.
+Options options_for_another_game(Options o);
 
 // Checks the options against each other and reads the inputs (replay file,
 // key file) into r.setup. Nothing is written. Returns false with the problem

@@ -41,24 +41,22 @@ bool read_fields(std::string_view fields, PageBestEntry& e) {
     return true;
 }
 
-bool same_list(const ProvenGame& a, const ProvenGame& b) {
-    return a.mode.width == b.mode.width && a.mode.height == b.mode.height && a.kind == b.kind;
+bool counts(const PageBestEntry& e) {
+    return e.standing.standing == Standing::counts;
 }
 
 auto rank_key(const PageBestEntry& e) {
-    return std::make_tuple(!e.counts, e.proof.mode.width, e.proof.mode.height,
+    return std::make_tuple(!counts(e), e.proof.mode.width, e.proof.mode.height, e.proof.fps,
                            e.proof.kind == GameKind::autopilot, -e.proof.score, e.stored);
 }
 
 std::string heading_of(const PageBestEntry& e) {
-    if (!e.counts) return "not counted";
-    return mode_text(e.proof.mode) +
-           (e.proof.kind == GameKind::autopilot ? ", the autopilot's games" : ", your games");
+    return counts(e) ? list_heading(e.proof) : "not counted";
 }
 
 std::string text_of(const PageBestEntry& e) {
     const ProvenGame& p = e.proof;
-    if (e.counts) {
+    if (counts(e)) {
         std::string t =
             std::to_string(p.score) + "  level " + std::to_string(p.level) + "  " + e.date;
         if (p.takeover_frame > 0)
@@ -68,7 +66,15 @@ std::string text_of(const PageBestEntry& e) {
     }
     std::string t = e.date + " " + e.claim.mode + " " + e.claim.kind + " " +
                     std::to_string(e.claim.score) + ": ";
-    return t + (p.verified ? "pushed out by ten better games" : "not verified: " + p.problem);
+    return t + standing_reason(e.standing, p, e.same_as);
+}
+
+std::vector<ListedGame> listed(const std::vector<PageBestEntry>& entries) {
+    std::vector<ListedGame> games;
+    games.reserve(entries.size());
+    for (const PageBestEntry& e : entries)
+        games.push_back({&e.proof, e.content ? std::string_view(*e.content) : std::string_view()});
+    return games;
 }
 
 // The proofs made applied to the entries, and the counting games ranked.
@@ -77,18 +83,23 @@ void settle(PageBest& b) {
     }
     for (PageBestEntry& e : b.entries) {
         if (e.replay.empty()) continue;
-        e.proof = b.proofs.at(e.replay);
+        const auto it = b.proofs.find(e.replay);
+        e.proof = it->second;
+        e.content = &it->first;
         check_claim(e.claim, e.proof);
         e.replay.clear();
     }
-    std::vector<const ProvenGame*> proofs;
     std::sort(b.entries.begin(), b.entries.end(),
               [](const PageBestEntry& x, const PageBestEntry& y) { return x.stored < y.stored; });
-    for (const PageBestEntry& e : b.entries)
-        proofs.push_back(&e.proof);
-    const std::vector<bool> counts = games_that_count(proofs);
-    for (size_t i = 0; i < b.entries.size(); ++i)
-        b.entries[i].counts = counts[i];
+    const std::vector<BestStanding> standings = best_standings(listed(b.entries));
+    for (size_t i = 0; i < b.entries.size(); ++i) {
+        PageBestEntry& e = b.entries[i];
+        e.standing = standings[i];
+        if (e.standing.standing == Standing::same_game) {
+            const PageBestEntry& first = b.entries[e.standing.same_as];
+            e.same_as = "the one of " + first.date;
+        }
+    }
     std::sort(
         b.entries.begin(), b.entries.end(),
         [](const PageBestEntry& x, const PageBestEntry& y) { return rank_key(x) < rank_key(y); });
@@ -129,6 +140,8 @@ bool page_best_work(PageBest& b) {
     b.proofs.emplace(replay, b.proving.result);
     b.waiting.pop_front();
     b.started = false;
+    while (!b.waiting.empty() && b.proofs.count(b.waiting.front()))
+        b.waiting.pop_front(); // the same replay again
     return !b.waiting.empty();
 }
 
@@ -159,7 +172,7 @@ std::string page_best_json(PageBest& b) {
     for (const PageBestEntry& e : b.entries) {
         j.object().int_field("stored", e.stored).int_field("number", ++number);
         j.text_field("heading", heading_of(e));
-        j.bool_field("counts", e.counts).bool_field("verified", e.proof.verified);
+        j.bool_field("counts", counts(e)).bool_field("verified", e.proof.verified);
         j.text_field("text", text_of(e)).end_object();
     }
     j.end_array();
@@ -174,24 +187,21 @@ bool page_best_candidate(const Driver& d) {
 std::string page_best_offer(PageBest& b, const std::string& recording) {
     settle(b);
     const ProvenGame& p = proof_of(b, recording);
-    if (!p.verified) return no_offer();
-    std::vector<int32_t> scores;
-    int drop = -1; // the worst that counts: the last of its list
-    for (const PageBestEntry& e : b.entries) {
-        if (!e.counts || !same_list(e.proof, p)) continue;
-        scores.push_back(e.proof.score);
-        drop = e.stored;
-    }
-    if (!enters_best(p.score, scores)) return no_offer();
-    if (static_cast<int>(scores.size()) < BEST_GAMES_KEPT) drop = -1;
+    std::vector<BestStanding> standings;
+    standings.reserve(b.entries.size());
+    for (const PageBestEntry& e : b.entries)
+        standings.push_back(e.standing);
+    const BestOffer offer = offer_best_game(listed(b.entries), standings, p, recording);
+    if (!offer.keep) return no_offer();
     std::string out;
     JsonWriter(out)
         .object()
         .bool_field("keep", true)
         .text_field("mode", mode_text(p.mode))
+        .int_field("fps", p.fps)
         .text_field("kind", game_kind_name(p.kind))
         .int_field("score", p.score)
-        .int_field("drop", drop)
+        .int_field("drop", offer.drop ? b.entries[*offer.drop].stored : -1)
         .end_object();
     return out;
 }

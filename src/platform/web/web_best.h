@@ -30,7 +30,9 @@ struct PageBestEntry {
     GameClaim claim;
     std::string replay; // its text, until its proof is taken
     ProvenGame proof;
-    bool counts = false;
+    const std::string* content = nullptr; // its replay's text, once proved (in PageBest::proofs)
+    BestStanding standing;
+    std::string same_as; // for an entry of a game listed before it: that entry's words
 };
 
 struct PageBest {
@@ -67,9 +69,9 @@ bool page_best_candidate(const Driver& d);
 
 // A finished game's `recording`, offered to the list read last (proved first
 // if it is not yet): whether it
-// is among the ten best of its mode and kind. JSON: {"keep": false} or
-// {"keep": true, "mode", "kind", "score", "drop"} (drop: the stored entry it
-// pushes out, or -1).
+// is among the BEST_GAMES_KEPT best of its mode, speed and kind and not listed
+// yet. JSON: {"keep": false} or {"keep": true, "mode", "fps", "kind", "score",
+// "drop"} (drop: the stored entry it pushes out, or -1).
 std::string page_best_offer(PageBest& b, const std::string& recording);
 
 } // namespace qv

@@ -34,13 +34,13 @@ void PageLog::reset(bool log_crcs) {
 }
 
 void PageLog::started(const RunSetup&, const FrameFacts& facts) {
-    if (log_crcs_) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 void PageLog::frame(const FrameFacts& facts) {
     for (int i = 0; i < facts.key_count && keys_.size() < MAX_KEYS; ++i)
         keys_.push_back({facts.game.frame, facts.keys[i]});
-    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(framebuffer_crc(facts.game.dev));
+    if (log_crcs_ && crcs_.size() < MAX_CRCS) crcs_.push_back(screen_crc(facts.game.dev));
 }
 
 std::string PageLog::crcs_json() const {
@@ -151,7 +151,7 @@ std::string page_state_json(const Page& p) {
     }
     const Game& g = *d.game;
     const World& w = g.w;
-    j.int_field("fbCrc", framebuffer_crc(g.dev)).key("ended");
+    j.int_field("fbCrc", screen_crc(g.dev)).key("ended");
     if (driver_done(d))
         j.text(run_end_word(d.end));
     else
