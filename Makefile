@@ -68,6 +68,16 @@ package: build
 clean:
 	rm -rf $(BUILD_DIR)
 
+# The world board with the page: one command hosts the whole game on
+# 127.0.0.1:8080, the board kept in $(BOARD_DATA) (docs/BOARD.md); the build
+# set holds the board's libraries, `make web` the page's compiler.
+# BOARD_ARGS passes options, e.g. BOARD_ARGS="--listen 0.0.0.0:8080".
+BOARD_DATA ?= board-data
+.PHONY: board
+board: build web
+	./$(BUILD_DIR)/quilvarendos-board --data $(BOARD_DATA) --listen 127.0.0.1:8080 \
+		--page $(BUILD_DIR)/web $(BOARD_ARGS)
+
 # The browser version: build/web/ is a static site (open it over http).
 .PHONY: web serve
 web:
@@ -126,13 +136,15 @@ bench-build:
 	@scripts/deps.sh bench
 	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_draw qv_bench_startup \
-		qv_window_bench qv_window_floor
+		qv_window_bench qv_window_floor qv_bench_board quilvarendos-board
 
 bench: bench-build
 	$(BENCH_DIR)/bench/qv_bench_engine
 	$(BENCH_DIR)/bench/qv_bench_driver
 	$(BENCH_DIR)/bench/qv_bench_draw
 	$(BENCH_DIR)/bench/qv_bench_startup
+	$(BENCH_DIR)/bench/qv_bench_board
+	bench/board/board_bench.sh $(BENCH_DIR)
 	cmake --build $(BENCH_DIR) --target bench_window
 	$(MAKE) --no-print-directory bench-browser
 

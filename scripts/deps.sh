@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages a target needs, only those missing.
-# Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz
+# Usage: scripts/deps.sh build|test|package|bench|lint|web|fuzz|board
 set -eu
 
-pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev nettle-dev libgtest-dev libgmock-dev nlohmann-json3-dev"
+# The last line: the world board (quilvarendos-board) and --submit.
+pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev nettle-dev libgtest-dev libgmock-dev nlohmann-json3-dev \
+    libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
 pkgs_package="$pkgs_build dpkg-dev"
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
@@ -12,15 +14,19 @@ pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox 
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"
 pkgs_fuzz="$pkgs_build clang libclang-rt-14-dev"
+# The world board beyond its libraries (in the build set): PostgreSQL, which
+# its tests start privately (initdb, pg_ctl) and --database can use.
+pkgs_board="$pkgs_build postgresql"
 
 case "${1:-build}" in
 build) want="$pkgs_build" ;;
-test) want="$pkgs_test $pkgs_web $pkgs_fuzz" ;;
+test) want="$pkgs_test $pkgs_web $pkgs_fuzz $pkgs_board" ;;
 package) want="$pkgs_package" ;;
-bench) want="$pkgs_bench" ;;
+bench) want="$pkgs_bench $pkgs_board wrk" ;;
 lint) want="$pkgs_build $pkgs_lint" ;;
 web) want="$pkgs_web" ;;
 fuzz) want="$pkgs_fuzz" ;;
+board) want="$pkgs_board" ;;
 *) echo "deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

@@ -57,6 +57,7 @@ Layer layer_of(std::string_view path) {
     if (starts_with(path, "driver/")) return Layer::run;
     if (starts_with(path, "checks/")) return Layer::checks;
     if (starts_with(path, "platform/")) return Layer::platform;
+    if (starts_with(path, "board/")) return Layer::platform; // the world board's server, a host
     return Layer::none;
 }
 

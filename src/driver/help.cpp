@@ -114,6 +114,11 @@ constexpr HelpItem OPTIONS[] = {
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "
      "checking it); FILE may be a number or a name from --scores"},
     {"--scores", "list the best games kept, each proven by replaying it, and exit"},
+    {"--submit FILE.qvr",
+     "send a replay to a world board (with --board URL and --name NAME), which plays it again "
+     "before it ranks, and exit"},
+    {"--board URL", "the world board's address, e.g. http://127.0.0.1:8080"},
+    {"--name NAME", "the name to show on the world board (1 to 16 characters)"},
     {"--clip FILE.gif", "save the game as an animated GIF, 30 frames a second"},
     {"--clip-size WxH",
      "the clip's 4:3 size (default: 640x480, or the next size that keeps every pixel of the "
@@ -124,11 +129,14 @@ constexpr HelpItem OPTIONS[] = {
 
 constexpr HelpItem EXIT_CODES[] = {
     {"0", "the game ended (Escape, game over, the frame limit, the window closed, or SIGINT, "
-          "SIGTERM, SIGHUP or SIGQUIT) and every output was written"},
+          "SIGTERM, SIGHUP or SIGQUIT) and every output was written; --submit: the board took "
+          "the game"},
     {"1", "no graphics display (the one line Graphics Error ...), or an output could not be "
-          "written: one message names it"},
+          "written: one message names it; --submit: no board answered, or it could not take the "
+          "game now"},
     {"2", "a bad option or input file, or two of --replay, --keys @FILE, --trace, --record, "
-          "--screenshot and --clip naming the same file: nothing was started or written"},
+          "--screenshot and --clip naming the same file: nothing was started or written; "
+          "--submit: the board refused the game (it says why)"},
     {"3", "a replay went out of sync"},
     {"4", "a replay played in sync to its last line but has no end line (a recording cut "
           "short)"},

@@ -99,13 +99,22 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         o.clip_size = std::string(v);
     } else if (name == "--replay") {
         o.replay_path = std::string(v);
+    } else if (name == "--submit") {
+        o.submit_path = std::string(v);
+    } else if (name == "--board") {
+        if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+            return "bad board address '" + std::string(v) + "': expected http://... or https://...";
+        o.board_url = std::string(v);
+    } else if (name == "--name") {
+        o.board_name = std::string(v);
     }
     return {};
 }
 
-constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode", "--seed",  "--frames", "--keys",   "--trace", "--screenshot", "--scale",
-    "--fps",  "--speed", "--record", "--replay", "--clip",  "--clip-size"};
+constexpr std::string_view VALUE_OPTIONS[] = {"--mode",      "--seed",       "--frames", "--keys",
+                                              "--trace",     "--screenshot", "--scale",  "--fps",
+                                              "--speed",     "--record",     "--replay", "--clip",
+                                              "--clip-size", "--submit",     "--board",  "--name"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
                                              "-h",         "--version"};

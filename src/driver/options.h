@@ -36,6 +36,11 @@ struct Options {
     std::optional<std::string> clip_size; // --clip-size WxH (checked where clips are made)
     std::optional<std::string> replay_path;
 
+    // The world board: --submit FILE --board URL --name NAME sends a replay.
+    std::optional<std::string> submit_path;
+    std::optional<std::string> board_url;
+    std::optional<std::string> board_name;
+
     bool scores = false; // --scores: list the best games kept
     bool help = false;
     bool version = false;

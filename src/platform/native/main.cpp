@@ -10,6 +10,7 @@
 #include "platform/native/console.h"
 #include "platform/native/headless.h"
 #include "platform/native/signals.h"
+#include "platform/native/submit.h"
 
 int main(int argc, char** argv) {
     qv::ensure_standard_descriptors();
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         const std::string text = qv::format_best_games(games);
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
+    if (opts.submit_path) return qv::submit_to_board(opts);
     qv::install_stop_signals();
     const qv::Outcome out = opts.headless ? qv::run_headless(opts) : qv::run_desktop(opts);
     if (!out.graphics_error.empty()) qv::print_line(qv::printable(out.graphics_error), true);
