@@ -81,6 +81,8 @@ constexpr HelpItem KEYS[] = {
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
+    {"B", "after a game: send it to the world board (--board URL and --name NAME, or "
+          "$XDG_CONFIG_HOME/quilvarendos/board.conf); the board's answer is in the title"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
     {"F9", "save the last 30 seconds of play as an animated GIF in the current directory and "
            "print its name (in the window)"},

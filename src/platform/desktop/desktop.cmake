@@ -7,6 +7,7 @@ include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
+    src/platform/desktop/board_send.cpp # a game to the world board, on its own thread
     src/platform/desktop/desktop.cpp   # the loop, its pacing, the end of a game
     src/platform/desktop/gamepad.cpp   # game controllers, hot-plug, turn repeat
     src/platform/desktop/input.cpp     # events, focus, the window's keys

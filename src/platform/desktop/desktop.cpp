@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "driver/pacing.h"
+#include "platform/desktop/board_send.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
 #include "platform/desktop/title.h"
 #include "platform/desktop/video.h"
 #include "platform/desktop/x11_window.h"
+#include "platform/native/board_config.h"
 #include "platform/native/signals.h"
 
 namespace qv {
@@ -36,7 +38,8 @@ struct Session {
     Input in;
     Play play; // the pause, the pace, what comes after the end (driver/play.h)
     std::string title;
-    ClipRing ring; // the last 30 seconds, for F9
+    ClipRing ring;   // the last 30 seconds, for F9
+    BoardSend board; // B at the end: the game to the world board
 };
 
 // The ring starts afresh with each game and each change of pace, so that
@@ -64,6 +67,7 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.watching = play_watching(d);
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
+    f.board = s.board.line();
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
@@ -139,6 +143,25 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     }
 }
 
+// B at the end: the game just played goes to the board of --board URL, or of
+// the settings file, as --name NAME or the file's name.
+void send_if_asked(const NativeRun& r, Session& s) {
+    if (!s.in.submit) return;
+    s.in.submit = false;
+    const std::string game = r.best_text.text();
+    if (game.empty()) return s.board.say("no game to send");
+    BoardConfig c;
+    std::string error;
+    if (!read_board_config(c, error)) return s.board.say(error);
+    const std::optional<std::string> url = r.opts.board_url ? r.opts.board_url : c.url;
+    const std::optional<std::string> name = r.opts.board_name ? r.opts.board_name : c.name;
+    if (!url) return s.board.say("no board: --board URL, or board = URL in " + board_config_path());
+    if (!name)
+        return s.board.say("no name for the board: --name NAME, or name = NAME in " +
+                           board_config_path());
+    s.board.start(*url, *name, game);
+}
+
 // Keeps the last picture up with the end in the title until the player
 // leaves or asks for another game.
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
@@ -146,6 +169,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
         show_title(w, s, r.driver);
         save_clip_if_asked(s);
+        send_if_asked(r, s);
         if (in.redraw && !hidden(w.window.get())) {
             present(w, r.driver.game->dev.pixels, true);
             in.redraw = false;
