@@ -16,10 +16,11 @@ bool BoardSend::start(const std::string& url, const std::string& name, const std
         line_ = "sending to the board...";
     }
     if (thread_.joinable()) thread_.join(); // the last send, finished
-    thread_ = std::thread([this, url, name, replay] {
+    const uint64_t game = game_;
+    thread_ = std::thread([this, url, name, replay, game] {
         const BoardReply reply = send_to_board(url, name, replay);
         const std::lock_guard<std::mutex> lock(mutex_);
-        line_ = reply.line;
+        if (game == game_) line_ = reply.line;
         busy_ = false;
     });
     return true;
@@ -28,6 +29,12 @@ bool BoardSend::start(const std::string& url, const std::string& name, const std
 std::string BoardSend::line() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return line_;
+}
+
+void BoardSend::forget() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++game_;
+    line_.clear();
 }
 
 void BoardSend::say(std::string text) {

@@ -4,6 +4,7 @@
 // title. No SDL.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,11 +26,15 @@ class BoardSend {
     std::string line() const;
     // Says `text` in place of a send's line (nothing to send, no board set).
     void say(std::string text);
+    // Another game has started: the line is gone, and the answer to a send
+    // still under way is not shown with it.
+    void forget();
 
   private:
     std::thread thread_;
     mutable std::mutex mutex_;
     bool busy_ = false;
+    uint64_t game_ = 0; // which game the line is about
     std::string line_;
 };
 

@@ -242,6 +242,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         if (!ok) break;
         r = std::move(again);
         play_started(s.play, r->driver);
+        s.board.forget();  // the board's word was about the game before
         s.in.keys.clear(); // typed for the game before: not for this one
         s.in.repeat_queued = false;
         s.in.redraw = true;
