@@ -19,6 +19,7 @@ int qv_key(const char* key, int length, int modifiers);
 const char* qv_replay_name();
 const char* qv_board_words(int which, const char* args, int length);
 const char* qv_board_query();
+const char* qv_board_choices();
 int qv_challenge(uint32_t seed, const char* mode, int mode_length, const char* speed,
                  int speed_length);
 void qv_challenge_over();
@@ -60,6 +61,12 @@ TEST(WebBoard, EveryLanguageHasEachTextWithTheEnglishPieces) {
                  "board game <b>x</b> (rank)");
     EXPECT_STREQ(qv_board_words(static_cast<int>(BoardText::count), nullptr, 0), "");
     EXPECT_STREQ(qv_board_words(-1, nullptr, 0), "");
+}
+
+TEST(WebBoard, TheBoardsThereAreEveryModeAndNamedSpeed) {
+    EXPECT_STREQ(qv_board_choices(),
+                 R"({"modes": ["640x200", "640x350", "640x480", "720x348", "800x600", )"
+                 R"("1024x768"], "speeds": ["slow", "normal", "fast"]})");
 }
 
 TEST(WebBoard, TodaysChallengeIsTheNextGameThenThePagesOwnAgain) {

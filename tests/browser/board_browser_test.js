@@ -152,6 +152,15 @@ async function caseSubmit(a, browser, board) {
     check(entries.length === 1 && entries[0].name === NAME, 'the board has the one game with the name as typed', JSON.stringify(entries));
     await waitFor(page, () => window.quilvarendosBoard.rows().length === 1 && !window.quilvarendosBoard.busy());
     await namesAreText(page, 'submit');
+    // Another mode's board has none of it; back on the game's, it is there.
+    const chosen = await page.evaluate(() => [document.getElementById('board-mode').value, document.getElementById('board-speed').value].join(' '));
+    check(chosen === '640x480 fast', "the game's board is the one chosen", chosen);
+    await page.select('#board-mode', '800x600');
+    await waitFor(page, () => !window.quilvarendosBoard.busy() && /800x600/.test(document.getElementById('board-heading').textContent));
+    const other = await page.evaluate(() => ({ rows: window.quilvarendosBoard.rows().length, list: document.getElementById('board-list').textContent }));
+    check(other.rows === 0 && other.list === 'No games on this board yet.', "another mode's board is empty", JSON.stringify(other));
+    await page.select('#board-mode', '640x480');
+    await waitFor(page, () => !window.quilvarendosBoard.busy() && window.quilvarendosBoard.rows().length === 1);
     // Sent again, with B this time: the same entry.
     await page.keyboard.press('b');
     const again = await boardSays(page, /Already/);

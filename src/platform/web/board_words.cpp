@@ -42,6 +42,8 @@ constexpr std::array<BoardWords, PAGE_LANGUAGES> BOARD = {{
         "Today's challenge: the game is sent as {1} when it ends.",
         "board game {1} ({2})",
         "Sending…",
+        "Mode",
+        "Speed",
     }},
     // Hebrew
     {{
@@ -71,6 +73,8 @@ constexpr std::array<BoardWords, PAGE_LANGUAGES> BOARD = {{
         "האתגר של היום: המשחק יישלח בשם {1} כשייגמר.",
         "משחק מהלוח {1} ({2})",
         "שולח…",
+        "מצב מסך",
+        "מהירות",
     }},
     // German
     {{
@@ -102,6 +106,8 @@ constexpr std::array<BoardWords, PAGE_LANGUAGES> BOARD = {{
         "Herausforderung des Tages: das Spiel wird am Ende als {1} gesendet.",
         "Spiel {1} der Rangliste ({2})",
         "Wird gesendet…",
+        "Modus",
+        "Tempo",
     }},
     // French
     {{
@@ -133,6 +139,8 @@ constexpr std::array<BoardWords, PAGE_LANGUAGES> BOARD = {{
         "Défi du jour : la partie est envoyée au nom de {1} à la fin.",
         "partie {1} du classement ({2})",
         "Envoi…",
+        "Mode d’écran",
+        "Vitesse",
     }},
     // Spanish
     {{
@@ -164,6 +172,8 @@ constexpr std::array<BoardWords, PAGE_LANGUAGES> BOARD = {{
         "Reto del día: la partida se envía como {1} al terminar.",
         "partida {1} de la clasificación ({2})",
         "Enviando…",
+        "Modo",
+        "Velocidad",
     }},
 }};
 

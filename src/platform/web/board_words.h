@@ -38,6 +38,8 @@ enum class BoardText : int {
     daily_started,
     source_board,
     sending,
+    mode_label,
+    speed_label,
     count,
 };
 

@@ -183,6 +183,8 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"BOARD", "dailyStarted", board_number(BoardText::daily_started)},
     {"BOARD", "sourceBoard", board_number(BoardText::source_board)},
     {"BOARD", "sending", board_number(BoardText::sending)},
+    {"BOARD", "modeLabel", board_number(BoardText::mode_label)},
+    {"BOARD", "speedLabel", board_number(BoardText::speed_label)},
 };
 
 } // namespace

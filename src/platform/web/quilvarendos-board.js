@@ -25,6 +25,7 @@ window.createQuilvarendosBoard = function (kit) {
     let showing = 'all'; // 'all' or 'today'
     let rows = []; // the entries shown last
     let pending = 0; // board work not yet done
+    let chosenQuery = ''; // the all-time board to show: "mode=...&speed=..."
     let answered = false; // the board has answered this page (a page without one asks only when told)
 
     // ---- the section ------------------------------------------------------------
@@ -40,6 +41,8 @@ window.createQuilvarendosBoard = function (kit) {
     const allTime = el('button', { id: 'board-all-time', type: 'button' });
     const today = el('button', { id: 'board-today', type: 'button' });
     const playDaily = el('button', { id: 'board-play-daily', type: 'button' });
+    const modeChoice = el('select', { id: 'board-mode' });
+    const speedChoice = el('select', { id: 'board-speed' });
     const heading = el('h3', { id: 'board-heading' });
     const list = el('div', { id: 'board-list' });
     panel.append(
@@ -49,7 +52,7 @@ window.createQuilvarendosBoard = function (kit) {
             el('div', { className: 'row' }, [sendButton, playDaily]),
             status,
             waiting,
-            el('div', { className: 'row' }, [allTime, today]),
+            el('div', { className: 'row' }, [allTime, modeChoice, speedChoice, today]),
             heading,
             list,
         ]),
@@ -63,11 +66,27 @@ window.createQuilvarendosBoard = function (kit) {
         allTime.textContent = words(B.allTime);
         today.textContent = words(B.today);
         playDaily.textContent = words(B.playDaily);
+        modeChoice.ariaLabel = words(B.modeLabel);
+        speedChoice.ariaLabel = words(B.speedLabel);
+        // The boards there are, as the module has them (web_board.cpp).
+        const choices = JSON.parse(text(M()._qv_board_choices()));
+        modeChoice.replaceChildren(...choices.modes.map((m) => el('option', { value: m, textContent: m })));
+        speedChoice.replaceChildren(...choices.speeds.map((s) => el('option', { value: s, textContent: s })));
+        chooseGamesBoard();
         nameInput.value = (storage() && storage().getItem(NAME_KEY)) || '';
         showWaiting();
     }
 
     const say = (message) => (status.textContent = message);
+
+    // The board of the game on screen is the one chosen (a speed without a
+    // name stays out of the list: its board is still shown).
+    function chooseGamesBoard() {
+        const q = new URLSearchParams(text(M()._qv_board_query()));
+        modeChoice.value = q.get('mode');
+        speedChoice.value = q.get('speed');
+        chosenQuery = text(M()._qv_board_query());
+    }
 
     function storage() {
         try {
@@ -230,7 +249,7 @@ window.createQuilvarendosBoard = function (kit) {
     // ---- the boards -------------------------------------------------------------------
 
     async function showBoard() {
-        let query = text(M()._qv_board_query());
+        let query = chosenQuery;
         let head;
         if (showing === 'today') {
             const d = await ask('daily');
@@ -308,15 +327,23 @@ window.createQuilvarendosBoard = function (kit) {
         showing = 'all';
         track(showBoard());
     });
+    for (const choice of [modeChoice, speedChoice])
+        choice.addEventListener('change', () => {
+            choice.blur(); // the game's keys go to the game again
+            showing = 'all';
+            chosenQuery = 'mode=' + encodeURIComponent(modeChoice.value) + '&speed=' + encodeURIComponent(speedChoice.value);
+            track(showBoard());
+        });
     onClick(today, () => {
         showing = 'today';
         track(showBoard());
     });
-    // The game's keys are not typed into the name.
-    nameInput.addEventListener('keydown', (e) => {
-        e.stopPropagation();
-        if (e.key === 'Enter' || e.key === 'Escape') nameInput.blur();
-    });
+    // The keys typed into the name or the lists are not the game's.
+    for (const field of [nameInput, modeChoice, speedChoice])
+        field.addEventListener('keydown', (e) => {
+            e.stopPropagation();
+            if (e.key === 'Enter' || e.key === 'Escape') field.blur();
+        });
 
     // The test hook's readings.
     window.quilvarendosBoard = Object.freeze({
@@ -344,6 +371,7 @@ window.createQuilvarendosBoard = function (kit) {
         },
         // The run on screen ended: a game may be sent; today's challenge is sent at once.
         ended() {
+            chooseGamesBoard();
             lastGame = M()._qv_best_candidate() ? replayBytes() : null;
             sendButton.disabled = !lastGame;
             if (!attempt) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/json.h"
 #include "driver/speeds.h"
 #include "gfx/modes.h"
 #include "platform/web/board_words.h"
@@ -57,6 +58,20 @@ const char* qv_board_query() {
     const Mode mode = on_screen ? p.driver.setup.mode : p.opts.mode;
     const int fps = on_screen ? p.driver.setup.fps : p.opts.fps;
     return hand_over("mode=" + mode_text(mode) + "&speed=" + speed_text(fps));
+}
+
+// The boards there are: {"modes": ["640x200", ...], "speeds": ["slow", ...]}.
+const char* qv_board_choices() {
+    std::string out;
+    JsonWriter j(out);
+    j.object().key("modes").array();
+    for (const Mode m : SUPPORTED_MODES)
+        j.text(mode_text(m));
+    j.end_array().key("speeds").array();
+    for (const NamedSpeed& s : NAMED_SPEEDS)
+        j.text(s.name);
+    j.end_array().end_object();
+    return hand_over(out);
 }
 
 // Sets up today's challenge as the next game: the board's `seed`, `mode`
