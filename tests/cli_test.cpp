@@ -129,6 +129,8 @@ TEST(CommandLine, BadValuesAreRefusedWithAMessage) {
                                                        {"--scale", "17"},
                                                        {"--fps", "-1"},
                                                        {"--fps", "1001"},
+                                                       {"--palette", "sepia"},
+                                                       {"--palette", "Protanopia"},
                                                        {"--headless=yes"}};
     for (const auto& args : bad) {
         const ParseResult r = parse(args);

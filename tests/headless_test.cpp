@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/palettes.h"
 #include "gfx/crc.h"
 #include "test_support.h"
 
@@ -153,40 +154,49 @@ TEST(Trace, GoesToAFileWithTheSummaryStillOnStandardOutput) {
     std::remove(path.c_str());
 }
 
-TEST(Trace, FramebufferCrcMatchesTheScreenshot) {
-    const std::string png_path = temp_path("shot.png");
-    int status = 0;
-    const std::string out = run_binary("S --headless --seed 8 --mode 640x200 --frames 400 "
-                                       "--trace - --screenshot " +
-                                           png_path + " 2>/dev/null",
-                                       status);
-    ASSERT_EQ(status, 0);
-    const auto lines = lines_of(out);
-    const std::string& last = lines.back();
-    const size_t at = last.find("\"fb\": ");
-    ASSERT_NE(at, std::string::npos);
-    const uint32_t fb = static_cast<uint32_t>(std::stoul(last.substr(at + 6)));
+// For every palette: the trace is the same, and the screenshot keeps the
+// screen's indices (their CRC is the trace's) with that palette as its table.
+TEST(Trace, FramebufferCrcMatchesTheScreenshotInEveryPalette) {
+    std::string exact_trace;
+    for (const PaletteName palette : ALL_PALETTES) {
+        const std::string word(palette_word(palette));
+        SCOPED_TRACE(word);
+        const std::string png_path = temp_path("shot-" + word + ".png");
+        int status = 0;
+        const std::string out = run_binary("S --headless --seed 8 --mode 640x200 --frames 400 "
+                                           "--trace - --palette " +
+                                               word + " --screenshot " + png_path + " 2>/dev/null",
+                                           status);
+        ASSERT_EQ(status, 0);
+        if (palette == PaletteName::exact) exact_trace = out;
+        EXPECT_EQ(out, exact_trace);
+        const auto lines = lines_of(out);
+        const std::string& last = lines.back();
+        const size_t at = last.find("\"fb\": ");
+        ASSERT_NE(at, std::string::npos);
+        const uint32_t fb = static_cast<uint32_t>(std::stoul(last.substr(at + 6)));
 
-    // Read the PNG back: indexed, 640x200, and its indices give the same CRC.
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png_path.c_str())) << image.message;
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 200u);
-    EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    std::vector<uint8_t> indices(PNG_IMAGE_SIZE(image));
-    std::vector<uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, indices.data(), 0, colormap.data()));
-    EXPECT_EQ(image.colormap_entries, 16u);
-    // The colour map is the standard palette in order, so indices are the pixels.
-    for (int i = 0; i < 16; ++i) {
-        const uint32_t rgb =
-            (uint32_t(colormap[3 * i]) << 16) | (colormap[3 * i + 1] << 8) | colormap[3 * i + 2];
-        EXPECT_EQ(rgb, PALETTE_RGB[i]) << i;
+        // Read the PNG back: indexed, 640x200, and its indices give the same CRC.
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, png_path.c_str())) << image.message;
+        EXPECT_EQ(image.width, 640u);
+        EXPECT_EQ(image.height, 200u);
+        EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
+        image.format = PNG_FORMAT_RGB_COLORMAP;
+        std::vector<uint8_t> indices(PNG_IMAGE_SIZE(image));
+        std::vector<uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, indices.data(), 0, colormap.data()));
+        EXPECT_EQ(image.colormap_entries, 16u);
+        // The colour map is the palette in order, so indices are the pixels.
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t rgb = (uint32_t(colormap[3 * i]) << 16) | (colormap[3 * i + 1] << 8) |
+                                 colormap[3 * i + 2];
+            EXPECT_EQ(rgb, palette_rgb(palette)[static_cast<size_t>(i)]) << i;
+        }
+        EXPECT_EQ(crc32_bytes(indices.data(), indices.size()), fb);
+        std::remove(png_path.c_str());
     }
-    EXPECT_EQ(crc32_bytes(indices.data(), indices.size()), fb);
-    std::remove(png_path.c_str());
 }
 
 } // namespace

@@ -30,6 +30,7 @@ void qv_touch(int held, double now_ms);
 int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
 int qv_status();
+int qv_sound_muted();
 const char* qv_hook_crcs();
 int qv_watch(const char* text, int length, const char* source, int source_length);
 }
@@ -126,6 +127,18 @@ TEST(PageInput, APausedGameRunsNoFrameTakesNoKeyAndLosesNone) {
         EXPECT_EQ(read_keys(77) + read_keys(32), 0);
         EXPECT_EQ(state("keysAccepted"), 1);
     }
+}
+
+TEST(PageInput, MMutesTheSoundAndTheGameNeverSeesIt) {
+    PageRun page("?seed=5&fps=12");
+    page.run(200);
+    EXPECT_EQ(qv_sound_muted(), 0);
+    EXPECT_EQ(key("m"), PAGE_KEEP);
+    EXPECT_EQ(qv_sound_muted(), 1);
+    EXPECT_EQ(key("M"), PAGE_KEEP);
+    EXPECT_EQ(qv_sound_muted(), 0);
+    page.run(500);
+    EXPECT_EQ(state("keysAccepted"), 0);
 }
 
 TEST(PageInput, OutOfSightIsTheSamePauseAndEscapeQuitsWhilePaused) {
@@ -399,12 +412,12 @@ TEST(PageWords, TheFirstOfThePlayersLanguagesThePageSpeaks) {
     EXPECT_STREQ(qv_text(99), "");
     language("en");
     // The end line in each: the English one as it always was.
-    EXPECT_EQ(page_end_line(english_words(), RunEnd::frame_limit, 300, AgainBy::keys),
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::frame_limit, 300, 50, AgainBy::keys),
               "Stopped after 300 frames. Press Enter to play again.");
-    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 0, AgainBy::touch),
-              "Game over. Tap here to play again.");
-    EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, AgainBy::keys),
-              "Spiel vorbei. Enter: neues Spiel.");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 0, 3348, AgainBy::touch),
+              "Game over. Score: 3348. Tap here to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("de"), RunEnd::game_over, 0, 0, AgainBy::keys),
+              "Spiel vorbei. Punkte: 0. Enter: neues Spiel.");
     for (const char* l : {"en", "he", "de", "fr", "es"}) {
         for (int t = 0; t < static_cast<int>(PageText::count); ++t)
             EXPECT_FALSE(page_text(page_words_for(l), static_cast<PageText>(t)).empty())

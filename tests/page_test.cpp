@@ -90,6 +90,8 @@ TEST(PageQuery, EveryValueIsCheckedAndGetsTheCommandLinesMessage) {
         {"?frames=ten", "bad frame count 'ten': expected a whole number from 0 up"},
         {"?autopilot=yes", "bad autopilot 'yes': expected 1 (on) or 0 (off)"},
         {"?S=2", "bad value for S: '2': write just ?S"},
+        {"?palette=grey", "bad palette 'grey': expected exact, protanopia, deuteranopia, "
+                          "tritanopia or high-contrast"},
         {"?S=" + std::string(100, 'x'),
          "bad value for S: '" + std::string(61, 'x') + "...': write just ?S"},
         // A repeat is checked whichever comes first.

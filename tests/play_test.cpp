@@ -372,6 +372,29 @@ TEST(Play, APauseHoldsTheKeysBackAndStartsTheScheduleAfresh) {
     EXPECT_TRUE(play_live(p, d));
 }
 
+// M mutes and unmutes whenever it comes, and the game never sees it: the
+// frames and the keys are those of a run without it.
+TEST(Play, MuteIsThePlaysAloneAndNeverReachesTheGame) {
+    Driver d;
+    RunSetup s;
+    ASSERT_EQ(driver_start(d, s, DisplayFacts{}), "");
+    Play p;
+    play_started(p, d);
+    EXPECT_FALSE(p.muted);
+    EXPECT_TRUE(play_act(p, d, HostAction::mute));
+    EXPECT_TRUE(p.muted);
+    EXPECT_TRUE(d.frame_keys.empty());
+    EXPECT_TRUE(play_live(p, d));
+    EXPECT_TRUE(play_act(p, d, HostAction::toggle_pause));
+    EXPECT_TRUE(play_act(p, d, HostAction::mute)); // while paused too
+    EXPECT_FALSE(p.muted);
+    driver_stop(d, RunEnd::escape);
+    EXPECT_TRUE(play_act(p, d, HostAction::mute)); // and at the end
+    EXPECT_TRUE(p.muted);
+    play_started(p, d);
+    EXPECT_TRUE(p.muted) << "a new game keeps the sound as it was";
+}
+
 // The game R starts again, run as its host does (the same setup, its seed),
 // writes the same trace as a fresh run with that seed, whatever was played
 // before the restart; the recording of the game restarted is a whole replay

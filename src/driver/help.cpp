@@ -78,6 +78,7 @@ constexpr HelpItem KEYS[] = {
     {"Escape", "quit, at once"},
     {"P, Pause", "pause, and go on (in the window)"},
     {"R", "restart: the same game again from its start, with its seed (not while watching)"},
+    {"M", "sound off and on (remembered in the settings file; see --mute)"},
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
@@ -111,6 +112,11 @@ constexpr HelpItem OPTIONS[] = {
     {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
     {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
+    {"--mute", "no sound in the window this time (M mutes and unmutes, and is remembered)"},
+    {"--volume N", "sound volume from 0 to 100 for this run (default: the settings file's, or 70)"},
+    {"--palette NAME",
+     "show the game in exact colours (the default), or in protanopia, deuteranopia, tritanopia "
+     "or high-contrast: colours kept apart for that colour vision (screenshots carry it)"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "

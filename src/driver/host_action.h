@@ -13,6 +13,7 @@ enum class HostAction : uint8_t {
     play_again,   // Enter (a gamepad's A or Start) at the end: another game
     next_speed,   // Ctrl+S: the next named pace (a replay keeps its own)
     stop,         // the window closed, a signal: the run stops and the host closes
+    mute,         // M: the sound off and on (the host keeps it in its settings)
     // The host's own, carried out by it alone when play_act says so:
     fullscreen, // F11, Alt+Enter
     screenshot, // F12

@@ -91,6 +91,16 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
             return "bad speed '" + std::string(v) + "': expected " + names;
         }
         if (!o.fps_given) o.fps = fps;
+    } else if (name == "--palette") {
+        const std::optional<PaletteName> p = palette_from_word(v);
+        if (!p)
+            return "bad palette '" + std::string(v) + "': expected " + std::string(palette_words());
+        o.palette = *p;
+    } else if (name == "--volume") {
+        int volume = 0;
+        if (!parse_decimal_as(v, 100, volume))
+            return "bad volume '" + std::string(v) + "': expected a whole number from 0 to 100";
+        o.volume = volume;
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--clip") {
@@ -111,19 +121,20 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
     return {};
 }
 
-constexpr std::string_view VALUE_OPTIONS[] = {"--mode",      "--seed",       "--frames", "--keys",
-                                              "--trace",     "--screenshot", "--scale",  "--fps",
-                                              "--speed",     "--record",     "--replay", "--clip",
-                                              "--clip-size", "--submit",     "--board",  "--name"};
+constexpr std::string_view VALUE_OPTIONS[] = {
+    "--mode",      "--seed",    "--frames", "--keys",   "--trace",  "--screenshot",
+    "--scale",     "--fps",     "--speed",  "--record", "--replay", "--clip",
+    "--clip-size", "--palette", "--volume", "--submit", "--board",  "--name"};
 constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
                                              "--no-pause", "--scores",    "--help",
-                                             "-h",         "--version"};
+                                             "-h",         "--version",   "--mute"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
     if (name == "--autopilot") o.autopilot = true;
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
+    if (name == "--mute") o.mute = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;
@@ -287,7 +298,7 @@ ParseResult parse_page_query(std::string_view query) {
                                  value);
             o.autopilot = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
-                   name == "speed") {
+                   name == "speed" || name == "palette") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/palettes.h"
 #include "driver/speeds.h"
 #include "gfx/device.h"
 
@@ -30,6 +31,10 @@ struct Options {
     int fps = DEFAULT_FPS;  // 0: frames back to back; from --fps, else from --speed
     bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
+    PaletteName palette = PaletteName::exact; // the colours the indices are shown in
+    // Sound, for this run (the settings file keeps what M last chose).
+    bool mute = false;
+    std::optional<int> volume; // 0..100
     // Replays.
     std::optional<std::string> record_path;
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF
@@ -61,7 +66,7 @@ struct ParseResult {
 ParseResult parse_command_line(const std::vector<std::string>& args);
 
 // The page's URL query ("?S&mode=640x200&seed=5"): S or autopilot=0|1, mode,
-// seed, speed, fps and frames, read and checked as the command line reads them, with
+// seed, speed, fps, frames and palette, read and checked as the command line reads them, with
 // the same rule for repeats. Other parameters are ignored.
 ParseResult parse_page_query(std::string_view query);
 

@@ -48,6 +48,9 @@ bool play_act(Play& p, Driver& d, HostAction a) {
         if (play_running(d)) driver_stop(d, RunEnd::stopped);
         p.leave = true;
         return true;
+    case HostAction::mute: // whenever: the game's pixels and keys never see it
+        p.muted = !p.muted;
+        return true;
     case HostAction::fullscreen:
     case HostAction::screenshot:
     case HostAction::save_clip:

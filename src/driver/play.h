@@ -50,6 +50,7 @@ struct Play {
     bool fresh_clock = true;        // the host starts its frame schedule afresh before a frame
     bool leave = false;             // the host closes (a window: the player has left)
     NextGame next = NextGame::none; // a game the host is to start
+    bool muted = false;             // no sound (M; the host starts it from its settings)
 };
 
 inline bool play_watching(const Driver& d) {

@@ -16,8 +16,9 @@ fi
 "$root/src/platform/web/build.sh" "$web"
 
 if [ ! -f "$here/node_modules/playwright-core/package.json" ] ||
-    [ ! -f "$here/node_modules/puppeteer-core/package.json" ]; then
-    echo "installing playwright-core and puppeteer-core with npm ci"
+    [ ! -f "$here/node_modules/puppeteer-core/package.json" ] ||
+    [ ! -f "$here/node_modules/axe-core/package.json" ]; then
+    echo "installing playwright-core, puppeteer-core and axe-core with npm ci"
     (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
-node -e "require('$here/node_modules/playwright-core'); require('$here/node_modules/puppeteer-core')" >/dev/null
+node -e "require('$here/node_modules/playwright-core'); require('$here/node_modules/puppeteer-core'); require('$here/node_modules/axe-core')" >/dev/null

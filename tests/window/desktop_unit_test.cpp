@@ -111,6 +111,9 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_r, KMOD_NONE, HostAction::restart},
         {SDLK_r, KMOD_LSHIFT, HostAction::restart},
         {SDLK_r, KMOD_LCTRL, std::nullopt},
+        {SDLK_m, KMOD_NONE, HostAction::mute},
+        {SDLK_m, KMOD_LSHIFT, HostAction::mute},
+        {SDLK_m, KMOD_LCTRL, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host_action_for_key(c.key, c.mods), c.action)

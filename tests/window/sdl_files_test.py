@@ -7,7 +7,7 @@ import os
 import re
 import sys
 
-SEES_SDL = {"desktop.cpp", "gamepad.h", "gamepad.cpp", "input.h", "input.cpp", "keymap.h",
+SEES_SDL = {"audio.h", "audio.cpp", "overlay.h", "overlay.cpp", "desktop.cpp", "gamepad.h", "gamepad.cpp", "input.h", "input.cpp", "keymap.h",
             "keymap.cpp", "present.h", "present.cpp", "sdl_handles.h", "video.h", "video.cpp", "x11_window.h",
             "x11_window.cpp"}
 SEES_XLIB = {"x11_window.cpp"}

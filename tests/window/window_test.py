@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from xharness import (SIGNALS, Failure, Game, Xvfb, all_keys, check, close_window, geometry,
+from xharness import (SIGNALS, Failure, Game, Xvfb, all_keys, banner_box, check, close_window,
+                      geometry,
                       headless_screenshot, keys_by_frame, png_colour_type, png_image, temp_dir,
                       window_image)
 
@@ -24,8 +25,13 @@ def autopilot_args(mode="640x480", frames=None, seed=7, scale=1):
     return args
 
 
-def diff_pixels(a, b):
-    return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+def diff_pixels(a, b, outside=None):
+    """Pixels that differ (outside the box (x0, y0, x1, y1) if given)."""
+    if outside is None:
+        return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+    x0, y0, x1, y1 = outside
+    return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3] and
+               not (x0 <= (i // 3) % a.width <= x1 and y0 <= (i // 3) // a.width <= y1))
 
 
 def enlarge(img, factor):
@@ -481,7 +487,11 @@ def case_game_over_again(binary):
                 shot = window_image(x, wid)
                 seed = frames[0]["seed"]
                 want = headless_screenshot(binary, d, args + ["--seed", str(seed)])
-                bad = diff_pixels(shot, want)
+                # The window says the end in a banner over the picture; the rest is the
+                # game's last screen.
+                box = banner_box(shot)
+                check(box is not None, label + ": no banner over the picture")
+                bad = diff_pixels(shot, want, outside=box)
                 check(bad == 0, "%s: %d pixels differ from the game's last screen" % (label, bad))
                 # Another game, at the slow speed (chosen between games), until Escape.
                 game.key("ctrl+s")

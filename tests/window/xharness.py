@@ -244,6 +244,22 @@ def window_image(x, wid):
     raise Failure("the window never stopped changing")
 
 
+BANNER_BORDER = (0x3F, 0x7F, 0xBF)
+
+
+def banner_box(img):
+    """(x0, y0, x1, y1) of the banner the window draws over its picture (its
+    border's colour is in no palette), or None."""
+    xs, ys = [], []
+    for i in range(0, len(img.rgb), 3):
+        if tuple(img.rgb[i:i + 3]) == BANNER_BORDER:
+            xs.append((i // 3) % img.width)
+            ys.append((i // 3) // img.width)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def png_image(path):
     w, h = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
                           check=True).stdout.split()

@@ -1,4 +1,4 @@
-# Desktop front end (SDL2). SDL is seen by video.*, present.*, input.*,
+# Desktop front end (SDL2). SDL is seen by audio.*, overlay.*, video.*, present.*, input.*,
 # gamepad.*, keymap.*, x11_window.*, sdl_handles.h and desktop.cpp in
 # src/platform/desktop/ and by no other file under src/ (desktop.h, which
 # main and the window benchmark include, does not include it); Xlib only by
@@ -8,10 +8,13 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
     src/platform/desktop/board_send.cpp # a game to the world board, on its own thread
+    src/platform/desktop/audio.cpp     # the frames' sounds through SDL's audio
+    src/platform/desktop/banner.cpp    # what the window says over the picture (pure)
     src/platform/desktop/desktop.cpp   # the loop, its pacing, the end of a game
     src/platform/desktop/gamepad.cpp   # game controllers, hot-plug, turn repeat
     src/platform/desktop/input.cpp     # events, focus, the window's keys
     src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
+    src/platform/desktop/overlay.cpp   # the banner over the presented picture
     src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
     src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)

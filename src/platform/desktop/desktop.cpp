@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "driver/pacing.h"
+#include "driver/sound_cues.h"
+#include "platform/desktop/audio.h"
 #include "platform/desktop/board_send.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
@@ -15,6 +17,8 @@
 #include "platform/desktop/video.h"
 #include "platform/desktop/x11_window.h"
 #include "platform/native/board_config.h"
+#include "platform/native/console.h"
+#include "platform/native/settings_file.h"
 #include "platform/native/signals.h"
 
 namespace qv {
@@ -38,9 +42,25 @@ struct Session {
     Input in;
     Play play; // the pause, the pace, what comes after the end (driver/play.h)
     std::string title;
-    ClipRing ring;   // the last 30 seconds, for F9
-    BoardSend board; // B at the end: the game to the world board
+    ClipRing ring; // the last 30 seconds, for F9
+    SoundCueSink* sounds = nullptr;
+    WindowSound* audio = nullptr;
+    uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
+    Settings settings;                 // as the settings file has them
+    BoardSend board;                   // B at the end: the game to the world board
 };
+
+// M was pressed: the sound follows the play, and the settings file keeps it.
+void follow_mute(Session& s) {
+    if (s.audio->muted() == s.play.muted) return;
+    s.audio->set_muted(s.play.muted);
+    s.settings.muted = s.play.muted;
+    if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
+        print_error(e);
+}
+
+// How long the speed just chosen stays over the picture.
+constexpr uint64_t SPEED_SHOWN_MS = 2000;
 
 // The ring starts afresh with each game and each change of pace, so that
 // a clip keeps time.
@@ -68,6 +88,8 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
     f.board = s.board.line();
+    const bool speed_changed = SDL_GetTicks64() < s.speed_shown_until_ms;
+    if (set_overlay_lines(w.overlay, banner_lines(f, speed_changed))) s.in.redraw = true;
     std::string t = window_title(f);
     if (t == s.title) return;
     s.title = std::move(t);
@@ -93,11 +115,13 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     bool was_hidden = false;
     while (play_running(d) && !p.leave && !signalled(s, d)) {
         show_title(w, s, d);
+        follow_mute(s);
         save_clip_if_asked(s);
         // A replay says the speed it was made at: a game played at another is not kept.
         r.pace_changed = r.pace_changed || (!play_watching(d) && p.fps != r.setup.fps);
         if (p.fps != clock_fps) {
             clock_fps = p.fps;
+            s.speed_shown_until_ms = SDL_GetTicks64() + SPEED_SHOWN_MS;
             clock = make_frame_clock(tps, clock_fps, SDL_GetPerformanceCounter());
             start_ring(s, d);
         }
@@ -131,6 +155,8 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         if (driver_done(d)) return; // Escape while watching a replay
         driver_step(d);
+        s.audio->frame(s.sounds->take(), p.fps);
+        if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
         present(w, d.game->dev.pixels, in.redraw);
@@ -168,6 +194,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
         show_title(w, s, r.driver);
+        follow_mute(s);
         save_clip_if_asked(s);
         send_if_asked(r, s);
         if (in.redraw && !hidden(w.window.get())) {
@@ -202,6 +229,8 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     auto r = std::make_unique<NativeRun>();
     r->keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(*r, opts, out)) return out;
+    SoundCueSink sounds;
+    r->host_sinks = {&sounds};
 
     SdlLifetime sdl;
     Window w;
@@ -220,6 +249,17 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     SDL_StartTextInput();
     Session s;
+    std::string settings_problem;
+    s.settings = load_settings(settings_path(), settings_problem);
+    if (!settings_problem.empty()) print_error(settings_problem);
+    s.play.muted = opts.mute || s.settings.muted;
+    WindowSound audio;
+    {
+        QuietStderr quiet; // the sound libraries' complaints where there is no sound card
+        audio.open(opts.volume.value_or(s.settings.volume), s.play.muted);
+    }
+    s.sounds = &sounds;
+    s.audio = &audio;
     s.play.host = HostKind::window;
     s.play.fps = r->setup.fps;
     play_started(s.play, r->driver);
@@ -235,6 +275,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         if (next == NextGame::none || s.play.leave) break;
         auto again = std::make_unique<NativeRun>();
         again->keep_best = true;
+        again->host_sinks = {&sounds};
         Outcome started;
         const bool ok = prepare_run(*again, options_again(opts, next, r->setup.seed), started) &&
                         start_run(*again, DisplayFacts{}, started);

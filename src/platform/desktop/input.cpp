@@ -64,7 +64,7 @@ void act(Host& h, HostAction a) {
         h.in.redraw = true;
         break;
     case HostAction::screenshot:
-        save_snapshot(h.r.driver.game->dev);
+        save_snapshot(h.r.driver.game->dev, palette_rgb(h.w.palette_name));
         break;
     case HostAction::save_clip:
         h.in.save_clip = true;

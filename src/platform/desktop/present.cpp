@@ -76,11 +76,12 @@ void present_in_surface(Window& w, bool whole) {
                        static_cast<size_t>(pic.x);
     std::vector<Rect> rects;
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
+    w.updates.clear();
+    draw_overlay(w.overlay, s, pic, w.updates);
     if (whole) {
         SDL_UpdateWindowSurface(w.window.get());
         return;
     }
-    w.updates.clear();
     for (const Rect& r : rects)
         w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
     if (!w.updates.empty())
@@ -141,6 +142,7 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_RenderCopy(w.renderer.get(), w.screen.get(), nullptr, &dst);
         SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
     }
+    draw_overlay(w.overlay, w.renderer.get(), pic);
     SDL_RenderPresent(w.renderer.get());
 }
 
@@ -156,12 +158,13 @@ void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
 }
 
 void forget_picture(Window& w) {
+    forget_overlay_texture(w.overlay);
     w.enlarged_valid = false;
     w.shown.clear();
     w.surface = nullptr;
 }
 
-void save_snapshot(const Device& dev) {
+void save_snapshot(const Device& dev, const PaletteRgb& palette) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -174,7 +177,7 @@ void save_snapshot(const Device& dev) {
             return;
         }
         std::string error;
-        const bool ok = write_indexed_png(f, dev, error);
+        const bool ok = write_indexed_png(f, dev, error, palette);
         const bool closed = std::fclose(f) == 0;
         if (!ok || !closed) {
             std::remove(name.c_str());

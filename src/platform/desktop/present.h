@@ -21,7 +21,7 @@ void forget_picture(Window& w);
 
 // Saves the screen as an indexed PNG under a new name in the current
 // directory and prints the name (or one error line).
-void save_snapshot(const Device& dev);
+void save_snapshot(const Device& dev, const PaletteRgb& palette);
 
 // Saves the frames the ring holds as quilvarendos-DATE-TIME.gif in the
 // current directory and prints its name (F9).

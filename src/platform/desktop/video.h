@@ -12,6 +12,7 @@
 
 #include "driver/options.h"
 #include "driver/view.h"
+#include "platform/desktop/overlay.h"
 #include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
 
@@ -47,11 +48,13 @@ struct Window {
     Size surface_size;
     SharpScaler scaler; // for the surface; empty until the first picture
     Size screen_size;
-    std::array<Uint32, 16> palette{};
+    std::array<Uint32, 16> palette{}; // 0xFFRRGGBB of each index
+    PaletteName palette_name = PaletteName::exact;
     std::vector<uint8_t> shown;    // the pixels last shown
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
+    Overlay overlay;               // what the window says over the picture
 };
 
 // Shuts SDL down last, after the window is gone.

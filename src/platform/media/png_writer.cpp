@@ -16,7 +16,8 @@ void on_png_error(png_structp png, png_const_charp msg) {
 void on_png_warning(png_structp, png_const_charp) {}
 } // namespace
 
-bool write_indexed_png(std::FILE* file, const Device& dev, std::string& error) {
+bool write_indexed_png(std::FILE* file, const Device& dev, std::string& error,
+                       const PaletteRgb& palette_rgb) {
     if (dev.width <= 0 || dev.height <= 0 || dev.pixels.empty()) {
         error = "there is no screen to save";
         return false;
@@ -40,9 +41,9 @@ bool write_indexed_png(std::FILE* file, const Device& dev, std::string& error) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
-        palette[i].red = static_cast<png_byte>(PALETTE_RGB[i] >> 16);
-        palette[i].green = static_cast<png_byte>(PALETTE_RGB[i] >> 8);
-        palette[i].blue = static_cast<png_byte>(PALETTE_RGB[i]);
+        palette[i].red = static_cast<png_byte>(palette_rgb[static_cast<size_t>(i)] >> 16);
+        palette[i].green = static_cast<png_byte>(palette_rgb[static_cast<size_t>(i)] >> 8);
+        palette[i].blue = static_cast<png_byte>(palette_rgb[static_cast<size_t>(i)]);
     }
     png_set_PLTE(png, info, palette, 16);
     for (int y = 0; y < dev.height; ++y)
@@ -58,13 +59,14 @@ bool write_indexed_png(std::FILE* file, const Device& dev, std::string& error) {
     return true;
 }
 
-bool write_indexed_png(const std::string& path, const Device& dev, std::string& error) {
+bool write_indexed_png(const std::string& path, const Device& dev, std::string& error,
+                       const PaletteRgb& palette_rgb) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = "cannot open " + path + " for writing";
         return false;
     }
-    const bool ok = write_indexed_png(f, dev, error);
+    const bool ok = write_indexed_png(f, dev, error, palette_rgb);
     if (std::fclose(f) != 0 && ok) {
         error = "cannot write " + path;
         return false;

@@ -208,6 +208,7 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         r.recorder = std::make_unique<ReplayRecorder>(*r.record_file);
         sinks.push_back(r.recorder.get());
     }
+    sinks.insert(sinks.end(), r.host_sinks.begin(), r.host_sinks.end());
     out.summary_on_stderr = (r.clip && r.clip->to_stdout()) ||
                             (r.trace_file && r.trace_file->is_stdout()) ||
                             (r.record_file && r.record_file->is_stdout()) ||
@@ -246,7 +247,8 @@ void finish_run(NativeRun& r, Outcome& out) {
     };
     if (r.screenshot_file) {
         errno = 0;
-        if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error)) {
+        if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error,
+                               palette_rgb(r.opts.palette))) {
             // A write the system refused says why ("No space left on device").
             const int err = std::ferror(r.screenshot_file->file()) ? errno : 0;
             r.screenshot_file->mark_failed(err);

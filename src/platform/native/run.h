@@ -45,6 +45,7 @@ struct NativeRun {
     bool pace_changed = false;
     StringOutput best_text;
     std::unique_ptr<ReplayRecorder> best_recorder;
+    std::vector<FrameSink*> host_sinks; // the front end's own (the window's sounds)
     Driver driver;
 };
 

@@ -78,6 +78,9 @@ _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
 # The world board (web_board.cpp).
 exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
+# The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
+exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
+_qv_settings_read,_qv_settings_text,_qv_announce,_qv_sound_muted"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086
@@ -113,7 +116,7 @@ make_icon=${QV_MAKE_ICON:-$root/build/qv_make_icon}
 if [ ! -x "$make_icon" ]; then
     make_icon="$obj/qv_make_icon"
     icon_sources=$(cd "$root" && ls src/gfx/*.cpp src/game/*.cpp src/objects/*.cpp src/panel/*.cpp \
-        src/autopilot/*.cpp src/platform/media/icon.cpp src/platform/media/png_writer.cpp \
+        src/autopilot/*.cpp src/platform/media/icon.cpp src/platform/media/png_writer.cpp src/driver/palettes.cpp \
         src/platform/desktop/make_icon.cpp)
     newest_source=$(cd "$root" && ls -t $icon_sources | head -n 1)
     if [ ! -x "$make_icon" ] || newer "$root/$newest_source" "$make_icon" ||

@@ -54,6 +54,7 @@ std::optional<HostAction> host_action_for_page_key(std::string_view key) {
     if (key == "p" || key == "P" || key == "Pause") return HostAction::toggle_pause;
     if (key == "r" || key == "R") return HostAction::restart;
     if (key == "b" || key == "B") return HostAction::submit;
+    if (key == "m" || key == "M") return HostAction::mute;
     return std::nullopt;
 }
 
@@ -168,7 +169,8 @@ std::string page_end_prompt(const Page& p) {
     const AgainBy by = p.input.touch           ? AgainBy::touch
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
-    return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, by);
+    return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
+                         by);
 }
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "platform/web/panel_words.h"
 #include "platform/web/web_board.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_sound.h"
 
 namespace qv {
 
@@ -86,6 +87,15 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAD", "back", PAD_BACK},
     {"PAD", "y", PAD_Y},
     // What the page shows besides the picture (qv_status).
+    // The sounds' cues and the settings (web_sound.h).
+    {"SOUND", "event", CUE_EVENT},
+    {"SOUND", "frame", CUE_FRAME},
+    {"SOUND", "award", CUE_AWARD},
+    {"SOUND", "size", CUE_NUMBERS},
+    {"SETTINGS", "read", SETTINGS_READ},
+    {"SETTINGS", "muted", SETTINGS_MUTED},
+    {"SETTINGS", "bad", SETTINGS_BAD},
+    {"SETTINGS", "volumeScale", SETTINGS_VOLUME_SCALE},
     {"STATUS", "running", STATUS_RUNNING},
     {"STATUS", "ended", STATUS_ENDED},
     {"STATUS", "paused", STATUS_PAUSED},

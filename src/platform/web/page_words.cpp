@@ -10,6 +10,9 @@ struct PageWords {
     // to play again.
     std::string_view game_over, escaped, stopped, frames_before, frames_after;
     std::string_view again_keys, again_touch, again_pad;
+    std::string_view score_before, score_after; // after a game over: its score
+    // What the page reads aloud when they change: "Level 2." "Lives: 3."
+    std::string_view level_before, lives_before;
 };
 
 namespace {
@@ -30,7 +33,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " frames.",
      " Press Enter to play again.",
      " Tap here to play again.",
-     " Press A or Enter to play again."},
+     " Press A or Enter to play again.",
+     " Score: ",
+     ".",
+     "Level ",
+     " Lives: "},
     {{"← → סיבוב\nרווח ירי\nP השהיה\nR התחלה מחדש\nEsc יציאה",
       "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
       "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה",
@@ -43,7 +50,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " פריימים.",
      " Enter: משחק חדש.",
      " הקישו כאן למשחק חדש.",
-     " A או Enter: משחק חדש."},
+     " A או Enter: משחק חדש.",
+     " ניקוד: ",
+     ".",
+     "שלב ",
+     " חיים: "},
     {{"← → drehen\nLeertaste Feuer\nP Pause\nR Neustart\nEsc Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
       "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nY Neustart\nBack Ende",
@@ -57,7 +68,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " Frames.",
      " Enter: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
-     " A oder Enter: neues Spiel."},
+     " A oder Enter: neues Spiel.",
+     " Punkte: ",
+     ".",
+     "Level ",
+     " Leben: "},
     {{"← → tourner\nEspace tirer\nP pause\nR recommencer\nÉchap quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
       "Croix, stick tourner\nA tirer\nStart pause\nY recommencer\nBack quitter",
@@ -71,7 +86,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " images.",
      " Entrée : rejouer.",
      " Touchez ici pour rejouer.",
-     " A ou Entrée : rejouer."},
+     " A ou Entrée : rejouer.",
+     " Score : ",
+     ".",
+     "Niveau ",
+     " Vies : "},
     {{"← → girar\nEspacio disparar\nP pausa\nR reiniciar\nEsc salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
       "Cruceta, stick girar\nA disparar\nStart pausa\nY reiniciar\nBack salir",
@@ -85,7 +104,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " fotogramas.",
      " Intro: otra partida.",
      " Toca aquí para jugar otra vez.",
-     " A o Intro: otra partida."},
+     " A o Intro: otra partida.",
+     " Puntos: ",
+     ".",
+     "Nivel ",
+     " Vidas: "},
 }};
 
 char lower(char c) {
@@ -132,7 +155,8 @@ std::string_view page_text(const PageWords& w, PageText t) {
     return i < w.text.size() ? w.text[i] : std::string_view();
 }
 
-std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again) {
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
+                          AgainBy again) {
     std::string out;
     switch (end) {
     case RunEnd::escape:
@@ -140,6 +164,9 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, Again
         break;
     case RunEnd::game_over:
         out = w.game_over;
+        out += w.score_before;
+        out += std::to_string(score);
+        out += w.score_after;
         break;
     case RunEnd::frame_limit:
         out = w.frames_before;
@@ -154,6 +181,20 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, Again
            : again == AgainBy::pad ? w.again_pad
                                    : w.again_keys;
     return out;
+}
+
+std::string page_announcement(const PageWords& w, const Told& before, const Told& now) {
+    std::string out;
+    const auto part = [&](std::string_view before_text, int32_t v) {
+        out += before_text;
+        out += std::to_string(v);
+        out += '.';
+    };
+    if (now.level != before.level) part(w.level_before, now.level);
+    if (now.lives != before.lives) part(w.lives_before, now.lives);
+    if (now.score != before.score) part(w.score_before, now.score);
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first);
 }
 
 } // namespace qv

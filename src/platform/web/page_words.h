@@ -4,6 +4,7 @@
 // game's and stays as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,17 @@ std::string_view page_text(const PageWords& w, PageText t);
 // Which of the languages `w` is, from 0 (English) in the order above.
 size_t page_words_index(const PageWords& w);
 
-// "Game over. Press Enter to play again." and the like, for a run that ended
-// with `end` after `frames` frames.
-std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, AgainBy again);
+// "Game over. Score: 3348. Press Enter to play again." and the like, for a
+// run that ended with `end` after `frames` frames with `score` points.
+std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
+                          AgainBy again);
+
+// The panel's values the page reads aloud, as last told.
+struct Told {
+    int32_t score = -1, level = -1, lives = -1; // -1: not told yet
+};
+
+// "Level 2. Lives: 4. Score: 320." with only what changed from `before`.
+std::string page_announcement(const PageWords& w, const Told& before, const Told& now);
 
 } // namespace qv

@@ -148,6 +148,7 @@
         canvas.hidden = false;
         if (replays) replays.started(); // hook: replays and best games
         layout();
+        for (const o of others) if (o.framed) o.framed(); // the start is told too
         if (r & PAGE.ended) {
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
@@ -160,6 +161,7 @@
     function tick() {
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
         if (r & PAGE.draw) paint();
+        for (const o of others) if (o.framed) o.framed();
         if (r & PAGE.ended) {
             ticking = false;
             showPrompt();
@@ -178,6 +180,9 @@
     }
 
     function onKeyDown(e) {
+        // A button or a field with the focus takes its own keys (Enter,
+        // Space): the keyboard alone can use them.
+        if (e.target instanceof Element && e.target.matches('button, input, select, textarea')) return;
         if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & PAGE.keep) e.preventDefault();
     }
 

@@ -64,6 +64,11 @@
         const h = document.documentElement.clientHeight;
         const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
+        // Played by touch, a pinch on the buttons must not zoom the page;
+        // with a keyboard the page may be zoomed.
+        const viewport = document.querySelector('meta[name=viewport]');
+        const content = 'width=device-width, initial-scale=1' + (touch ? ', maximum-scale=1, user-scalable=no' : '');
+        if (viewport && viewport.content !== content) viewport.content = content;
         if (touch) {
             canvas.style.position = 'fixed';
             place(canvas, r, R.canvas);

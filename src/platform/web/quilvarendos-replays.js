@@ -56,7 +56,10 @@ window.createQuilvarendosReplays = function (host) {
     const note = el('div', { id: 'replay-note', role: 'alert', hidden: true });
     toggle.setAttribute('aria-controls', 'games');
     toggle.setAttribute('aria-expanded', 'false');
-    document.body.append(toggle, panel, note);
+    // The button and the note belong to the game (its main landmark); the
+    // panel is a landmark of its own beside it.
+    (document.querySelector('main') || document.body).append(toggle, note);
+    document.body.append(panel);
 
     // The panel's words, in the player's language.
     function label() {

@@ -68,11 +68,14 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
-    // A page just opened: nothing held or pressed yet (the language stays).
+    // A page just opened: nothing held or pressed yet (the language and the
+    // kept mute stay).
     const PageWords* words = page.input.words;
     page.input = PageInput{};
     page.input.words = words;
+    const bool muted = page.play.muted;
     page.play = Play{};
+    page.play.muted = muted;
     return 1;
 }
 
@@ -91,7 +94,7 @@ int qv_start(uint32_t fallback_seed) {
     s.frame_limit = o.frames;
     page.log.reset(o.frames.has_value());
     page.keys_accepted = 0;
-    std::vector<FrameSink*> sinks = {&page.log};
+    std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A replay opened on the page plays instead; a game played is recorded.
     page_replay_setup(page, s, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));

@@ -11,8 +11,8 @@ namespace qv {
 
 namespace {
 
-uint32_t rgba_of(uint8_t index) {
-    const uint32_t c = PALETTE_RGB[index & 15];
+uint32_t rgba_of(const PaletteRgb& palette, uint8_t index) {
+    const uint32_t c = palette[index & 15];
     const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
     return 0xFF000000u | (b << 16) | (g << 8) | r;
 }
@@ -69,7 +69,7 @@ void page_screen_started(Page& p) {
     const Size s = screen_of(*p.driver.game);
     const size_t n = static_cast<size_t>(s.w) * static_cast<size_t>(s.h);
     p.shown.assign(n, 0);
-    p.rgba.assign(n, rgba_of(0));
+    p.rgba.assign(n, rgba_of(palette_rgb(p.opts.palette), 0));
     page_layout(p, p.canvas);
 }
 
@@ -110,13 +110,14 @@ bool page_take_changes(Page& p) {
         v[VIEW_ENLARGED + SIZE_H] = big.h;
     }
     v[VIEW_BANDS] = count;
+    const PaletteRgb& palette = palette_rgb(p.opts.palette);
     for (int i = 0; i < count; ++i) {
         const Rect& c = bands[i];
         for (int y = c.y; y < c.y + c.h; ++y) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(s.w);
             for (size_t k = row + c.x; k < row + c.x + c.w; ++k) {
                 p.shown[k] = dev.pixels[k];
-                p.rgba[k] = rgba_of(dev.pixels[k]);
+                p.rgba[k] = rgba_of(palette, dev.pixels[k]);
             }
         }
         const int at = VIEW_BAND + i * VIEW_BAND_SIZE;

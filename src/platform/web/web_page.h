@@ -12,9 +12,11 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/play.h"
+#include "driver/sound_cues.h"
 #include "driver/view.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
+#include "platform/web/page_words.h"
 #include "platform/web/web_best.h"
 #include "platform/web/web_replays.h"
 
@@ -95,6 +97,12 @@ struct Page {
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
     std::string packed;  // the last replay packed for the page (web_link.h)
+    SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
+    std::vector<int32_t> cue_numbers;
+    std::vector<float> sound_samples;
+    Told told;               // what the page last read aloud (web_announce.cpp)
+    uint64_t told_frame = 0; // ... at this frame of its game
+    bool told_end = false;
 };
 
 // The page's one host, as the exports see it (web_main.cpp).

@@ -1,0 +1,91 @@
+#include "driver/palettes.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "gfx/device.h"
+
+namespace qv {
+
+namespace {
+
+// The exact palette with the colours of the indices the game draws in
+// (0 background, 1 bullets, 2 target, 4 explosions and lives, 8 debris,
+// 12 level, 13 targets left, 14 cannon and score, 15 frame, labels and the
+// award) replaced; the indices it never draws keep their colours. Each was
+// found by a search that widened the smallest CIEDE2000 difference between
+// those colours as a viewer with that dichromacy sees them (Machado et al.
+// 2009, severity 1) while staying near the exact colours; docs/ACCESS.md
+// has the measured table, and tests/palette_test.cpp measures it again.
+constexpr PaletteRgb with(std::initializer_list<std::pair<int, uint32_t>> changes) {
+    PaletteRgb p{};
+    for (int i = 0; i < 16; ++i)
+        p[static_cast<size_t>(i)] = PALETTE_RGB[i];
+    for (const auto& [index, rgb] : changes)
+        p[static_cast<size_t>(index)] = rgb;
+    return p;
+}
+
+constexpr PaletteRgb EXACT = with({});
+// Red and green differ in lightness and in blue-yellow instead.
+constexpr PaletteRgb PROTANOPIA = with({{1, 0x0A017D},
+                                        {2, 0x659A55},
+                                        {4, 0xEB85F7},
+                                        {8, 0x996272},
+                                        {12, 0xFEFB1A},
+                                        {13, 0xFFFF55},
+                                        {14, 0x793F04}});
+// The level's light red, which meets the target's green, made pinker.
+constexpr PaletteRgb DEUTERANOPIA = with({{12, 0xFF818A}});
+// The cannon's yellow, which meets the frame's white, made deeper.
+constexpr PaletteRgb TRITANOPIA = with({{8, 0x595553}, {14, 0xEDD42E}});
+// Every colour as far from every other as the search could put it for
+// normal vision while keeping each kind of dichromacy better off than with
+// the exact palette; the background black and the frame white.
+constexpr PaletteRgb HIGH_CONTRAST = with({{1, 0xE66EFF},
+                                           {2, 0xA36F11},
+                                           {4, 0x37C60B},
+                                           {8, 0x2B8789},
+                                           {12, 0x2D06D2},
+                                           {13, 0x4A0DC3},
+                                           {14, 0xBC1A3B}});
+
+struct Named {
+    PaletteName name;
+    std::string_view word;
+    const PaletteRgb* rgb;
+};
+
+constexpr Named NAMED[] = {{PaletteName::exact, "exact", &EXACT},
+                           {PaletteName::protanopia, "protanopia", &PROTANOPIA},
+                           {PaletteName::deuteranopia, "deuteranopia", &DEUTERANOPIA},
+                           {PaletteName::tritanopia, "tritanopia", &TRITANOPIA},
+                           {PaletteName::high_contrast, "high-contrast", &HIGH_CONTRAST}};
+
+const Named& named(PaletteName p) {
+    for (const Named& n : NAMED)
+        if (n.name == p) return n;
+    return NAMED[0];
+}
+
+} // namespace
+
+const PaletteRgb& palette_rgb(PaletteName p) {
+    return *named(p).rgb;
+}
+
+std::string_view palette_word(PaletteName p) {
+    return named(p).word;
+}
+
+std::optional<PaletteName> palette_from_word(std::string_view word) {
+    for (const Named& n : NAMED)
+        if (n.word == word) return n.name;
+    return std::nullopt;
+}
+
+std::string_view palette_words() {
+    return "exact, protanopia, deuteranopia, tritanopia or high-contrast";
+}
+
+} // namespace qv

@@ -1,0 +1,30 @@
+// The player's settings the hosts remember between games (the window in a
+// file under $XDG_CONFIG_HOME/quilvarendos/, the page in local storage), as
+// text of "name=value" lines. Pure: the hosts read and write the text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/sound_synth.h"
+
+namespace qv {
+
+struct Settings {
+    bool muted = false;
+    int volume = DEFAULT_VOLUME; // 0..MAX_VOLUME
+};
+
+struct SettingsRead {
+    Settings settings;   // the defaults when `problem` is set
+    std::string problem; // "" or what is wrong, one line ("line 2: ...")
+};
+
+// Reads settings text: "muted=0|1" and "volume=0..100" lines, blank lines and
+// "#" comments. Anything else is a problem, and then every setting is the
+// default (a file half understood is not half applied).
+SettingsRead parse_settings(std::string_view text);
+
+std::string settings_text(const Settings& s);
+
+} // namespace qv

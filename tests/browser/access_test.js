@@ -1,0 +1,213 @@
+#!/usr/bin/env node
+// What the page adds for comfort and access, in Chromium and in Firefox:
+// its sounds (the cues of the frames against the native game's events, and
+// where they start, heard through an OfflineAudioContext), the page read
+// aloud through its live region, and an accessibility audit with axe-core.
+//
+//   node access_test.js CASE --browser chromium|firefox --web DIR --native BINARY
+//
+// CASE is one of: sound, audit, read_aloud.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const h = require('./harness');
+const { check, waitFor } = h;
+
+function parseArgs(argv) {
+    const a = { case: argv[0], browser: 'chromium', web: null, native: null };
+    for (let i = 1; i < argv.length; i++) {
+        const k = argv[i];
+        if (k === '--browser') a.browser = argv[++i];
+        else if (k === '--web') a.web = argv[++i];
+        else if (k === '--native') a.native = argv[++i];
+        else throw new Error('unknown argument ' + k);
+    }
+    if (!a.web || !a.native) throw new Error('usage: access_test.js CASE --browser NAME --web DIR --native BINARY');
+    return a;
+}
+
+// Sound events as web_sound.cpp numbers them.
+const FIRE = 0, HIT = 1, TARGET_EXPLOSION = 2, CANNON_EXPLOSION = 3, NEW_LEVEL = 4, GAME_OVER = 5;
+const SPACE = 32;
+
+// The frames that sound, read off the native trace: a shot (a space, typed
+// or the autopilot's, with room for a bullet), an explosion starting, a new
+// level, the end.
+function expectedCues(trace) {
+    const out = [];
+    let waiting = [];
+    for (let k = 1; k < trace.length; k++) {
+        const prev = trace[k - 1].state, f = trace[k], s = f.state;
+        waiting = waiting.concat(f.keys);
+        if (prev.FIRE_POINTS_NUMBER === 0) {
+            let command = null;
+            if (waiting.length) {
+                command = waiting.shift();
+                if (command === 0) waiting.shift();
+            } else if (prev.SELF_GAMING) {
+                command = s.KEY1;
+            }
+            if (command === SPACE && prev.BULLETS_NUMBER < 5) out.push({ event: FIRE, frame: k });
+            if (s.FIRE_POINTS_NUMBER !== 0) {
+                if (s.EXPLOSION_WIPING) {
+                    out.push({ event: HIT, frame: k, award: s.MARK });
+                    out.push({ event: TARGET_EXPLOSION, frame: k });
+                } else {
+                    out.push({ event: CANNON_EXPLOSION, frame: k });
+                }
+            }
+        }
+        if (f.end === 'game_over') out.push({ event: GAME_OVER, frame: k });
+        else if (s.LEVEL > prev.LEVEL) out.push({ event: NEW_LEVEL, frame: k });
+    }
+    return out;
+}
+
+const cueText = (c) => `${c.frame}:${c.event}${c.event === HIT ? '/' + c.award : ''}`;
+
+// The autopilot's game on the page makes the cues the native game's events
+// call for; rendered offline, each sound starts exactly at its frame; the
+// audio starts only with the player's first key.
+async function caseSound(a, browser, server) {
+    const seed = 1, mode = '640x200', frames = 700, fps = 12;
+    const trace = h.nativeTrace(a.native, { autopilot: true, seed, mode, frames });
+    const want = expectedCues(trace);
+    const { context, page, errors } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?S&mode=${mode}&seed=${seed}&frames=${frames}&fps=0`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+    const cues = await page.evaluate(() => window.quilvarendosSound.heard());
+    const kinds = new Set(want.map((c) => c.event));
+    check([FIRE, HIT, TARGET_EXPLOSION, NEW_LEVEL].every((e) => kinds.has(e)), `${a.browser}: the native game has shots, hits, explosions and a new level`, [...kinds].join(','));
+    const got = cues.map(cueText).join(' '), expected = want.map(cueText).join(' ');
+    check(got === expected, `${a.browser}: the page's ${cues.length} cues are the native game's events, at their frames`, `page ${got.slice(0, 300)} / native ${expected.slice(0, 300)}`);
+    check(!(await page.evaluate(() => window.quilvarendosSound.started())), `${a.browser}: no audio before the first key`);
+    await page.keyboard.press('Shift');
+    check(await page.evaluate(() => window.quilvarendosSound.started()), `${a.browser}: the first key starts the audio`);
+    const seconds = 30;
+    const starts = await page.evaluate((c, f, s) => window.quilvarendosSound.renderOffline(c, f, s), cues, fps, seconds);
+    const perFrame = 48000 / fps;
+    const first = cues[0].frame;
+    const frameSet = new Set(cues.map((c) => c.frame));
+    const bad = starts.filter((s) => s % perFrame !== 0 || !frameSet.has(first + s / perFrame));
+    const inTime = cues.filter((c) => (c.frame - first) / fps < seconds);
+    check(starts.length >= 10 && bad.length === 0, `${a.browser}: rendered offline, ${starts.length} sounds start exactly at frames with cues (${inTime.length} cues in ${seconds} s)`,
+        `off: ${bad.slice(0, 5).join(', ')}`);
+    // M mutes, and the page keeps it for the next visit; M again brings it back.
+    await page.goto(`${server.url}index.html?seed=3&mode=640x200`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    check(!(await page.evaluate(() => window.quilvarendosSound.muted())), `${a.browser}: the sound is on by default`);
+    await page.keyboard.press('m');
+    await waitFor(page, () => window.quilvarendosSound.muted());
+    const kept = await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'));
+    check(/muted=1/.test(kept || ''), `${a.browser}: M mutes and local storage keeps it`, kept);
+    await page.reload();
+    await waitFor(page, () => window.quilvarendos.ready());
+    check(await page.evaluate(() => window.quilvarendosSound.muted()), `${a.browser}: the next visit starts muted`);
+    await page.keyboard.press('M');
+    await waitFor(page, () => !window.quilvarendosSound.muted());
+    check(/muted=0/.test((await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'))) || ''), `${a.browser}: M again brings the sound back, kept`);
+    const keys = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(keys.length === 0, `${a.browser}: the game never saw M`, JSON.stringify(keys));
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
+// The page audited with axe-core while a game plays, while it is paused and
+// at the end: no findings.
+async function caseAudit(a, browser, server) {
+    const axe = require.resolve('axe-core/axe.min.js');
+    const { context, page, errors } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=3&mode=640x480`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    await page.addScriptTag({ path: axe });
+    const audit = async (when) => {
+        const r = await page.evaluate(async () => {
+            const res = await window.axe.run(document, { resultTypes: ['violations'] });
+            return res.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        });
+        check(r.length === 0, `${a.browser}: axe finds nothing ${when}`, r.join('; '));
+        return r;
+    };
+    await audit('while the game plays');
+    await page.keyboard.press('p');
+    await waitFor(page, () => !document.getElementById('paused').hidden);
+    await audit('while it is paused');
+    await page.keyboard.press('p');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await audit('at the end');
+    // The keyboard alone reaches the page's buttons, each showing its focus.
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return { tag: e.tagName, name: e.getAttribute('aria-label') || e.textContent, outline: style.outlineStyle, width: style.outlineWidth };
+    });
+    check(focused.tag !== 'BODY' && focused.outline !== 'none' && focused.width !== '0px', `${a.browser}: Tab reaches a control with a visible focus`, JSON.stringify(focused));
+    const first = await page.evaluate(() => document.activeElement.id);
+    check(first === 'prompt', `${a.browser}: at the end the first Tab reaches the prompt to play again`, first);
+    await page.keyboard.press('Tab');
+    const second = await page.evaluate(() => document.activeElement.id);
+    check(second === 'games-toggle', `${a.browser}: the next Tab reaches the games button`, second);
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => !document.getElementById('games').hidden);
+    await audit('with the games panel open');
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
+// The live region reads the level, the lives and the score as they change,
+// and the end with the score.
+async function caseReadAloud(a, browser, server) {
+    const { context, page, errors } = await h.newPage(browser, {
+        init: () => {
+            window.__said = [];
+            document.addEventListener('DOMContentLoaded', () => {
+                const region = document.getElementById('announce');
+                new MutationObserver(() => window.__said.push(region.textContent)).observe(region, { childList: true, characterData: true, subtree: true });
+            });
+        },
+    });
+    await page.goto(`${server.url}index.html?S&mode=640x200&seed=1&fps=0`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 120000);
+    await waitFor(page, () => window.__said.some((t) => /Game over/.test(t)));
+    const said = await page.evaluate(() => window.__said);
+    const end = await page.evaluate(() => window.quilvarendos.state());
+    const attrs = await page.evaluate(() => {
+        const r = document.getElementById('announce');
+        return r.getAttribute('aria-live');
+    });
+    check(attrs === 'polite', `${a.browser}: the region is a polite live region`, attrs);
+    check(said[0] === 'Level 1. Lives: 3. Score: 0.', `${a.browser}: the start is read whole`, said[0]);
+    check(said.some((t) => t.startsWith('Level 2.')) && said.some((t) => /^Score: \d+\.$/.test(t)) && said.some((t) => /Lives: \d+\./.test(t)), `${a.browser}: the level, lives and score are read as they change`, said.slice(0, 8).join(' | '));
+    check(said[said.length - 1].endsWith(`Game over. Score: ${end.score}. Press Enter to play again.`), `${a.browser}: the end is read with the score`, said[said.length - 1]);
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
+async function main() {
+    const a = parseArgs(process.argv.slice(2));
+    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud };
+    const run = cases[a.case];
+    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
+    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
+    const server = await h.startServer(a.web);
+    let browser = null;
+    try {
+        browser = await h.launch(a.browser);
+        await run(a, browser, server);
+    } finally {
+        if (browser) await browser.close();
+        await server.stop();
+    }
+    if (h.failed()) {
+        console.log(`${h.failed()} check(s) failed`);
+        process.exit(1);
+    }
+}
+
+main().catch((e) => {
+    console.error(e && e.stack ? e.stack : String(e));
+    process.exit(1);
+});
