@@ -43,7 +43,7 @@ window.createQuilvarendosBoard = function (kit) {
     const playDaily = el('button', { id: 'board-play-daily', type: 'button' });
     const modeChoice = el('select', { id: 'board-mode' });
     const speedChoice = el('select', { id: 'board-speed' });
-    const heading = el('h3', { id: 'board-heading' });
+    const heading = el('h3', { id: 'board-heading', hidden: true }); // shown with a board
     const list = el('div', { id: 'board-list' });
     panel.append(
         el('section', { id: 'board' }, [
@@ -88,13 +88,14 @@ window.createQuilvarendosBoard = function (kit) {
         chosenQuery = text(M()._qv_board_query());
     }
 
-    function storage() {
+    // The browser's local storage, or null when it is off.
+    const storage = () => {
         try {
             return window.localStorage;
         } catch (e) {
             return null;
         }
-    }
+    };
 
     // The name in the field, remembered; '' (with the reason said) when none.
     function chosenName() {
@@ -135,14 +136,10 @@ window.createQuilvarendosBoard = function (kit) {
         }
     }
 
-    async function askBytes(path) {
-        try {
-            const r = await fetch(API + path, { cache: 'no-store' });
-            return r.ok ? new Uint8Array(await r.arrayBuffer()) : null;
-        } catch (e) {
-            return null;
-        }
-    }
+    const askBytes = (path) =>
+        fetch(API + path, { cache: 'no-store' })
+            .then((r) => (r.ok ? r.arrayBuffer().then((b) => new Uint8Array(b)) : null))
+            .catch(() => null);
 
     // The board's answer to a game: {outcome: 'taken' | 'refused' | 'later', message}.
     function outcomeOf(a) {
@@ -265,6 +262,7 @@ window.createQuilvarendosBoard = function (kit) {
         const a = await ask('board?' + query + '&limit=10');
         if (!a.reached || a.status !== 200 || !Array.isArray(a.body.entries)) return boardUnreachable();
         heading.textContent = head;
+        heading.hidden = false;
         rows = a.body.entries;
         const ol = el('ol');
         for (const e of rows) {
@@ -279,6 +277,7 @@ window.createQuilvarendosBoard = function (kit) {
     function boardUnreachable() {
         rows = [];
         heading.textContent = '';
+        heading.hidden = true;
         list.replaceChildren(el('p', { className: 'hint', textContent: words(B.unreachable) }));
     }
 
