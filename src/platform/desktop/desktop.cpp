@@ -215,11 +215,11 @@ void add_outcome(Outcome& all, const Outcome& game) {
 }
 
 // The options of a game after the first: the same game (a new seed unless
-// --seed, or the seed of the game restarted), without the outputs, which
-// hold the first game (run.h).
-Options options_again(Options o, NextGame next, uint32_t seed) {
+// --seed, or the seed of the game restarted) at the pace the play is at,
+// without the outputs, which hold the first game (run.h).
+Options options_again(Options o, const Play& p, NextGame next, uint32_t seed) {
     if (next == NextGame::same_seed) o.seed = seed;
-    return options_for_another_game(o);
+    return options_for_another_game(o, p.fps);
 }
 
 } // namespace
@@ -277,8 +277,9 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         again->keep_best = true;
         again->host_sinks = {&sounds};
         Outcome started;
-        const bool ok = prepare_run(*again, options_again(opts, next, r->setup.seed), started) &&
-                        start_run(*again, DisplayFacts{}, started);
+        const bool ok =
+            prepare_run(*again, options_again(opts, s.play, next, r->setup.seed), started) &&
+            start_run(*again, DisplayFacts{}, started);
         add_outcome(out, started);
         if (!ok) break;
         r = std::move(again);

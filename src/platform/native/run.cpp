@@ -94,7 +94,8 @@ bool find_replay_file(const std::string& which, std::string& file, std::string& 
 
 } // namespace
 
-Options options_for_another_game(Options o) {
+Options options_for_another_game(Options o, int fps) {
+    o.fps = fps;
     o.trace_path.reset();
     o.record_path.reset();
     o.screenshot_path.reset();

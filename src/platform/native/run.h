@@ -51,8 +51,11 @@ struct NativeRun {
 
 // The options of a game after the first in one program (the window's "play
 // again"): the same game (a new seed unless --seed), without the outputs,
-// which hold the first game: trace, recording, screenshot and clip.
-Options options_for_another_game(Options o);
+// which hold the first game: trace, recording, screenshot and clip; played
+// at `fps`, the pace the player is at now (the speed key changes it between
+// games), which its recording and its kept entry then say. A replay plays at
+// its own pace whatever `fps` is.
+Options options_for_another_game(Options o, int fps);
 
 // Checks the options against each other and reads the inputs (replay file,
 // key file) into r.setup. Nothing is written. Returns false with the problem
