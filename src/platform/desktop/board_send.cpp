@@ -1,5 +1,6 @@
 #include "platform/desktop/board_send.h"
 
+#include "platform/native/board_config.h"
 #include "platform/native/submit.h"
 
 namespace qv {
@@ -29,6 +30,19 @@ bool BoardSend::start(const std::string& url, const std::string& name, const std
 std::string BoardSend::line() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return line_;
+}
+
+void BoardSend::send_game(const Options& opts, const std::string& game) {
+    if (game.empty()) return say("no game to send");
+    BoardConfig c;
+    std::string error;
+    if (!read_board_config(c, error)) return say(error);
+    const std::optional<std::string> url = opts.board_url ? opts.board_url : c.url;
+    const std::optional<std::string> name = opts.board_name ? opts.board_name : c.name;
+    if (!url) return say("no board: --board URL, or board = URL in " + board_config_path());
+    if (!name)
+        return say("no name for the board: --name NAME, or name = NAME in " + board_config_path());
+    start(*url, *name, game);
 }
 
 void BoardSend::forget() {

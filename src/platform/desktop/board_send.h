@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "driver/options.h"
+
 namespace qv {
 
 class BoardSend {
@@ -24,6 +26,10 @@ class BoardSend {
     // The line for the title: "sending to the board..." while it goes, then
     // the board's answer or why it could not be sent ("" before any).
     std::string line() const;
+    // Sends `game` to the board of --board URL, or of the settings file
+    // (board_config.h), as --name NAME or the file's name; says why not
+    // when it cannot.
+    void send_game(const Options& opts, const std::string& game);
     // Says `text` in place of a send's line (nothing to send, no board set).
     void say(std::string text);
     // Another game has started: the line is gone, and the answer to a send

@@ -176,7 +176,25 @@
         const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
         if (r & PAGE.restart) startGame();
         if (r & PAGE.submit && replays) replays.submit(); // hook: the world board
+        if (r & PAGE.viewer) viewerMoved(null, null);
         return r;
+    }
+
+    // The replay viewer moved the replay (a seek, a step, to its start): the
+    // picture is painted, and a replay that runs again after its end ticks on.
+    function viewerMoved(draw, running) {
+        if (draw === null) {
+            const r = M._qv_viewer_act(-1); // nothing done: only what to do now
+            draw = (r & QV.VIEWER.draw) !== 0;
+            running = (r & QV.VIEWER.running) !== 0;
+        }
+        if (draw) paint();
+        if (!running) return;
+        promptBox.hidden = true;
+        if (!ticking) {
+            ticking = true;
+            window.requestAnimationFrame(tick);
+        }
     }
 
     function onKeyDown(e) {
@@ -232,6 +250,7 @@
         },
         layout: () => layout(),
         start: () => startGame(),
+        viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
 
     // ---- hook: replays and best games (quilvarendos-replays.js) -------------------------
