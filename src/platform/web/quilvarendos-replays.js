@@ -3,7 +3,8 @@
 // (deflate through CompressionStream, then base64url: the fragment never
 // reaches a server), replays opened from a file (the picker, or dropped on
 // the page) or a link; and the panel beside the canvas where this is done and
-// the best games are shown (quilvarendos-best.js). The module (web_keep.cpp)
+// the best games are shown (quilvarendos-best.js), with the world board
+// (quilvarendos-board.js). The module (web_keep.cpp)
 // records every game, packs, checks and plays the replays and says what is
 // wrong with one; this script only moves the bytes and shows the panel.
 'use strict';
@@ -103,6 +104,7 @@ window.createQuilvarendosReplays = function (host) {
         // The canvas is narrower or wider: the picture is laid out again.
         window.dispatchEvent(new Event('resize'));
         if (open) best.refresh();
+        if (open && M()) board.refresh();
     }
 
     // A click leaves the focus where the game's keys go, not on the button.
@@ -324,6 +326,10 @@ window.createQuilvarendosReplays = function (host) {
         markFresh: () => toggle.classList.toggle('fresh', panel.hidden),
     });
 
+    // ---- the world board (quilvarendos-board.js) -------------------------------------------
+
+    const board = window.createQuilvarendosBoard({ M, text, el, withText, watch, replayBytes, onClick, panel, startGame: host.startGame });
+
     // ---- events --------------------------------------------------------------------------
 
     toggle.addEventListener('click', () => {
@@ -378,14 +384,21 @@ window.createQuilvarendosReplays = function (host) {
         // whether it took over the start.
         opened() {
             label();
+            board.opened();
             const link = linkInUrl();
             if (link === null) return false;
             watchLink(link.packed, link.race).then((ok) => ok || host.showPrompt());
             return true;
         },
+        // B at the end of a game: it goes to the world board.
+        submit() {
+            setOpen(true);
+            board.submit();
+        },
         // A run has started.
         started() {
             note.hidden = true;
+            board.started();
             showRace(M()._qv_racing() !== 0);
         },
         // The frames due have run.
@@ -406,6 +419,7 @@ window.createQuilvarendosReplays = function (host) {
             toggle.classList.toggle('fresh', panel.hidden);
             // The recording as it is now: Enter may start the next game at once.
             if (M()._qv_best_candidate()) best.keepIfBest(replayBytes());
+            board.ended();
         },
     };
 };
