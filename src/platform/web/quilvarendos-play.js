@@ -56,12 +56,14 @@
     // Before the page measures the canvas: the module says where it goes.
     function layout() {
         // Without touch the games panel, when open, takes the window's right
-        // side (with touch it covers the whole page while open).
+        // side (with touch it covers the whole page while open); the replay
+        // viewer's bar, when shown, its foot.
         const panel = document.getElementById('games');
         const toggle = document.getElementById('games-toggle');
+        const bar = document.getElementById('viewer');
         const aside = !touch && panel && !panel.hidden ? panel.offsetWidth : 0;
         const w = Math.max(0, document.documentElement.clientWidth - aside);
-        const h = document.documentElement.clientHeight;
+        const h = Math.max(0, document.documentElement.clientHeight - (bar && !bar.hidden ? bar.offsetHeight : 0));
         const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0, aside ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
         // Played by touch, a pinch on the buttons must not zoom the page;
