@@ -114,8 +114,8 @@
         }
     }
 
-    // The canvas fills the window at the device's pixels; the module places
-    // the picture in it and the whole of it is painted afresh.
+    // The canvas where the module put it, at the device's pixels; the module
+    // places the picture in it and the whole of it is painted afresh.
     function layout() {
         if (!M || errorText !== null) return;
         for (const o of others) if (o.layout) o.layout();
