@@ -9,6 +9,7 @@
 
 #include "driver/pacing.h"
 #include "driver/sound_cues.h"
+#include "platform/desktop/attract_show.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
@@ -167,9 +168,23 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
 
 // Keeps the last picture up with the end in the title until the player
 // leaves or asks for another game.
+// After a game (not a replay) a while without a press plays the best kept
+// games of its mode until a press (attract_show.h).
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
+    AttractShow attract;
+    if (play_stage(s.play, r.driver) == PlayStage::game_over)
+        attract_prepare(attract, r.opts.attract_after_s, r.setup.mode, SDL_GetTicks64());
+    uint64_t presses = in.presses;
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
+        if (in.presses != presses) attract_pressed(attract.attract, SDL_GetTicks64());
+        presses = in.presses;
+        if (const std::optional<size_t> due = attract_due(attract.attract, SDL_GetTicks64())) {
+            if (attract_play(attract, *due, w, in) == AttractEnd::closed)
+                play_act(s.play, r.driver, HostAction::stop);
+            presses = in.presses;
+            continue;
+        }
         show_title(w, s, r.driver);
         follow_mute(s);
         save_clip_if_asked(s);

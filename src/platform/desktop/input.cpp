@@ -89,6 +89,7 @@ void on_key_down(Host& h, const SDL_KeyboardEvent& e) {
     const SDL_Scancode sc = e.keysym.scancode;
     const bool tracked = sc >= 0 && sc < SDL_NUM_SCANCODES;
     in.drop_text = true;
+    if (!e.repeat) ++in.presses;
     if (e.repeat) {
         // A key held since before the focus was lost stays released.
         if (!tracked || !in.held[static_cast<size_t>(sc)]) return;
@@ -130,6 +131,7 @@ bool act_again(Host& h) {
 void on_pad(Host& h, PadPress p) {
     Play& play = h.play;
     Driver& d = h.r.driver;
+    if (p != PadPress::none) ++h.in.presses;
     switch (p) {
     case PadPress::left:
     case PadPress::right:
@@ -171,6 +173,9 @@ void on_event(Host& h, const SDL_Event& e) {
     }
     case SDL_TEXTINPUT:
         on_text(h, e.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        ++h.in.presses;
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:

@@ -26,6 +26,7 @@ struct Input {
     bool had_focus = false;
     bool redraw = true;
     bool save_clip = false; // F9: the loop saves the last 30 seconds
+    uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
     Gamepads pads;
 };
 
