@@ -272,11 +272,12 @@ TEST(WebKeep, AReplayOpenedPlaysWithTheNativeChecksAndMessages) {
     EXPECT_TRUE(has(qv_hook_state(), "\"frames\": 2,"));
     EXPECT_TRUE(has(qv_hook_state(), "\"seed\": 1,"));
 
-    // Played in sync to its end, keys from the page ignored, at its own pace.
+    // Played in sync to its end, the game's keys from the page ignored (the
+    // viewer's own are in viewer_test), at its own pace.
     ASSERT_TRUE(watch_packed(pack_replay(good), "replay link"));
     ASSERT_EQ(qv_start(0), PAGE_RUNNING);
     EXPECT_TRUE(has(qv_hook_state(), "\"mode\": \"720x348\""));
-    EXPECT_EQ(key("ArrowLeft"), PAGE_KEEP);
+    EXPECT_EQ(key("ArrowUp"), PAGE_KEEP);
     run_to_end(100);
     EXPECT_EQ(std::string(qv_replay_summary()), native_playback(good));
     EXPECT_TRUE(has(qv_replay_summary(), " replay=ok"));

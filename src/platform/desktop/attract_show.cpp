@@ -14,8 +14,10 @@
 
 namespace qv {
 
-void attract_prepare(AttractShow& s, uint64_t after_s, Mode mode, uint64_t now_ms) {
+void attract_prepare(AttractShow& s, uint64_t after_s, Mode mode, const Input& in,
+                     uint64_t now_ms) {
     s.files.clear();
+    s.presses = in.presses;
     const std::string dir = after_s == 0 ? std::string() : best_games_dir();
     std::vector<StoredGame> games;
     std::string error; // a folder that cannot be read holds nothing to show
@@ -67,7 +69,11 @@ ShowEnd show_kept_game(const std::string& file, Window& w, Input& in) {
 
 } // namespace
 
-AttractEnd attract_play(AttractShow& s, size_t first, Window& w, Input& in) {
+AttractEnd attract_turn(AttractShow& s, Window& w, Input& in, uint64_t now_ms) {
+    if (in.presses != s.presses) attract_pressed(s.attract, now_ms);
+    s.presses = in.presses;
+    const std::optional<size_t> first = attract_due(s.attract, now_ms);
+    if (!first) return AttractEnd::none;
     set_overlay_lines(w.overlay, {});
     size_t not_shown = 0; // in a row: when none of them can be shown, none is tried again
     for (std::optional<size_t> i = first; i; i = attract_shown(s.attract)) {
@@ -79,9 +85,10 @@ AttractEnd attract_play(AttractShow& s, size_t first, Window& w, Input& in) {
             if (++not_shown < s.files.size()) break;
             attract_begin(s.attract, 0, 0, SDL_GetTicks64());
             in.redraw = true;
-            return AttractEnd::pressed;
+            return AttractEnd::none;
         case ShowEnd::pressed:
             attract_pressed(s.attract, SDL_GetTicks64());
+            s.presses = in.presses;
             in.redraw = true; // the end screen's picture again
             return AttractEnd::pressed;
         case ShowEnd::closed:

@@ -6,15 +6,23 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "driver/play.h"
+#include "driver/view.h"
 #include "gfx/keys.h"
 #include "platform/desktop/gamepad.h"
 #include "platform/desktop/video.h"
 #include "platform/native/run.h"
 
 namespace qv {
+
+// A point of the window, in its coordinates.
+struct Point {
+    int x = 0;
+    int y = 0;
+};
 
 // What the player's keyboard, gamepads and the window did since the last
 // frame, besides what they asked of the play (driver/play.h).
@@ -28,6 +36,10 @@ struct Input {
     bool save_clip = false; // F9: the loop saves the last 30 seconds
     uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
     Gamepads pads;
+    // The left button pressed or dragged at this point of the window, for
+    // the viewer's timeline in the bar (its rectangle in the window).
+    std::optional<Point> pointer;
+    Rect bar;
 };
 
 // Handles every event waiting.

@@ -29,7 +29,9 @@ std::string window_title(const TitleFacts& f) {
                  "quit";
         break;
     case PlayStage::watching:
-        t += "watching a replay - P: pause, Escape: stop";
+        t += "watching a replay";
+        if (!f.viewer.empty()) t += ", " + f.viewer;
+        t += " - P: pause, Escape: stop";
         break;
     case PlayStage::paused:
         t += f.watching ? "paused - P: go on, Escape: stop"

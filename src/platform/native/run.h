@@ -11,6 +11,7 @@
 
 #include "driver/driver.h"
 #include "driver/options.h"
+#include "driver/race.h"
 #include "driver/recorder.h"
 #include "driver/trace.h"
 #include "platform/media/clip_sink.h"
@@ -47,6 +48,10 @@ struct NativeRun {
     std::unique_ptr<ReplayRecorder> best_recorder;
     std::vector<FrameSink*> host_sinks; // the front end's own (the window's sounds)
     Driver driver;
+    std::string replay_file; // --replay: the file it plays (a kept game's found by its number)
+    // --race: the recorded game played beside, frame for frame (race_follow).
+    std::shared_ptr<ReplayPlayback> race_playback; // until the run starts
+    std::unique_ptr<Race> race;
 };
 
 // The options of a game after the first in one program (the window's "play
