@@ -23,6 +23,7 @@ void attract_prepare(AttractShow& s, uint64_t after_s, Mode mode, const Input& i
     std::string error; // a folder that cannot be read holds nothing to show
     if (!dir.empty() && read_best_games(dir, games, error)) {
         std::vector<AttractCandidate> kept;
+        kept.reserve(games.size());
         for (const StoredGame& g : games)
             kept.push_back({g.proof.mode, g.proof.score, g.counts()});
         for (const size_t i : attract_playlist(kept, mode))
