@@ -69,6 +69,9 @@ void act(Host& h, HostAction a) {
     case HostAction::save_clip:
         h.in.save_clip = true;
         break;
+    case HostAction::submit:
+        h.in.submit = true;
+        break;
     default:
         break;
     }

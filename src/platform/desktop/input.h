@@ -35,6 +35,7 @@ struct Input {
     bool redraw = true;
     bool save_clip = false; // F9: the loop saves the last 30 seconds
     uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
+    bool submit = false;    // B at the end: the loop sends the game to the world board
     Gamepads pads;
     // The left button pressed or dragged at this point of the window, for
     // the viewer's timeline in the bar (its rectangle in the window).

@@ -52,6 +52,7 @@ std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods) {
     const bool ctrl_or_alt = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
     if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return HostAction::toggle_pause;
     if (key == SDLK_r && !ctrl_or_alt) return HostAction::restart;
+    if (key == SDLK_b && !ctrl_or_alt) return HostAction::submit;
     if (key == SDLK_m && !ctrl_or_alt) return HostAction::mute;
     if (key == SDLK_s && (mods & KMOD_CTRL) != 0 && (mods & (KMOD_ALT | KMOD_GUI)) == 0)
         return HostAction::next_speed;

@@ -40,7 +40,7 @@ std::string window_title(const TitleFacts& f) {
     case PlayStage::game_over:
         t += "game over, score ";
         t += std::to_string(f.score);
-        t += " - Enter: play again, R: restart, Escape: quit";
+        t += " - Enter: play again, R: restart, B: send to the board, Escape: quit";
         break;
     case PlayStage::replay_finished:
         t += "replay finished, score ";
@@ -52,9 +52,12 @@ std::string window_title(const TitleFacts& f) {
         t += std::to_string(f.frame);
         t += ", score ";
         t += std::to_string(f.score);
-        t += f.watching ? " - Escape: quit" : " - R: restart, Escape: quit";
+        t += f.watching ? " - Escape: quit" : " - R: restart, B: send to the board, Escape: quit";
         break;
     }
+    if (!f.board.empty() && (f.state == PlayStage::game_over || f.state == PlayStage::stopped ||
+                             f.state == PlayStage::left))
+        t += " - " + f.board;
     return t;
 }
 

@@ -21,6 +21,7 @@ struct TitleFacts {
     bool watching = false;     // a replay (for a pause while watching)
     int32_t score = 0;         // the game's own score, the last hit included
     uint64_t frame = 0;
+    std::string board;  // the world board's last word on the game sent (B), if any
     std::string viewer; // while watching: "frame 600 / 3913, 2x" (", paused")
 };
 

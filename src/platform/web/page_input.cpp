@@ -53,6 +53,7 @@ const PageWords& page_words(const Page& p) {
 std::optional<HostAction> host_action_for_page_key(std::string_view key) {
     if (key == "p" || key == "P" || key == "Pause") return HostAction::toggle_pause;
     if (key == "r" || key == "R") return HostAction::restart;
+    if (key == "b" || key == "B") return HostAction::submit;
     if (key == "m" || key == "M") return HostAction::mute;
     return std::nullopt;
 }
@@ -61,7 +62,8 @@ int page_key(Page& p, std::string_view key) {
     const bool running = play_running(p.driver);
     if (const std::optional<HostAction> a = host_action_for_page_key(key)) {
         const bool taken = play_act(p.play, p.driver, *a);
-        return (taken || running ? PAGE_KEEP : 0) | restart_bit(p);
+        const int submit = taken && *a == HostAction::submit ? PAGE_SUBMIT : 0;
+        return (taken || running ? PAGE_KEEP : 0) | restart_bit(p) | submit;
     }
     const std::optional<Keystroke> k = keystroke_for_page_key(key);
     if (!k) return 0;

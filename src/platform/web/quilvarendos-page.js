@@ -175,6 +175,7 @@
         if (!M || errorText !== null) return 0;
         const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
         if (r & PAGE.restart) startGame();
+        if (r & PAGE.submit && replays) replays.submit(); // hook: the world board
         if (r & PAGE.viewer) viewerMoved(null, null);
         return r;
     }
