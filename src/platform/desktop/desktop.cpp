@@ -252,9 +252,7 @@ void send_if_asked(const NativeRun& r, Session& s) {
 }
 
 // Keeps the last picture up with the end in the title until the player
-// leaves or asks for another game. After a game (not a replay) a while
-// without a press plays the best kept games of its mode until a press
-// (attract_show.h).
+// leaves or asks for another game; after a game, idle, kept games play (attract_show.h).
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
     AttractShow attract;
