@@ -34,6 +34,7 @@ struct Input {
     bool had_focus = false;
     bool redraw = true;
     bool save_clip = false; // F9: the loop saves the last 30 seconds
+    uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
     bool submit = false;    // B at the end: the loop sends the game to the world board
     Gamepads pads;
     // The left button pressed or dragged at this point of the window, for
