@@ -125,9 +125,9 @@ constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode",      "--seed",    "--frames", "--keys",   "--trace",  "--screenshot",
     "--scale",     "--fps",     "--speed",  "--record", "--replay", "--clip",
     "--clip-size", "--palette", "--volume", "--submit", "--board",  "--name"};
-constexpr std::string_view FLAG_OPTIONS[] = {"--headless", "--autopilot", "--fullscreen",
-                                             "--no-pause", "--scores",    "--help",
-                                             "-h",         "--version",   "--mute"};
+constexpr std::string_view FLAG_OPTIONS[] = {
+    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--scores",
+    "--help",     "-h",          "--version",    "--mute",     "--reset-keys"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
@@ -135,6 +135,7 @@ void set_flag(Options& o, std::string_view name) {
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
     if (name == "--mute") o.mute = true;
+    if (name == "--reset-keys") o.reset_keys = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "driver/bindings.h"
 #include "driver/play.h"
 #include "gfx/keys.h"
 #include "platform/desktop/gamepad.h"
@@ -27,6 +28,7 @@ struct Input {
     bool redraw = true;
     bool save_clip = false; // F9: the loop saves the last 30 seconds
     Gamepads pads;
+    Bindings bindings = default_bindings(); // the settings file's keys and buttons
 };
 
 // Handles every event waiting.
