@@ -72,7 +72,7 @@ std::optional<HostAction> host_action_for_page_key(std::string_view key, const B
 
 int page_key(Page& p, std::string_view key) {
     const bool running = play_running(p.driver);
-    const Bindings& b = p.input.bindings;
+    const Bindings& b = p.bindings;
     const std::string name = page_key_name(key);
     const std::optional<Control> c = page_control(b, name);
     // A key some control had by default and no longer: nothing.

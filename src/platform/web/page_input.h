@@ -54,7 +54,6 @@ struct PageInput {
     int stick = 0;      // the left stick's direction
     bool pad_connected = false;
     PadTurn pad_turn;
-    Bindings bindings = default_bindings(); // the kept settings' keys
 };
 
 const PageWords& page_words(const Page& p);

@@ -205,10 +205,10 @@ void qv_language(const char* languages, int length) {
 
 // A text of the page in the player's language (PageText, page_words.h).
 const char* qv_text(int which) {
-    page.text = which >= 0 && which < static_cast<int>(PageText::count)
-                    ? page_text_for_keys(page_words(page), static_cast<PageText>(which),
-                                         page.input.bindings)
-                    : std::string();
+    page.text =
+        which >= 0 && which < static_cast<int>(PageText::count)
+            ? page_text_for_keys(page_words(page), static_cast<PageText>(which), page.bindings)
+            : std::string();
     return page.text.c_str();
 }
 
