@@ -128,19 +128,22 @@ soak: deps
 
 # Benchmarks (Release build in $(BENCH_DIR)): engine throughput, the drawing
 # primitives against SDL2_gfx, start-up time headless and under Xvfb, the
-# window, and the browser page beside a floor page in headless Chromium.
+# window, the browser page beside a floor page in headless Chromium, and the
+# kept games the page proves beside the native proofs.
 BENCH_DIR ?= build-bench
+BENCH_CONFIGURE = cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 .PHONY: bench bench-build bench-browser
 bench-build:
 	@scripts/deps.sh bench
-	cmake -S . -B $(BENCH_DIR) -DQV_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_draw qv_bench_startup \
+	$(BENCH_CONFIGURE)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qv_bench_engine qv_bench_driver qv_bench_viewer qv_bench_draw qv_bench_startup \
 		qv_window_bench qv_window_floor qv_bench_board quilvarendos-board
 
 bench: bench-build
 	$(BENCH_DIR)/bench/qv_bench_engine
 	$(BENCH_DIR)/bench/qv_bench_driver
+	$(BENCH_DIR)/bench/qv_bench_viewer
 	$(BENCH_DIR)/bench/qv_bench_draw
 	$(BENCH_DIR)/bench/qv_bench_startup
 	$(BENCH_DIR)/bench/qv_bench_board
@@ -149,8 +152,16 @@ bench: bench-build
 	$(MAKE) --no-print-directory bench-browser
 
 # Renderer CPU of the page at 60 fps against a page that only puts and draws
-# one 640x480 picture per animation frame (bench/browser/floor.html).
+# one 640x480 picture per animation frame (bench/browser/floor.html); and
+# kept games proved by the page in Chromium and Firefox beside the native
+# proofs (bench/browser/proof_bench.js).
 bench-browser:
+	@scripts/deps.sh bench
 	@scripts/deps.sh web
+	$(BENCH_CONFIGURE)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target quilvarendos qv_bench_driver
 	tests/browser/setup.sh $(BENCH_DIR)/web
 	node bench/browser/browser_bench.js --web $(BENCH_DIR)/web
+	node bench/browser/viewer_seek_bench.js --web $(BENCH_DIR)/web --native $(BENCH_DIR)/quilvarendos
+	node bench/browser/proof_bench.js --web $(BENCH_DIR)/web --native $(BENCH_DIR)/quilvarendos \
+		--driver-bench $(BENCH_DIR)/bench/qv_bench_driver

@@ -581,13 +581,51 @@ TEST(KeptGames, TheNextGameInOneProgramWritesNoneOfTheFirstGamesOutputs) {
     o.clip_path = "c.gif";
     o.clip_size = "800x600";
     o.seed = 7;
-    const Options next = options_for_another_game(o);
+    const Options next = options_for_another_game(o, o.fps);
     EXPECT_FALSE(next.trace_path);
     EXPECT_FALSE(next.record_path);
     EXPECT_FALSE(next.screenshot_path);
     EXPECT_FALSE(next.clip_path);
     EXPECT_FALSE(next.clip_size);
     EXPECT_EQ(next.seed, 7u); // the same game otherwise
+}
+
+// The speed key pressed between games: the next game is played at the new
+// pace, and its recording and its kept entry say so, not the command line's.
+TEST(KeptGames, TheNextGameIsRecordedAndKeptAtThePaceItIsPlayedAt) {
+    const std::string data = fresh_dir("kept_next_pace");
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    const std::string dir = data + "/quilvarendos/best";
+    Options o;
+    o.mode = {640, 350};
+    o.mode_given = true;
+    o.seed = 3;
+    o.fps = 60; // the command line's
+    o.keys_file = replays_dir() + "lost_640x350.keys";
+    NativeRun r;
+    r.keep_best = true;
+    Outcome out;
+    ASSERT_TRUE(prepare_run(r, options_for_another_game(o, 8), out));
+    ASSERT_TRUE(start_run(r, DisplayFacts{}, out));
+    while (!driver_done(r.driver))
+        driver_step(r.driver);
+    finish_run(r, out);
+    EXPECT_TRUE(out.errors.empty()) << out.errors.front();
+    EXPECT_EQ(prove_game(r.best_text.text()).fps, 8);
+    const std::vector<StoredGame> list = list_of(dir);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].counts()) << list[0].proof.problem;
+    EXPECT_EQ(list[0].proof.fps, 8);
+    EXPECT_NE(list[0].name.find("-640x350-8fps-player-"), std::string::npos) << list[0].name;
+    // A replay watched again keeps its own pace.
+    const std::string replay = temp_path("next_pace.qvr");
+    write_file(replay, r.best_text.text());
+    Options watch;
+    watch.replay_path = replay;
+    NativeRun again;
+    ASSERT_TRUE(prepare_run(again, options_for_another_game(watch, 20), out));
+    EXPECT_EQ(again.setup.fps, 8);
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

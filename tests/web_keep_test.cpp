@@ -44,6 +44,7 @@ void qv_best_queue(const char* recording, int length);
 const char* qv_best_list();
 int qv_best_candidate();
 const char* qv_best_offer(const char* recording, int length);
+void qv_language(const char* languages, int length);
 }
 
 namespace qv {
@@ -75,6 +76,10 @@ std::string frames_now() {
 std::string row_of(const std::string& list, size_t stored) {
     const size_t at = list.find("{\"stored\": " + std::to_string(stored) + ",");
     return at == std::string::npos ? "" : list.substr(at, list.find('}', at) + 1 - at);
+}
+
+void language(const std::string& l) {
+    qv_language(l.data(), static_cast<int>(l.size()));
 }
 
 int key(const std::string& k) {
@@ -125,8 +130,9 @@ std::string native_playback(const std::string& text) {
 
 // A game recorded by the driver alone: the autopilot's, or the keys given.
 std::string recorded(Mode mode, uint32_t seed, bool autopilot, uint64_t frames,
-                     std::vector<TimedKey> keys = {}) {
+                     std::vector<TimedKey> keys = {}, int fps = RunSetup{}.fps) {
     RunSetup s;
+    s.fps = fps;
     s.mode = mode;
     s.seed = seed;
     s.autopilot = autopilot;
@@ -266,11 +272,12 @@ TEST(WebKeep, AReplayOpenedPlaysWithTheNativeChecksAndMessages) {
     EXPECT_TRUE(has(qv_hook_state(), "\"frames\": 2,"));
     EXPECT_TRUE(has(qv_hook_state(), "\"seed\": 1,"));
 
-    // Played in sync to its end, keys from the page ignored, at its own pace.
+    // Played in sync to its end, the game's keys from the page ignored (the
+    // viewer's own are in viewer_test), at its own pace.
     ASSERT_TRUE(watch_packed(pack_replay(good), "replay link"));
     ASSERT_EQ(qv_start(0), PAGE_RUNNING);
     EXPECT_TRUE(has(qv_hook_state(), "\"mode\": \"720x348\""));
-    EXPECT_EQ(key("ArrowLeft"), PAGE_KEEP);
+    EXPECT_EQ(key("ArrowUp"), PAGE_KEEP);
     run_to_end(100);
     EXPECT_EQ(std::string(qv_replay_summary()), native_playback(good));
     EXPECT_TRUE(has(qv_replay_summary(), " replay=ok"));
@@ -465,9 +472,8 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     for (slices = 1; qv_best_work(); ++slices) {
     }
     EXPECT_EQ(slices, (2000 + 130) / 131);
-    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"fps\": 60, \"kind\": "
-                             "\"autopilot\", "
-                             "\"score\": " +
+    EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"fps\": 60, \"where\": "
+                             "\"640x200 at 60 fps\", \"kind\": \"autopilot\", \"score\": " +
                                  std::to_string(prove_game(better).score) + ", \"drop\": " + last +
                                  "}");
     // Read again: every proof was kept.
@@ -484,6 +490,118 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     std::string cut = own;
     cut.resize(cut.rfind("\nend ") + 1);
     EXPECT_EQ(offer(cut), "{\"keep\": false}"); // proves nothing
+}
+
+// The speed is part of what an entry claims: a list for each mode, speed and
+// kind, headed as the native list heads it, in the page's language.
+TEST(WebKeep, BestGamesAreListedPerModeSpeedAndKind) {
+    const std::string slow = recorded({640, 200}, 1, true, 700, {}, 8);
+    const std::string normal = recorded({640, 200}, 1, true, 700, {}, 12); // the same game
+    const std::string unpaced = recorded({640, 200}, 2, true, 700, {}, 0);
+    const ProvenGame slow_p = prove_game(slow), normal_p = prove_game(normal),
+                     unpaced_p = prove_game(unpaced);
+    ASSERT_GT(slow_p.score, 0);
+    ASSERT_EQ(slow_p.score, normal_p.score);
+    const auto fields = [](const char* date, const ProvenGame& p, const std::string& fps) {
+        return std::string(date) + "\n640x200\nautopilot\n" + std::to_string(p.score) + fps;
+    };
+    const std::vector<Stored> entries = {
+        {fields("2026-12-24 10:00", slow_p, "\n8"), pack_replay(slow)},
+        {fields("2026-12-24 10:01", normal_p, "\n12"), pack_replay(normal)},
+        // Kept before entries said their speed: listed at its replay's.
+        {fields("2026-12-24 10:02", unpaced_p, ""), pack_replay(unpaced)},
+        // A slow game claimed at the normal speed; a speed that is no number.
+        {fields("2026-12-24 10:03", slow_p, "\n12"), pack_replay(slow)},
+        {fields("2026-12-24 10:04", slow_p, "\nfast"), pack_replay(slow)},
+        {fields("2026-12-24 10:05", slow_p, "\n8\n"), pack_replay(slow)},
+        {fields("2026-12-24 10:06", slow_p, std::string("\n8\0", 3)), pack_replay(slow)},
+    };
+    int slices = 0;
+    const std::string list = read_list(entries, slices);
+    EXPECT_EQ(count(list, "\"counts\": true"), 3) << list;
+    struct Case {
+        size_t stored;
+        const ProvenGame* proof;
+        const char* heading;
+    } cases[] = {
+        {0, &slow_p, "640x200 at 8 fps (slow), the autopilot's games"},
+        {1, &normal_p, "640x200 at 12 fps (normal), the autopilot's games"},
+        {2, &unpaced_p, "640x200 unpaced, the autopilot's games"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list_heading(*c.proof), c.heading); // the native list's heading
+        EXPECT_TRUE(has(row_of(list, c.stored),
+                        std::string("\"heading\": \"") + c.heading + "\", \"counts\": true"))
+            << c.stored << ": " << list;
+    }
+    EXPECT_TRUE(has(row_of(list, 3), "\"text\": \"2026-12-24 10:03 640x200 at 12 fps autopilot " +
+                                         std::to_string(slow_p.score) +
+                                         ": not verified: the entry says 640x200 12 fps "
+                                         "autopilot " +
+                                         std::to_string(slow_p.score) +
+                                         ", its replay 640x200 8 fps autopilot"))
+        << list;
+    for (size_t bad : {4, 5, 6})
+        EXPECT_TRUE(has(row_of(list, bad), "not verified: the entry is not one this page writes"))
+            << bad << ": " << list;
+    // A finished game enters its own speed's list, which has room.
+    const std::string fast = recorded({640, 200}, 1, true, 700, {}, 20);
+    EXPECT_TRUE(has(offer(fast), "\"fps\": 20, \"where\": \"640x200 at 20 fps\"")) << offer(fast);
+    EXPECT_EQ(offer(normal), "{\"keep\": false}"); // listed already
+
+    // The same list in German: every word of it, the list's size in figures.
+    language("de");
+    const std::string german = read_list(entries, slices);
+    language("en");
+    EXPECT_TRUE(has(row_of(german, 0),
+                    "\"heading\": \"640x200 mit 8 fps (langsames Tempo), Spiele des Autopiloten\", "
+                    "\"counts\": true, \"verified\": true, \"text\": \"" +
+                        std::to_string(slow_p.score) + "  Level "))
+        << german;
+    EXPECT_TRUE(has(row_of(german, 2), "\"heading\": \"640x200 ohne festen Takt, Spiele des "
+                                       "Autopiloten\""))
+        << german;
+    EXPECT_TRUE(has(row_of(german, 3), "\"heading\": \"nicht gezählt\", \"counts\": false, "
+                                       "\"verified\": false, \"text\": \"2026-12-24 10:03 640x200 "
+                                       "mit 12 fps Autopilot " +
+                                           std::to_string(slow_p.score) + ": nicht bestätigt: "))
+        << german;
+}
+
+TEST(WebKeep, TheBestGamesReasonsAreInThePagesLanguage) {
+    // Entries that do not count, by why, in English and in French.
+    std::vector<Stored> entries;
+    for (uint32_t seed = 1; seed <= BEST_GAMES_KEPT + 1; ++seed)
+        entries.push_back(
+            {"2026-12-24 10:00\n640x200\nautopilot\n" +
+                 std::to_string(prove_game(recorded({640, 200}, seed, true, 700)).score) + "\n60",
+             pack_replay(recorded({640, 200}, seed, true, 700))});
+    entries.push_back({"2026-12-24 11:00\n640x200\nautopilot\n" +
+                           std::to_string(prove_game(recorded({640, 200}, 3, true, 700)).score),
+                       entries[2].packed});
+    const std::string own = recorded({640, 200}, 4, false, 200);
+    entries.push_back({"2026-12-24 12:00\n640x200\nplayer\n0\n60", pack_replay(own)});
+    struct Case {
+        const char* language;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"en",
+         {"pushed out by " + count_in_words(BEST_GAMES_KEPT) + " better games",
+          "autopilot " /* the claim */, "the same game as the one of 2026-12-24 10:00",
+          "640x200 at 60 fps player 0: scored no points"}},
+        {"fr",
+         {"évincée par " + std::to_string(BEST_GAMES_KEPT) + " meilleures parties",
+          "pilote automatique ", "la même partie que celle du 2026-12-24 10:00",
+          "640x200 à 60 i/s joueur 0: aucun point marqué"}},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        int slices = 0;
+        const std::string list = read_list(entries, slices);
+        for (const std::string& r : c.reasons)
+            EXPECT_TRUE(has(list, r)) << c.language << ": " << r << "\n" << list;
+    }
+    language("en");
 }
 
 } // namespace

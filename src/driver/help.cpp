@@ -82,6 +82,10 @@ constexpr HelpItem KEYS[] = {
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
+    {"while watching",
+     "Space plays and pauses, comma and period step a frame back and forward, Left and Right "
+     "jump 5 seconds, - and + (or [ and ]) change the speed from 1/4x to 16x, Home and End go "
+     "to the first and the last frame; a click on the bar below the picture seeks there"},
     {"F11, Alt+Enter", "fullscreen on and off (in the window)"},
     {"F9", "save the last 30 seconds of play as an animated GIF in the current directory and "
            "print its name (in the window)"},
@@ -112,6 +116,8 @@ constexpr HelpItem OPTIONS[] = {
     {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
     {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
+    {"--show-keys", "show the keys the game takes, and who plays, in a bar below the picture "
+                    "(always shown while watching a replay)"},
     {"--mute", "no sound in the window this time (M mutes and unmutes, and is remembered)"},
     {"--reset-keys", "put the settings file's keys and gamepad buttons back to the defaults"},
     {"--volume N", "sound volume from 0 to 100 for this run (default: the settings file's, or 70)"},
@@ -122,6 +128,11 @@ constexpr HelpItem OPTIONS[] = {
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "
      "checking it); FILE may be a number or a name from --scores"},
+    {"--from N", "with --replay in the window: start watching at frame N (the frames before it "
+                 "still run and are checked)"},
+    {"--race FILE",
+     "race a recorded game: play its seed, mode and pace while it plays along in lockstep, "
+     "frame for frame; at the end a second line gives its summary (rival: ...)"},
     {"--scores", "list the best games kept, each proven by replaying it, and exit"},
     {"--submit FILE.qvr",
      "send a replay to a world board (with --board URL and --name NAME), which plays it again "

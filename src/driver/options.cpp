@@ -109,6 +109,13 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         o.clip_size = std::string(v);
     } else if (name == "--replay") {
         o.replay_path = std::string(v);
+    } else if (name == "--from") {
+        uint64_t frame = 0;
+        if (!parse_decimal(v, UINT64_MAX, frame))
+            return "bad frame '" + std::string(v) + "': expected a whole number from 0 up";
+        o.from_frame = frame;
+    } else if (name == "--race") {
+        o.race_path = std::string(v);
     } else if (name == "--submit") {
         o.submit_path = std::string(v);
     } else if (name == "--board") {
@@ -122,18 +129,19 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
 }
 
 constexpr std::string_view VALUE_OPTIONS[] = {
-    "--mode",      "--seed",    "--frames", "--keys",   "--trace",  "--screenshot",
-    "--scale",     "--fps",     "--speed",  "--record", "--replay", "--clip",
-    "--clip-size", "--palette", "--volume", "--submit", "--board",  "--name"};
+    "--mode",   "--seed",   "--frames", "--keys",   "--trace", "--screenshot", "--scale",
+    "--fps",    "--speed",  "--record", "--replay", "--clip",  "--clip-size",  "--palette",
+    "--volume", "--submit", "--board",  "--name",   "--from",  "--race"};
 constexpr std::string_view FLAG_OPTIONS[] = {
-    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--scores",
-    "--help",     "-h",          "--version",    "--mute",     "--reset-keys"};
+    "--headless", "--autopilot", "--fullscreen", "--no-pause",  "--scores",    "--help",
+    "-h",         "--version",   "--mute",       "--show-keys", "--reset-keys"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
     if (name == "--autopilot") o.autopilot = true;
     if (name == "--fullscreen") o.fullscreen = true;
     if (name == "--no-pause") o.no_pause = true;
+    if (name == "--show-keys") o.show_keys = true;
     if (name == "--mute") o.mute = true;
     if (name == "--reset-keys") o.reset_keys = true;
     if (name == "--scores") o.scores = true;
@@ -298,6 +306,10 @@ ParseResult parse_page_query(std::string_view query) {
                 return failed_on("bad autopilot '" + value + "': expected 1 (on) or 0 (off)",
                                  value);
             o.autopilot = value == "1";
+        } else if (name == "showkeys") {
+            if (value != "0" && value != "1")
+                return failed_on("bad showkeys '" + value + "': expected 1 (on) or 0 (off)", value);
+            o.show_keys = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
                    name == "speed" || name == "palette") {
             if (std::string error = set_value(o, "--" + name, value); !error.empty()) {

@@ -31,6 +31,7 @@ struct Options {
     int fps = DEFAULT_FPS;  // 0: frames back to back; from --fps, else from --speed
     bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
+    bool show_keys = false; // --show-keys, showkeys=1: the keys the game took, beside the picture
     PaletteName palette = PaletteName::exact; // the colours the indices are shown in
     // Sound, for this run (the settings file keeps what M last chose).
     bool mute = false;
@@ -41,6 +42,8 @@ struct Options {
     std::optional<std::string> clip_path; // --clip: the game as an animated GIF
     std::optional<std::string> clip_size; // --clip-size WxH (checked where clips are made)
     std::optional<std::string> replay_path;
+    std::optional<uint64_t> from_frame;   // --from: watching starts at this frame
+    std::optional<std::string> race_path; // --race: the recorded game played beside
 
     // The world board: --submit FILE --board URL --name NAME sends a replay.
     std::optional<std::string> submit_path;

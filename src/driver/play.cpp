@@ -60,6 +60,15 @@ bool play_act(Play& p, Driver& d, HostAction a) {
 }
 
 bool play_key(Play& p, Driver& d, Keystroke k) {
+    // While watching with the viewer its keys drive it, at the end too.
+    if (p.viewer && play_watching(d) && d.started) {
+        if (const std::optional<ViewerAction> a = viewer_action_for_key(k)) {
+            viewer_act(*p.viewer, *a);
+            p.any_key = true;
+            p.fresh_clock = true;
+            return true;
+        }
+    }
     const bool escape = k == plain_key(pc::ESCAPE);
     const bool enter = k == plain_key(pc::ENTER);
     if (!d.started) {

@@ -15,6 +15,7 @@
 
 #include "driver/driver.h"
 #include "driver/host_action.h"
+#include "driver/viewer.h"
 
 namespace qv {
 
@@ -50,6 +51,7 @@ struct Play {
     bool fresh_clock = true;        // the host starts its frame schedule afresh before a frame
     bool leave = false;             // the host closes (a window: the player has left)
     NextGame next = NextGame::none; // a game the host is to start
+    Viewer* viewer = nullptr;       // a replay watched with the viewer's controls
     bool muted = false;             // no sound (M; the host starts it from its settings)
 };
 

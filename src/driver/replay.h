@@ -99,6 +99,7 @@ class ReplayReader {
     bool header_done() const { return lines_ >= HEADER_LINES; }
     const ReplayRecord& record() const { return record_; }
     const std::string& error() const { return error_; }
+    uint64_t lines_fed() const { return lines_; }
     // After finish(): whether the file has its end line, and the last frame it covers.
     bool has_end() const { return has_end_; }
     uint64_t last_frame() const;

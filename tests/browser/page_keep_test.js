@@ -2,12 +2,13 @@
 // The best games kept and the page laid out, in Chromium and in Firefox:
 // several windows of the page ending games at once keep every one; a damaged
 // stored list is set aside when it fits and dropped with a message when it
-// does not, and the next game starts a new list; on phones and on the
-// desktop no control overlaps another or the picture.
+// does not, and the next game starts a new list; one game at two speeds is
+// kept in two lists; on phones and on the desktop no control overlaps
+// another or the picture.
 //
 //   node page_keep_test.js CASE --browser chromium|firefox --web DIR [--artifacts DIR]
 //
-// CASE is one of: concurrent, storage, layout_touch, layout_desktop.
+// CASE is one of: concurrent, storage, speeds, layout_touch, layout_desktop.
 'use strict';
 
 const fs = require('fs');
@@ -109,6 +110,51 @@ async function keepOver(a, browser, server, raw, seed, before) {
     await page.goto(autopilotGame(server, seed));
     await settled(page);
     return { context, page, filled, end: await outcome(page) };
+}
+
+// The speed is part of a kept game: the autopilot's game of one seed played
+// unpaced and at 1000 frames a second is kept twice, in two lists, each
+// entry stored with its speed; an entry stored before entries said their
+// speed is listed at its replay's.
+async function caseSpeeds(a, browser, server) {
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=1`);
+    await waitFor(page, () => window.quilvarendos.ready());
+    await page.evaluate((key) => localStorage.removeItem(key), STORE_KEY);
+    const ends = [];
+    for (const fps of [0, 1000]) {
+        await page.goto(`${server.url}index.html?S&mode=640x200&seed=31&fps=${fps}`);
+        await settled(page);
+        ends.push(await outcome(page));
+    }
+    const score = ends[0].score;
+    const lists = ["640x200 unpaced, the autopilot's games", "640x200 at 1000 fps, the autopilot's games"];
+    check(ends.every((e) => e.ended === 'game_over' && e.kept === 1 && e.score === score && score > 0) &&
+        ends[0].status.endsWith(`Kept among the best: ${score} (640x200 unpaced, the autopilot's games).`) &&
+        ends[1].status.endsWith(`Kept among the best: ${score} (640x200 at 1000 fps, the autopilot's games).`),
+        `${a.browser}: one game at two speeds is kept twice, each in its speed's list`, JSON.stringify(ends));
+    const games = await storedGames(page);
+    check(games && games.length === 2 && games.map((g) => g.fps).join() === '0,1000' && games.every((g) => g.score === score),
+        `${a.browser}: each entry is stored with its speed`, JSON.stringify(games && games.map((g) => ({ ...g, replay: g.replay.length }))));
+    let rows = await page.evaluate(() => window.quilvarendosReplays.bestGames());
+    // (Numbered on across the lists, as --scores numbers them.)
+    const inLists = (rs) => rs.length === 2 && rs.every((r, i) => r.counts && r.verified && r.number === i + 1) &&
+        JSON.stringify(rs.map((r) => r.heading).sort()) === JSON.stringify(lists.slice().sort());
+    check(inLists(rows), `${a.browser}: two lists, each headed with its speed`, JSON.stringify(rows));
+
+    // Stored as entries were before they said their speed: listed as before,
+    // at the speed their replays say.
+    await page.evaluate(([key, v]) => localStorage.setItem(key, JSON.stringify(v)), [STORE_KEY, { format: 1, games: games.map(({ fps, ...g }) => g) }]);
+    await page.goto(`${server.url}index.html?seed=5&mode=640x200`);
+    await waitFor(page, () => window.quilvarendos.ready());
+    const listed = await page.evaluate(() => window.quilvarendosReplays.listed());
+    await page.evaluate(() => document.getElementById('games-toggle').click());
+    await waitFor(page, (n) => window.quilvarendosReplays.listed() > n && !window.quilvarendosReplays.busy(), listed, 60000);
+    rows = await page.evaluate(() => window.quilvarendosReplays.bestGames());
+    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#best-list h3')).map((e) => e.textContent));
+    check(inLists(rows) && JSON.stringify(shown.slice().sort()) === JSON.stringify(lists.slice().sort()),
+        `${a.browser}: entries without their speed are listed at their replays'`, JSON.stringify({ rows, shown }));
+    await context.close();
 }
 
 // Storage: a healthy list is not copied aside; a damaged one is, when it
@@ -296,7 +342,7 @@ async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
-    const cases = { concurrent: caseConcurrent, storage: caseStorage, layout_touch: caseLayoutTouch, layout_desktop: caseLayoutDesktop };
+    const cases = { concurrent: caseConcurrent, storage: caseStorage, speeds: caseSpeeds, layout_touch: caseLayoutTouch, layout_desktop: caseLayoutDesktop };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
     if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');

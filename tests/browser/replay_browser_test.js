@@ -356,8 +356,8 @@ async function caseBest(a, browser, server) {
         rows.every((r) => r.counts && r.verified) && rows[0].text.startsWith(`${autopilot.state.score}  level ${autopilot.state.level}  `),
         'both games are listed by mode and speed, verified, the autopilot\'s apart', JSON.stringify(rows));
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quilvarendos-best-games')));
-    check(stored.format === 1 && stored.games.length === 2 && stored.games.every((g) => /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(g.date) && /^(640x200|720x348)$/.test(g.mode) && /^[A-Za-z0-9_-]+$/.test(g.replay)),
-        'local storage holds each with its date, mode, kind, score and replay', JSON.stringify(stored).slice(0, 300));
+    check(stored.format === 1 && stored.games.length === 2 && stored.games.find((g) => g.kind === 'autopilot').fps === 0 && stored.games.every((g) => /^\d{4}-\d\d-\d\d \d\d:\d\d$/.test(g.date) && /^(640x200|720x348)$/.test(g.mode) && /^[A-Za-z0-9_-]+$/.test(g.replay)),
+        'local storage holds each with its date, mode, kind, score and replay, the page\'s with its speed', JSON.stringify(stored).slice(0, 300));
 
     // Edited entries: a score raised, and a key added to a replay.
     const edited = JSON.parse(JSON.stringify(stored));
@@ -374,7 +374,7 @@ async function caseBest(a, browser, server) {
     rows = await list();
     const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#best-list li.not-verified')).map((li) => li.textContent));
     check(rows.length === 2 && rows.every((r) => !r.counts && !r.verified && r.heading === 'not counted') &&
-        rows.some((r) => / 640x200 autopilot \d+: not verified: the entry says 640x200 autopilot \d+, its replay 640x200 autopilot \d+$/.test(r.text)) &&
+        rows.some((r) => / 640x200 unpaced autopilot \d+: not verified: the entry says 640x200 0 fps autopilot \d+, its replay 640x200 0 fps autopilot \d+$/.test(r.text)) &&
         rows.some((r) => /: not verified: replay out of sync at frame \d+: /.test(r.text)) && shown.length === 2,
         'each edited entry is shown as not verified and not counted', JSON.stringify(rows));
 

@@ -4,14 +4,16 @@ with xdotool and looked at with ImageMagick.
     window_test.py BINARY CASE
 """
 
+import json
 import math
 import os
+import re
 import subprocess
 import sys
 import time
 
-from xharness import (SIGNALS, Failure, Game, Xvfb, all_keys, banner_box, check, close_window,
-                      geometry,
+from xharness import (SIGNALS, Failure, Game, Image, Xvfb, all_keys, banner_box, check,
+                      close_window, geometry,
                       headless_screenshot, keys_by_frame, png_colour_type, png_image, temp_dir,
                       window_image)
 
@@ -775,7 +777,8 @@ REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replay
 
 def case_replay_plays(binary):
     """A replay plays in the window at its recorded pace and in sync, the
-    player's keys do not reach it, and it ends as the recorded game did; its
+    player's keys (other than the viewer's) do not reach it, and it ends as
+    the recorded game did; its
     last picture stays up with "replay finished" and the score in the title
     until Escape, and the console gets the summary line."""
     with temp_dir() as d, Xvfb() as x:
@@ -784,7 +787,7 @@ def case_replay_plays(binary):
         try:
             game.window()
             game.wait_for(lambda f: len(f) > 10, "the first frames")
-            for name in ["Left", "space", "a"]:
+            for name in ["Up", "Down", "a"]:
                 game.key(name)
             # However slowly the machine plays it: until the end line.
             frames = game.wait_for(lambda f: f[-1].get("end"), "the end of the replay")
@@ -810,6 +813,101 @@ def case_replay_plays(binary):
             check(played == recorded, "the window played keys %s, the replay has %s"
                   % (sorted(played.items())[:5], sorted(recorded.items())[:5]))
             check(game.stderr() == "", "stderr: " + game.stderr())
+        finally:
+            game.close()
+
+
+def viewer_frame(title):
+    """The frame the viewer's title shows, or None."""
+    m = re.search(r"frame (\d+) / (\d+)", title)
+    return int(m.group(1)) if m else None
+
+
+def case_viewer(binary):
+    """The viewer's controls in the window: --from starts at its frame; Space
+    pauses; comma and period step a frame; Left and Right jump 5 seconds;
+    minus and equal change the speed; End goes to the last frame and Home
+    back from there; a click on the bar below the picture seeks there. The
+    bar is outside the picture: the window grows by it and shows the
+    timeline in the game's cyan."""
+    with temp_dir() as d, Xvfb() as x:
+        replay = os.path.join(REPLAYS, "won_640x480.qvr")  # 3913 frames at 60
+        game = Game(binary, x, ["--replay", replay, "--scale", "1", "--from", "600"], d)
+        try:
+            wid = game.window()
+            t = game.wait_title(lambda t: viewer_frame(t) is not None, "the viewer's frame")
+            check(viewer_frame(t) >= 600, "--from 600 starts at frame %s" % viewer_frame(t))
+            frames = game.frames()
+            check(frames[1]["frame"] == 0 and len(frames) > 600,
+                  "the frames before --from ran (and were traced)")
+            check(geometry(x, wid) == (640, 504), "the window is %sx%s" % geometry(x, wid))
+            game.key("space")
+            t = game.wait_title(lambda t: ", paused" in t, "the pause")
+            at = viewer_frame(t)
+            steps = [("comma", -1), ("period", 1), ("Left", -300), ("Right", 300)]
+            for name, by in steps:
+                game.key(name)
+                at += by
+                game.wait_title(lambda t, want=at: viewer_frame(t) == want,
+                                "%s: frame %d" % (name, at))
+            game.key("minus")
+            game.wait_title(lambda t: ", 1/2x, paused" in t, "slower: 1/2x")
+            game.key("equal", "equal")
+            game.wait_title(lambda t: ", 2x, paused" in t, "faster twice: 2x")
+            game.key("End")
+            game.wait_title(lambda t: "replay finished" in t, "the end")
+            shot = window_image(x, wid)
+            cyan = sum(1 for px in range(0, 640, 8) if shot.pixel(px, 481) == (0, 170, 170))
+            check(cyan == 80, "the bar's timeline is full at the end (%d of 80)" % cyan)
+            game.key("Home")
+            game.wait_title(lambda t: viewer_frame(t) == 0, "Home from the end: frame 0")
+            x.run("xdotool", "mousemove", "--window", wid, "320", "484", "click", "1")
+            t = game.wait_title(lambda t: viewer_frame(t) not in (None, 0), "the click's seek")
+            check(abs(viewer_frame(t) - 3913 / 2) < 40, "a click mid-bar: frame %s" % viewer_frame(t))
+            game.key("space")
+            game.wait_title(lambda t: ", paused" not in t and viewer_frame(t) > 2000, "playing on")
+            game.key("Escape")
+            rc = game.wait_exit(timeout=10)
+            check(rc == 0, "exit code %d, stderr %r" % (rc, game.stderr()))
+            check(game.stdout().startswith("end=game_over frames=3913 ") and
+                  game.stdout().endswith(" replay=ok\n"),
+                  "one summary, the replay's end, in sync: %r" % game.stdout())
+            # The trace followed the playback until the first seek back.
+            frames = game.frames()
+            check(frames[-1].get("end") == "stopped",
+                  "the trace ends where the first seek back was: %r" % frames[-1])
+        finally:
+            game.close()
+
+
+def case_show_keys(binary):
+    """--show-keys: a bar below the picture shows the keys the game took and
+    who plays; the picture above it is the headless screenshot's, pixel for
+    pixel, and the trace is the headless run's: the keys shown are never in
+    the game's pixels."""
+    with temp_dir() as d, Xvfb() as x:
+        args = autopilot_args(frames=150)
+        game = Game(binary, x, args + ["--show-keys"], d)
+        try:
+            wid = game.window()
+            game.wait_frame_limit()
+            shot = window_image(x, wid)
+            check((shot.width, shot.height) == (640, 504),
+                  "the window is %dx%d" % (shot.width, shot.height))
+            want = headless_screenshot(binary, d, args)
+            picture = Image(640, 480, shot.rgb[:640 * 480 * 3])
+            bad = diff_pixels(picture, want)
+            check(bad == 0, "%d pixels of the picture differ from the headless screenshot" % bad)
+            text = sum(1 for py in range(480, 504) for px in range(0, 640)
+                       if shot.pixel(px, py) == (0xC0, 0xC0, 0xC0))
+            check(text > 50, "the bar's words are drawn (%d pixels)" % text)
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            traced = [f.get("fb") for f in game.frames()[1:]]
+            headless = subprocess.run([binary] + args + ["--headless", "--fps", "60", "--trace", "-"],
+                                      capture_output=True, text=True, check=True).stdout
+            want_fb = [json.loads(line).get("fb") for line in headless.splitlines()[1:]]
+            check(traced == want_fb, "the window's trace is the headless run's")
         finally:
             game.close()
 

@@ -19,6 +19,7 @@ add_library(qv_desktop STATIC
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)
     src/platform/desktop/title.cpp     # the window title (pure)
     src/platform/desktop/video.cpp     # video driver, renderer, window, textures
+    src/platform/desktop/viewer_bar.cpp # the bar below the picture (pure)
     src/platform/desktop/x11_window.cpp # what only the X server tells or does
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2 PRIVATE PkgConfig::X11)

@@ -7,8 +7,10 @@
 #include <memory>
 #include <thread>
 
+#include "driver/key_display.h"
 #include "driver/pacing.h"
 #include "driver/sound_cues.h"
+#include "driver/viewer.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
@@ -41,11 +43,61 @@ struct Session {
     Play play; // the pause, the pace, what comes after the end (driver/play.h)
     std::string title;
     ClipRing ring; // the last 30 seconds, for F9
+    // A replay is watched with the viewer (driver/viewer.h); a game played
+    // shows its keys with --show-keys.
+    std::unique_ptr<Viewer> viewer;
+    KeyDisplay keys;
     SoundCueSink* sounds = nullptr;
     WindowSound* audio = nullptr;
     uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
     Settings settings;                 // as the settings file has them
 };
+
+// The run just started: a replay is taken over by the viewer (reading its
+// file again for each seek back); the bar below the picture shows it, or a
+// game's keys with --show-keys.
+void attach_viewer(Session& s, NativeRun& r, Window& w) {
+    s.viewer.reset();
+    s.play.viewer = nullptr;
+    if (r.setup.replay) {
+        s.viewer = std::make_unique<Viewer>();
+        const std::string path = r.replay_file;
+        viewer_attach(*s.viewer, r.driver, [path](std::string& error) {
+            return FileLineSource::open(path, ReplayLimits{}.max_line_bytes, error);
+        });
+        s.play.viewer = s.viewer.get();
+    } else if (r.opts.show_keys) {
+        r.driver.sinks.push_back(&s.keys);
+        s.keys.started(r.setup, {*r.driver.game, nullptr, 0, r.driver.end});
+    }
+    w.with_bar = s.viewer || r.opts.show_keys;
+}
+
+// The window grows by the bar's rows, so that the picture keeps its size.
+void grow_for_bar(Window& w) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window.get(), &width, &height);
+    SDL_SetWindowSize(w.window.get(), width, height + height * BAR_UNIT_ROWS / PICTURE_UNIT.h);
+}
+
+// What the bar shows now.
+void update_bar(Window& w, Session& s, const Driver& d) {
+    if (!w.with_bar) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window.get(), &width, &height);
+    s.in.bar = bar_layout({width, height}).bar; // where a click seeks
+    BarFacts& b = w.bar;
+    const KeyDisplay& k = s.viewer ? s.viewer->keys : s.keys;
+    const int fps = s.viewer ? viewer_fps(*s.viewer) : s.play.fps;
+    b.timeline = s.viewer != nullptr;
+    b.frame = d.game->frame;
+    b.last_frame = s.viewer ? s.viewer->last_frame : d.game->frame;
+    b.fps = fps;
+    b.speed = s.viewer ? viewer_speed_text(*s.viewer) : std::string();
+    b.paused = s.viewer ? !s.viewer->playing : play_paused(s.play);
+    b.autopilot = k.autopilot();
+    b.keys = key_display_text(k, static_cast<uint64_t>(fps > 1 ? fps / 2 : 1));
+}
 
 // M was pressed: the sound follows the play, and the settings file keeps it.
 void follow_mute(Session& s) {
@@ -85,6 +137,10 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
     f.keys = &s.in.bindings;
+    if (s.viewer)
+        f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
+                   std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
+                   (s.viewer->playing ? "" : ", paused");
     const bool speed_changed = SDL_GetTicks64() < s.speed_shown_until_ms;
     if (set_overlay_lines(w.overlay, banner_lines(f, speed_changed))) s.in.redraw = true;
     std::string t = window_title(f);
@@ -98,6 +154,16 @@ bool signalled(Session& s, Driver& d) {
     if (stop_signal() == 0) return false;
     play_act(s.play, d, HostAction::stop);
     return true;
+}
+
+// A click or a drag on the bar's timeline seeks the replay there.
+void seek_to_click(Input& in, Session& s) {
+    if (!in.pointer || !s.viewer) return;
+    const Point at = *in.pointer;
+    in.pointer.reset();
+    if (at.y < in.bar.y || at.y >= in.bar.y + in.bar.h || in.bar.w <= 0) return;
+    viewer_seek(*s.viewer, bar_frame_at(at.x - in.bar.x, in.bar.w, s.viewer->last_frame));
+    s.play.fresh_clock = true;
 }
 
 // Runs the game in the open window until it ends or the player leaves.
@@ -130,7 +196,9 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             p.fresh_clock = false;
         }
         if (play_paused(p) || now_hidden) {
+            if (s.viewer) in.redraw = true; // a frame sought while paused
             if (in.redraw && !now_hidden) {
+                update_bar(w, s, d);
                 present(w, d.game->dev.pixels, true);
                 in.redraw = false;
             }
@@ -150,12 +218,19 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             play_key(p, d, k);
         in.keys.clear();
         in.repeat_queued = false;
+        seek_to_click(in, s);
         if (driver_done(d)) return; // Escape while watching a replay
-        driver_step(d);
+        // A replay watched runs the frames its speed owes (none while paused).
+        if (s.viewer)
+            viewer_tick(*s.viewer);
+        else
+            driver_step(d);
+        if (r.race) race_follow(*r.race, d.game->frame);
         s.audio->frame(s.sounds->take(), p.fps);
         if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
+        update_bar(w, s, d);
         present(w, d.game->dev.pixels, in.redraw);
         in.redraw = false;
         start_gamepads(in.pads); // after the first picture: start-up pays nothing
@@ -170,11 +245,16 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
 // leaves or asks for another game.
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
-    while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver)) {
+    // A replay sought back from its end plays on.
+    while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver) &&
+           !play_running(r.driver)) {
         show_title(w, s, r.driver);
         follow_mute(s);
         save_clip_if_asked(s);
+        seek_to_click(in, s);
+        if (s.viewer) in.redraw = true; // the bar, and a frame sought at the end
         if (in.redraw && !hidden(w.window.get())) {
+            update_bar(w, s, r.driver);
             present(w, r.driver.game->dev.pixels, true);
             in.redraw = false;
         }
@@ -192,11 +272,12 @@ void add_outcome(Outcome& all, const Outcome& game) {
 }
 
 // The options of a game after the first: the same game (a new seed unless
-// --seed, or the seed of the game restarted), without the outputs, which
-// hold the first game (run.h).
-Options options_again(Options o, NextGame next, uint32_t seed) {
+// --seed, or the seed of the game restarted) at the pace the play is at,
+// without the outputs, which hold the first game (run.h).
+Options options_again(Options o, const Play& p, NextGame next, uint32_t seed) {
     if (next == NextGame::same_seed) o.seed = seed;
-    return options_for_another_game(o);
+    o.from_frame.reset(); // a replay watched again starts at its start
+    return options_for_another_game(o, p.fps);
 }
 
 } // namespace
@@ -220,12 +301,19 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
                                       r->setup.fps, display.absent_reason);
     }
     if (!start_run(*r, display, out)) return out;
+    Session s;
+    attach_viewer(s, *r, w);
+    // --from: the frames before it run, and are checked, unseen.
+    if (opts.from_frame && s.viewer) {
+        viewer_seek(*s.viewer, *opts.from_frame);
+        sounds.take(); // the sounds of the frames unseen are not played
+    }
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window.get());
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
+    if (w.with_bar && !opts.fullscreen) grow_for_bar(w);
     SDL_StartTextInput();
-    Session s;
     std::string settings_problem;
     s.settings = load_settings(settings_path(), settings_problem);
     if (!settings_problem.empty()) print_error(settings_problem);
@@ -246,26 +334,37 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     s.play.host = HostKind::window;
     s.play.fps = r->setup.fps;
     play_started(s.play, r->driver);
+    bool finished = false; // the run's outputs and summary are done
     while (true) {
         play(*r, w, s, observer);
-        Outcome game;
-        finish_run(*r, game); // the outputs are complete now, while the picture stays
-        add_outcome(out, game);
+        if (!finished) {
+            Outcome game;
+            finish_run(*r, game); // the outputs are complete now, while the picture stays
+            add_outcome(out, game);
+            finished = true;
+        }
         // The last picture stays up unless the player has left.
         if (!observer.frame_shown && play_stage(s.play, r->driver) != PlayStage::left)
             wait_at_end(*r, w, s);
+        if (play_running(r->driver) && !s.play.leave && s.play.next == NextGame::none) {
+            s.play.fresh_clock = true; // a replay sought back from its end plays on
+            continue;
+        }
         const NextGame next = play_take_next(s.play);
         if (next == NextGame::none || s.play.leave) break;
         auto again = std::make_unique<NativeRun>();
         again->keep_best = true;
         again->host_sinks = {&sounds};
         Outcome started;
-        const bool ok = prepare_run(*again, options_again(opts, next, r->setup.seed), started) &&
-                        start_run(*again, DisplayFacts{}, started);
+        const bool ok =
+            prepare_run(*again, options_again(opts, s.play, next, r->setup.seed), started) &&
+            start_run(*again, DisplayFacts{}, started);
         add_outcome(out, started);
         if (!ok) break;
         r = std::move(again);
+        finished = false;
         play_started(s.play, r->driver);
+        attach_viewer(s, *r, w);
         s.in.keys.clear(); // typed for the game before: not for this one
         s.in.repeat_queued = false;
         s.in.redraw = true;

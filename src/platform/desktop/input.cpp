@@ -196,6 +196,12 @@ void on_event(Host& h, const SDL_Event& e) {
     case SDL_TEXTINPUT:
         on_text(h, e.text);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) h.in.pointer = Point{e.button.x, e.button.y};
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.state & SDL_BUTTON_LMASK) h.in.pointer = Point{e.motion.x, e.motion.y};
+        break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:

@@ -6,16 +6,24 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "driver/bindings.h"
 #include "driver/play.h"
+#include "driver/view.h"
 #include "gfx/keys.h"
 #include "platform/desktop/gamepad.h"
 #include "platform/desktop/video.h"
 #include "platform/native/run.h"
 
 namespace qv {
+
+// A point of the window, in its coordinates.
+struct Point {
+    int x = 0;
+    int y = 0;
+};
 
 // What the player's keyboard, gamepads and the window did since the last
 // frame, besides what they asked of the play (driver/play.h).
@@ -29,6 +37,10 @@ struct Input {
     bool save_clip = false; // F9: the loop saves the last 30 seconds
     Gamepads pads;
     Bindings bindings = default_bindings(); // the settings file's keys and buttons
+    // The left button pressed or dragged at this point of the window, for
+    // the viewer's timeline in the bar (its rectangle in the window).
+    std::optional<Point> pointer;
+    Rect bar;
 };
 
 // Handles every event waiting.

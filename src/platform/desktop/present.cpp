@@ -57,10 +57,46 @@ Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
 // Without a GPU: our scaler writes the picture into the window's surface
 // where the screen changed (everywhere when the surface is new, resized, or
 // `whole`), and only those rectangles go to the display.
+// Where the picture goes in an output of `output` pixels, and the bar if any.
+BarLayout layout_of(const Window& w, Size output) {
+    if (w.with_bar) return bar_layout(output);
+    return {picture_rect(output), {}};
+}
+
+// The bar into the window's surface, and to the display.
+void bar_in_surface(Window& w, SDL_Surface* s, Rect bar) {
+    if (bar.w <= 0 || bar.h <= 0) return;
+    draw_bar(w.bar_pixels, {bar.w, bar.h}, w.bar);
+    const auto pitch = static_cast<size_t>(s->pitch) / sizeof(uint32_t);
+    for (int y = 0; y < bar.h; ++y)
+        std::copy_n(w.bar_pixels.begin() + static_cast<ptrdiff_t>(y) * bar.w, bar.w,
+                    static_cast<uint32_t*>(s->pixels) + static_cast<size_t>(bar.y + y) * pitch +
+                        static_cast<size_t>(bar.x));
+    const SDL_Rect r = {bar.x, bar.y, bar.w, bar.h};
+    SDL_UpdateWindowSurfaceRects(w.window.get(), &r, 1);
+}
+
+// The bar through the renderer, before the present.
+void bar_with_renderer(Window& w, Rect bar) {
+    if (bar.w <= 0 || bar.h <= 0) return;
+    if (!w.bar_texture || w.bar_texture_size.w != bar.w || w.bar_texture_size.h != bar.h) {
+        w.bar_texture.reset(SDL_CreateTexture(w.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, bar.w, bar.h));
+        w.bar_texture_size = {bar.w, bar.h};
+    }
+    if (!w.bar_texture) return;
+    draw_bar(w.bar_pixels, {bar.w, bar.h}, w.bar);
+    SDL_UpdateTexture(w.bar_texture.get(), nullptr, w.bar_pixels.data(),
+                      static_cast<int>(static_cast<size_t>(bar.w) * sizeof(uint32_t)));
+    const SDL_Rect dst = {bar.x, bar.y, bar.w, bar.h};
+    SDL_RenderCopy(w.renderer.get(), w.bar_texture.get(), nullptr, &dst);
+}
+
 void present_in_surface(Window& w, bool whole) {
     SDL_Surface* s = SDL_GetWindowSurface(w.window.get());
     if (!s || s->format->BytesPerPixel != 4) return;
-    const Rect pic = picture_rect({s->w, s->h});
+    const BarLayout layout = layout_of(w, {s->w, s->h});
+    const Rect pic = layout.picture;
     if (pic.w <= 0 || pic.h <= 0) return;
     whole = whole || s != w.surface || s->w != w.surface_size.w || s->h != w.surface_size.h ||
             w.scaler.picture.w != pic.w || w.scaler.picture.h != pic.h;
@@ -78,6 +114,7 @@ void present_in_surface(Window& w, bool whole) {
     sharp_scale(w.scaler, w.colours.data(), w.changed.data(), origin, pitch, rects);
     w.updates.clear();
     draw_overlay(w.overlay, s, pic, w.updates);
+    if (w.with_bar) bar_in_surface(w, s, layout.bar);
     if (whole) {
         SDL_UpdateWindowSurface(w.window.get());
         return;
@@ -118,7 +155,8 @@ void present_with_renderer(Window& w, Span rows) {
     }
     Size output;
     if (SDL_GetRendererOutputSize(w.renderer.get(), &output.w, &output.h) != 0) return;
-    const Rect pic = picture_rect(output);
+    const BarLayout layout = layout_of(w, output);
+    const Rect pic = layout.picture;
     if (pic.w <= 0 || pic.h <= 0) return;
     const SDL_Rect dst = {pic.x, pic.y, pic.w, pic.h};
     SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
@@ -143,6 +181,7 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
     }
     draw_overlay(w.overlay, w.renderer.get(), pic);
+    if (w.with_bar) bar_with_renderer(w, layout.bar);
     SDL_RenderPresent(w.renderer.get());
 }
 
@@ -150,7 +189,7 @@ void present_with_renderer(Window& w, Span rows) {
 
 void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
     const Span rows = convert_changed(w, pixels);
-    if (rows.last < rows.first && !force) return;
+    if (rows.last < rows.first && !force && !w.with_bar) return;
     if (w.renderer)
         present_with_renderer(w, rows);
     else

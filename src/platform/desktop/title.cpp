@@ -35,7 +35,9 @@ std::string window_title(const TitleFacts& f) {
                  ": quit";
         break;
     case PlayStage::watching:
-        t += "watching a replay - " + pause + ": pause, " + quit + ": stop";
+        t += "watching a replay";
+        if (!f.viewer.empty()) t += ", " + f.viewer;
+        t += " - " + pause + ": pause, " + quit + ": stop";
         break;
     case PlayStage::paused:
         t += "paused - " + pause + ": go on, ";

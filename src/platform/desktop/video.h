@@ -15,6 +15,7 @@
 #include "platform/desktop/overlay.h"
 #include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
+#include "platform/desktop/viewer_bar.h"
 
 namespace qv {
 
@@ -54,7 +55,13 @@ struct Window {
     std::vector<Uint32> colours;   // the same pixels, as 0xXXRRGGBB
     std::vector<Span> changed;     // per screen row: the columns that changed
     std::vector<SDL_Rect> updates; // window rectangles to send to the display
-    Overlay overlay;               // what the window says over the picture
+    // The bar below the picture (viewer_bar.h), when one is shown.
+    bool with_bar = false;
+    BarFacts bar;
+    std::vector<uint32_t> bar_pixels;
+    TextureHandle bar_texture;
+    Size bar_texture_size;
+    Overlay overlay; // what the window says over the picture
 };
 
 // Shuts SDL down last, after the window is gone.

@@ -92,9 +92,37 @@ bool find_replay_file(const std::string& which, std::string& file, std::string& 
     return true;
 }
 
+// Options a race's file fixes cannot be given beside --race.
+const char* option_fixed_by_race(const Options& o) {
+    if (o.replay_path) return "--replay";
+    if (o.mode_given) return "--mode";
+    if (o.seed) return "--seed";
+    if (o.autopilot) return "S or --autopilot";
+    if (o.fps_given) return "--fps";
+    return nullptr;
+}
+
+// Reads the replay file `path` (`what`: "replay file", "race file") once to
+// refuse a bad one before anything starts, then opens it again for the playback.
+bool open_playback(const std::string& path, const char* what,
+                   std::shared_ptr<ReplayPlayback>& playback, Outcome& out) {
+    const ReplayLimits limits;
+    std::string error;
+    auto first = FileLineSource::open(path, limits.max_line_bytes, error);
+    auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
+    if (!first || !again)
+        return problem(out, EXIT_USAGE,
+                       std::string("cannot read ") + what + " " + path + ": " + error);
+    playback = std::make_shared<ReplayPlayback>();
+    if (!prepare_replay(*first, std::move(again), *playback, error))
+        return problem(out, EXIT_USAGE, std::string("bad ") + what + " " + path + ": " + error);
+    return true;
+}
+
 } // namespace
 
-Options options_for_another_game(Options o) {
+Options options_for_another_game(Options o, int fps) {
+    o.fps = fps;
     o.trace_path.reset();
     o.record_path.reset();
     o.screenshot_path.reset();
@@ -114,7 +142,19 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
                            std::string(fixed) +
                                " cannot be given with --replay: the replay file fixes the "
                                "mode, seed, autopilot and keys");
+    } else if (opts.from_frame) {
+        return problem(out, EXIT_USAGE, "--from needs --replay: it says where watching starts");
     }
+    if (opts.race_path) {
+        if (const char* fixed = option_fixed_by_race(opts))
+            return problem(out, EXIT_USAGE,
+                           std::string(fixed) +
+                               " cannot be given with --race: the race's file fixes the mode, "
+                               "seed and pace");
+    }
+    if (opts.from_frame && opts.headless)
+        return problem(out, EXIT_USAGE,
+                       "--from is for watching in the window: --headless plays the whole replay");
     if (opts.clip_size) {
         if (!opts.clip_path)
             return problem(out, EXIT_USAGE, "--clip-size needs --clip: it sets the clip's size");
@@ -133,6 +173,7 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         {"--record", opts.record_path ? &*opts.record_path : nullptr},
         {"--screenshot", opts.screenshot_path ? &*opts.screenshot_path : nullptr},
         {"--clip", opts.clip_path ? &*opts.clip_path : nullptr},
+        {"--race", opts.race_path ? &*opts.race_path : nullptr},
     };
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
@@ -141,21 +182,18 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     if (opts.clip_path && !picture_name_fits(*opts.clip_path, ".gif", error))
         return problem(out, EXIT_USAGE, "--clip " + error);
     if (opts.replay_path) {
-        const std::string& path = replay_file;
-        // Read once to refuse a bad file before anything starts, then again
-        // as the game plays.
-        const ReplayLimits limits;
-        auto first = FileLineSource::open(path, limits.max_line_bytes, error);
-        auto again = first ? FileLineSource::open(path, limits.max_line_bytes, error) : nullptr;
-        if (!first || !again)
-            return problem(out, EXIT_USAGE, "cannot read replay file " + path + ": " + error);
-        auto replay = std::make_shared<ReplayPlayback>();
-        if (!prepare_replay(*first, std::move(again), *replay, error))
-            return problem(out, EXIT_USAGE, "bad replay file " + path + ": " + error);
+        std::shared_ptr<ReplayPlayback> replay;
+        if (!open_playback(replay_file, "replay file", replay, out)) return false;
+        r.replay_file = replay_file;
         s.mode = replay->header.mode;
         s.seed = replay->header.seed;
         s.autopilot = replay->header.autopilot;
         s.fps = replay->header.fps;
+        if (opts.from_frame && *opts.from_frame > replay->last_frame)
+            return problem(out, EXIT_USAGE,
+                           "--from " + std::to_string(*opts.from_frame) +
+                               " is past the replay's last frame, " +
+                               std::to_string(replay->last_frame));
         s.replay = std::move(replay);
         return true;
     }
@@ -163,6 +201,16 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     s.seed = opts.seed ? *opts.seed : seed_from_time_of_day();
     s.autopilot = opts.autopilot;
     s.fps = opts.fps;
+    if (opts.race_path) {
+        std::string race_file;
+        if (!find_replay_file(*opts.race_path, race_file, error))
+            return problem(out, EXIT_USAGE, error);
+        if (!open_playback(race_file, "race file", r.race_playback, out)) return false;
+        const RunSetup race = race_setup(r.race_playback->header);
+        s.mode = race.mode;
+        s.seed = race.seed;
+        s.fps = race.fps;
+    }
     if (opts.keys_file) {
         std::string text;
         if (!read_bounded_file(*opts.keys_file, MAX_KEY_SCRIPT_BYTES, "key file", text, error))
@@ -220,6 +268,10 @@ bool start_run(NativeRun& r, const DisplayFacts& display, Outcome& out) {
         out.graphics_error = error;
         return false;
     }
+    if (r.race_playback) {
+        r.race = std::make_unique<Race>();
+        race_start(*r.race, std::move(r.race_playback));
+    }
     // A recording is flushed line by line, so a run cut short leaves a
     // playable partial replay in its .part file.
     flush_outputs(r);
@@ -268,6 +320,16 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.trace_file && !r.trace_file->commit(error))
         failed("cannot write trace file " + r.opts.trace_path.value() + ": " + error);
     if (d.end != RunEnd::replay_out_of_sync) out.summary = run_summary(d);
+    if (r.race) {
+        race_finish(*r.race);
+        const Driver& rival = r.race->rival;
+        if (rival.end == RunEnd::replay_out_of_sync) {
+            out.errors.push_back("the race's " + rival.out_of_sync);
+            out.exit_code = EXIT_OUT_OF_SYNC;
+        } else {
+            out.summary += "\nrival: " + run_summary(rival);
+        }
+    }
     if (r.best_recorder && !r.pace_changed &&
         (d.end == RunEnd::escape || d.end == RunEnd::game_over)) {
         const std::time_t now = std::time(nullptr);

@@ -11,6 +11,7 @@
 
 #include "driver/driver.h"
 #include "driver/options.h"
+#include "driver/race.h"
 #include "driver/recorder.h"
 #include "driver/trace.h"
 #include "platform/media/clip_sink.h"
@@ -47,12 +48,19 @@ struct NativeRun {
     std::unique_ptr<ReplayRecorder> best_recorder;
     std::vector<FrameSink*> host_sinks; // the front end's own (the window's sounds)
     Driver driver;
+    std::string replay_file; // --replay: the file it plays (a kept game's found by its number)
+    // --race: the recorded game played beside, frame for frame (race_follow).
+    std::shared_ptr<ReplayPlayback> race_playback; // until the run starts
+    std::unique_ptr<Race> race;
 };
 
 // The options of a game after the first in one program (the window's "play
 // again"): the same game (a new seed unless --seed), without the outputs,
-// which hold the first game: trace, recording, screenshot and clip.
-Options options_for_another_game(Options o);
+// which hold the first game: trace, recording, screenshot and clip; played
+// at `fps`, the pace the player is at now (the speed key changes it between
+// games), which its recording and its kept entry then say. A replay plays at
+// its own pace whatever `fps` is.
+Options options_for_another_game(Options o, int fps);
 
 // Checks the options against each other and reads the inputs (replay file,
 // key file) into r.setup. Nothing is written. Returns false with the problem

@@ -4,8 +4,10 @@
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/viewer_words.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
+#include "platform/web/web_viewer.h"
 
 namespace qv {
 
@@ -27,6 +29,22 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAGE", "ended", PAGE_ENDED},
     {"PAGE", "keep", PAGE_KEEP},
     {"PAGE", "restart", PAGE_RESTART},
+    {"PAGE", "viewer", PAGE_VIEWER},
+    // The replay viewer (web_viewer.h): what its calls return, its controls
+    // by number (ViewerAction) and its texts (ViewerText).
+    {"VIEWER", "draw", VIEWER_DRAW},
+    {"VIEWER", "running", VIEWER_RUNNING},
+    {"VIEWER_ACTION", "playPause", static_cast<int>(ViewerAction::play_pause)},
+    {"VIEWER_ACTION", "frameBack", static_cast<int>(ViewerAction::frame_back)},
+    {"VIEWER_ACTION", "frameForward", static_cast<int>(ViewerAction::frame_forward)},
+    {"VIEWER_ACTION", "jumpBack", static_cast<int>(ViewerAction::jump_back)},
+    {"VIEWER_ACTION", "jumpForward", static_cast<int>(ViewerAction::jump_forward)},
+    {"VIEWER_ACTION", "slower", static_cast<int>(ViewerAction::slower)},
+    {"VIEWER_ACTION", "faster", static_cast<int>(ViewerAction::faster)},
+    {"VIEWER_ACTION", "toStart", static_cast<int>(ViewerAction::to_start)},
+    {"VIEWER_ACTION", "toEnd", static_cast<int>(ViewerAction::to_end)},
+    {"VIEWER_TEXT", "timeline", static_cast<int>(ViewerText::timeline)},
+    {"VIEWER_TEXT", "frame", static_cast<int>(ViewerText::frame)},
     // A rectangle's numbers, from its place in an array (page_regions.h).
     {"RECT", "x", RECT_X},
     {"RECT", "y", RECT_Y},

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "driver/best_games.h"
+
 #include "platform/web/page_words.h"
 
 namespace qv {
@@ -60,6 +62,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "instead.",
         "The damaged stored best games did not fit beside the new list and were dropped.",
         "The game could not be kept: other tabs kept writing the list.",
+        "{1} at {2} fps",
+        "{1} at {2} fps ({3})",
+        "{1} unpaced",
+        "slow",
+        "normal",
+        "fast",
+        "{1}, your games",
+        "{1}, the autopilot's games",
+        "not counted",
+        "{1}  level {2}  {3}",
+        "{1}  (taken over from the autopilot at frame {2})",
+        "player",
+        "autopilot",
+        "pushed out by {1} better games",
+        "the same game as the one of {1}",
+        "scored no points",
+        "not verified: {1}",
     }},
     // Hebrew
     {{
@@ -108,6 +127,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "הקישור למשחק הזה יהיה {1} KB, יותר מ-{2} KB שקישור יכול להכיל: שמרו אותו כקובץ במקום.",
         "המשחקים הטובים השמורים הפגומים לא נכנסו לצד הרשימה החדשה ונמחקו.",
         "לא ניתן היה לשמור את המשחק: לשוניות אחרות כתבו את הרשימה שוב ושוב.",
+        "{1} ב-{2} תמונות בשנייה",
+        "{1} ב-{2} תמונות בשנייה ({3})",
+        "{1} בלי קצב קבוע",
+        "איטי",
+        "רגיל",
+        "מהיר",
+        "{1}, המשחקים שלך",
+        "{1}, משחקי הטייס האוטומטי",
+        "לא נספרים",
+        "{1}  שלב {2}  {3}",
+        "{1}  (נלקח מהטייס האוטומטי בתמונה {2})",
+        "שחקן",
+        "טייס אוטומטי",
+        "נדחק מהרשימה בידי {1} משחקים טובים יותר",
+        "אותו משחק כמו זה של {1}",
+        "לא צבר נקודות",
+        "לא אומת: {1}",
     }},
     // German
     {{
@@ -159,6 +195,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "Die beschädigte gespeicherte Bestenliste passte nicht neben die neue Liste und wurde "
         "verworfen.",
         "Das Spiel konnte nicht gespeichert werden: andere Tabs schrieben immer wieder die Liste.",
+        "{1} mit {2} fps",
+        "{1} mit {2} fps ({3})",
+        "{1} ohne festen Takt",
+        "langsames Tempo",
+        "normales Tempo",
+        "schnelles Tempo",
+        "{1}, deine Spiele",
+        "{1}, Spiele des Autopiloten",
+        "nicht gezählt",
+        "{1}  Level {2}  {3}",
+        "{1}  (ab Bild {2} vom Autopiloten übernommen)",
+        "Spieler",
+        "Autopilot",
+        "von {1} besseren Spielen verdrängt",
+        "dasselbe Spiel wie das vom {1}",
+        "keine Punkte erzielt",
+        "nicht bestätigt: {1}",
     }},
     // French
     {{
@@ -210,6 +263,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "La liste endommagée des meilleures parties ne tenait pas à côté de la nouvelle et a été "
         "supprimée.",
         "La partie n’a pas pu être gardée : d’autres onglets écrivaient sans cesse la liste.",
+        "{1} à {2} i/s",
+        "{1} à {2} i/s ({3})",
+        "{1} sans cadence fixe",
+        "vitesse lente",
+        "vitesse normale",
+        "vitesse rapide",
+        "{1}, vos parties",
+        "{1}, parties du pilote automatique",
+        "non comptées",
+        "{1}  niveau {2}  {3}",
+        "{1}  (reprise au pilote automatique à l’image {2})",
+        "joueur",
+        "pilote automatique",
+        "évincée par {1} meilleures parties",
+        "la même partie que celle du {1}",
+        "aucun point marqué",
+        "non vérifiée : {1}",
     }},
     // Spanish
     {{
@@ -260,6 +330,23 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
         "guárdala como archivo.",
         "La lista dañada de las mejores partidas no cabía junto a la nueva y se descartó.",
         "No se pudo guardar la partida: otras pestañas escribían la lista una y otra vez.",
+        "{1} a {2} fps",
+        "{1} a {2} fps ({3})",
+        "{1} sin ritmo fijo",
+        "velocidad lenta",
+        "velocidad normal",
+        "velocidad rápida",
+        "{1}, tus partidas",
+        "{1}, partidas del piloto automático",
+        "no contadas",
+        "{1}  nivel {2}  {3}",
+        "{1}  (tomada del piloto automático en el fotograma {2})",
+        "jugador",
+        "piloto automático",
+        "desplazada por {1} partidas mejores",
+        "la misma partida que la del {1}",
+        "no sumó puntos",
+        "no verificada: {1}",
     }},
 }};
 
@@ -287,6 +374,10 @@ std::string panel_words(const PageWords& w, PanelText t, std::string_view args) 
         at += 2;
     }
     return out;
+}
+
+std::string panel_count(const PageWords& w, int n) {
+    return page_words_index(w) == 0 ? count_in_words(n) : std::to_string(n);
 }
 
 } // namespace qv

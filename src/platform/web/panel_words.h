@@ -57,11 +57,35 @@ enum class PanelText : int {
     link_too_long,
     best_dropped,
     kept_contended,
+    // The best games' list as the module shows it (web_best.cpp): its
+    // headings, made of the mode, the pace and whose games they are...
+    list_at_fps,       // "{1} at {2} fps"
+    list_at_named_fps, // "{1} at {2} fps ({3})", {3} one of the speeds' names below
+    list_unpaced,      // frames back to back
+    speed_slow,        // the names of NAMED_SPEEDS (speeds.h), in its order
+    speed_normal,
+    speed_fast,
+    list_yours,
+    list_autopilots,
+    not_counted, // the heading of the entries that do not count
+    // ... and its rows: a game that counts, and one that does not, by why.
+    row_counts,
+    row_taken_over,
+    kind_player, // what an entry says it is
+    kind_autopilot,
+    pushed_out, // {1}: how many games count (BEST_GAMES_KEPT, in panel_count's words)
+    same_game,
+    no_points,
+    not_verified,
     count,
 };
 
 // The text `t` in the language of `w` with {1}, {2}, ... replaced by the
 // pieces of `args`, which are separated by NULs; a piece not given is empty.
 std::string panel_words(const PageWords& w, PanelText t, std::string_view args = {});
+
+// A count as the panel's words write it: in words in English, as the native
+// messages write it ("ten"), in figures in the other languages.
+std::string panel_count(const PageWords& w, int n);
 
 } // namespace qv

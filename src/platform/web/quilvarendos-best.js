@@ -1,6 +1,7 @@
-// The best games on the page: the ten best of each mode kept in the
+// The best games on the page: the best of each mode and speed kept in the
 // browser's local storage, the autopilot's apart from the player's, each
-// with its date, mode, kind, score and replay (packed as a link's). The list
+// with its date, mode, speed (frames a second), kind, score and replay
+// (packed as a link's). The list
 // is one JSON value under one key, so each write is one setItem, which the
 // browser does whole or not at all: a page closed while writing leaves the
 // old list. The module proves every entry by playing its replay again when
@@ -68,7 +69,10 @@ window.createQuilvarendosBest = function (kit) {
             } catch (e) {
                 /* shown as damaged */
             }
-            const fields = [g.date, g.mode, g.kind, g.score].map(String).join('\n');
+            // Entries kept before they said their speed have none: the module
+            // lists them at their replay's.
+            const claim = g.fps !== undefined ? [g.date, g.mode, g.kind, g.score, g.fps] : [g.date, g.mode, g.kind, g.score];
+            const fields = claim.map(String).join('\n');
             withText(fields, (fp, fn) => withBytes(replay, (rp, rn) => M()._qv_best_add(i, fp, fn, rp, rn)));
         }
         await prove();
@@ -178,7 +182,7 @@ window.createQuilvarendosBest = function (kit) {
                     await prove();
                     const offer = withBytes(recording, (p, n) => JSON.parse(text(M()._qv_best_offer(p, n))));
                     if (!offer.keep) return;
-                    const entry = { date: dateNow(), mode: offer.mode, kind: offer.kind, score: offer.score, replay: await pack(recording) };
+                    const entry = { date: dateNow(), mode: offer.mode, fps: offer.fps, kind: offer.kind, score: offer.score, replay: await pack(recording) };
                     const games = (store.games || []).filter((_, i) => i !== offer.drop);
                     games.push(entry);
                     // Written meanwhile by a tab that does not take the lock: decide again.
@@ -187,7 +191,7 @@ window.createQuilvarendosBest = function (kit) {
                     if (done === null) return say(words(W.storageFull));
                     kept++;
                     await loadList(games);
-                    say(done + words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.mode));
+                    say(done + words(offer.kind === 'autopilot' ? W.keptAutopilot : W.keptYours, offer.score, offer.where));
                     return kit.markFresh();
                 }
                 say(words(W.keptContended));

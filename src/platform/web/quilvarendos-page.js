@@ -175,7 +175,25 @@
         if (!M || errorText !== null) return 0;
         const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
         if (r & PAGE.restart) startGame();
+        if (r & PAGE.viewer) viewerMoved(null, null);
         return r;
+    }
+
+    // The replay viewer moved the replay (a seek, a step, to its start): the
+    // picture is painted, and a replay that runs again after its end ticks on.
+    function viewerMoved(draw, running) {
+        if (draw === null) {
+            const r = M._qv_viewer_act(-1); // nothing done: only what to do now
+            draw = (r & QV.VIEWER.draw) !== 0;
+            running = (r & QV.VIEWER.running) !== 0;
+        }
+        if (draw) paint();
+        if (!running) return;
+        promptBox.hidden = true;
+        if (!ticking) {
+            ticking = true;
+            window.requestAnimationFrame(tick);
+        }
     }
 
     function onKeyDown(e) {
@@ -231,6 +249,7 @@
         },
         layout: () => layout(),
         start: () => startGame(),
+        viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
 
     // ---- hook: replays and best games (quilvarendos-replays.js) -------------------------

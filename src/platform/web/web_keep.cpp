@@ -115,7 +115,8 @@ const char* qv_link_problem(int link_chars) {
 }
 
 // Reading the best games: cleared, then each stored entry added (its fields
-// "date\nmode\nkind\nscore", its replay in the compact form, inflated),
+// "date\nmode\nkind\nscore\nfps", the speed left out by entries kept
+// before they said it; its replay in the compact form, inflated),
 // then the list as shown.
 void qv_best_clear() {
     page_best_clear(the_page().best);
@@ -131,7 +132,7 @@ int qv_best_work() {
     return page_best_work(the_page().best) ? 1 : 0;
 }
 const char* qv_best_list() {
-    return hand_over(page_best_json(the_page().best));
+    return hand_over(page_best_json(the_page().best, page_words(the_page())));
 }
 
 // Whether the run that just ended is a game that may be kept; its recording
@@ -144,7 +145,8 @@ void qv_best_queue(const char* recording, int length) {
     page_best_queue(the_page().best, std::string(view_of(recording, length)));
 }
 const char* qv_best_offer(const char* recording, int length) {
-    return hand_over(page_best_offer(the_page().best, std::string(view_of(recording, length))));
+    return hand_over(page_best_offer(the_page().best, page_words(the_page()),
+                                     std::string(view_of(recording, length))));
 }
 
 } // extern "C"

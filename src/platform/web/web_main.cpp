@@ -21,6 +21,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_viewer.h"
 
 namespace qv {
 namespace {
@@ -97,6 +98,7 @@ int qv_start(uint32_t fallback_seed) {
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A replay opened on the page plays instead; a game played is recorded.
     page_replay_setup(page, s, sinks);
+    page_viewer_setup(page, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
     if (!error.empty()) {
         page.message = error;
@@ -105,6 +107,7 @@ int qv_start(uint32_t fallback_seed) {
     page.play.host = HostKind::page;
     page.play.fps = page.driver.setup.fps; // the page has no speed key
     play_started(page.play, page.driver);
+    page_viewer_started(page);
     page_screen_started(page);
     page.end_told = play_ended(page.driver);
     return PAGE_RUNNING | (page.end_told ? PAGE_ENDED : 0);
@@ -131,10 +134,10 @@ int qv_frame(double now_ms, int visible) {
         page.play.fresh_clock = false;
     }
     const int most = page.play.fps == 0 ? UNPACED_FRAMES_PER_CALL : INT32_MAX;
-    int ran = 0;
-    while (ran < most && !driver_done(d) && frame_decision(page.clock, now).run) {
-        driver_step(d);
-        ++ran;
+    int ticks = 0, ran = 0;
+    while (ticks < most && !driver_done(d) && frame_decision(page.clock, now).run) {
+        ran += page_viewer_tick(page); // a watched replay's frames at the viewer's speed
+        ++ticks;
     }
     int result = 0;
     if (ran > 0 && page_take_changes(page)) result |= PAGE_DRAW;
@@ -150,7 +153,17 @@ int qv_frame(double now_ms, int visible) {
 // PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
     if (modifiers != 0) return 0;
-    return page_key(page, std::string_view(key, static_cast<size_t>(length)));
+    const std::string_view name(key, static_cast<size_t>(length));
+    // A watched replay's controls, at its end too.
+    if (page.viewing) {
+        if (const std::optional<Keystroke> k = keystroke_for_page_key(name)) {
+            if (const std::optional<ViewerAction> a = viewer_action_for_key(*k)) {
+                viewer_act(page.viewer, *a);
+                return PAGE_KEEP | PAGE_VIEWER;
+            }
+        }
+    }
+    return page_key(page, name);
 }
 
 // The canvas is `width` x `height` device pixels: places the picture in it.

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/key_display.h"
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/play.h"
 #include "driver/sound_cues.h"
 #include "driver/view.h"
+#include "driver/viewer.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
@@ -50,6 +52,7 @@ constexpr int PAGE_DRAW = 1;    // the picture changed: the page paints Page::vi
 constexpr int PAGE_ENDED = 2;   // the run ended: the page shows the prompt
 constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
 constexpr int PAGE_RESTART = 2; // qv_key, qv_pad: start a game (another, or the same again)
+constexpr int PAGE_VIEWER = 4;  // qv_key: a viewer control moved the replay (web_viewer.h)
 
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
@@ -97,6 +100,9 @@ struct Page {
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
     std::string packed;  // the last replay packed for the page (web_link.h)
+    Viewer viewer;       // a replay watched (web_viewer.h)
+    bool viewing = false;
+    KeyDisplay keys;     // the keys of a game played, shown with showkeys=1
     SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
     std::vector<int32_t> cue_numbers;
     std::vector<float> sound_samples;
