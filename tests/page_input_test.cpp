@@ -519,6 +519,15 @@ TEST(PageInput, TheWindowsOwnKeysStayTheGamesOnThePage) {
     EXPECT_EQ(page_key_name("F12"), "f12");
     EXPECT_EQ(page_key_name("F13"), "");
     EXPECT_EQ(page_key_name("Shift"), "");
+    // The end line names Enter as bound, in every language.
+    Bindings b = default_bindings();
+    ASSERT_EQ(bind_keys(b, "enter", "n"), "");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 9, 5, AgainBy::keys, b),
+              "Game over. Score: 5. Press N to play again.");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 9, 5, AgainBy::keys),
+              "Game over. Score: 5. Press Enter to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("fr"), RunEnd::escape, 9, 5, AgainBy::pad, b),
+              "Partie arrêtée avec Échap. A ou N : rejouer.");
 }
 
 } // namespace

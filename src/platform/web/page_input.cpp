@@ -186,7 +186,7 @@ std::string page_end_prompt(const Page& p) {
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
     return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
-                         by);
+                         by, p.bindings);
 }
 
 } // namespace qv

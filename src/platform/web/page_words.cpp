@@ -32,9 +32,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Stopped.",
      "Stopped after ",
      " frames.",
-     " Press Enter to play again.",
+     " Press {enter:Enter} to play again.",
      " Tap here to play again.",
-     " Press A or Enter to play again.",
+     " Press A or {enter:Enter} to play again.",
      " Score: ",
      ".",
      "Level ",
@@ -51,9 +51,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "נעצר.",
      "נעצר אחרי ",
      " פריימים.",
-     " Enter: משחק חדש.",
+     " {enter:Enter}: משחק חדש.",
      " הקישו כאן למשחק חדש.",
-     " A או Enter: משחק חדש.",
+     " A או {enter:Enter}: משחק חדש.",
      " ניקוד: ",
      ".",
      "שלב ",
@@ -70,9 +70,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Angehalten.",
      "Angehalten nach ",
      " Frames.",
-     " Enter: neues Spiel.",
+     " {enter:Enter}: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
-     " A oder Enter: neues Spiel.",
+     " A oder {enter:Enter}: neues Spiel.",
      " Punkte: ",
      ".",
      "Level ",
@@ -89,9 +89,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Arrêtée.",
      "Arrêtée après ",
      " images.",
-     " Entrée : rejouer.",
+     " {enter:Entrée} : rejouer.",
      " Touchez ici pour rejouer.",
-     " A ou Entrée : rejouer.",
+     " A ou {enter:Entrée} : rejouer.",
      " Score : ",
      ".",
      "Niveau ",
@@ -108,9 +108,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Detenida.",
      "Detenida tras ",
      " fotogramas.",
-     " Intro: otra partida.",
+     " {enter:Intro}: otra partida.",
      " Toca aquí para jugar otra vez.",
-     " A o Intro: otra partida.",
+     " A o {enter:Intro}: otra partida.",
      " Puntos: ",
      ".",
      "Nivel ",
@@ -161,8 +161,10 @@ std::string_view page_text(const PageWords& w, PageText t) {
     return i < w.text.size() ? w.text[i] : std::string_view();
 }
 
-std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b) {
-    const std::string_view text = page_text(w, t);
+namespace {
+
+// `text` with its "{control:word}" keys as bound.
+std::string with_keys(std::string_view text, const Bindings& b) {
     std::string out;
     size_t at = 0;
     while (at < text.size()) {
@@ -182,8 +184,14 @@ std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b
     return out + std::string(text.substr(at));
 }
 
+} // namespace
+
+std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b) {
+    return with_keys(page_text(w, t), b);
+}
+
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
-                          AgainBy again) {
+                          AgainBy again, const Bindings& b) {
     std::string out;
     switch (end) {
     case RunEnd::escape:
@@ -204,9 +212,10 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
         out = w.stopped;
         break;
     }
-    out += again == AgainBy::touch ? w.again_touch
-           : again == AgainBy::pad ? w.again_pad
-                                   : w.again_keys;
+    out += with_keys(again == AgainBy::touch ? w.again_touch
+                     : again == AgainBy::pad ? w.again_pad
+                                             : w.again_keys,
+                     b);
     return out;
 }
 

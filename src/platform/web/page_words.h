@@ -57,7 +57,7 @@ size_t page_words_index(const PageWords& w);
 // "Game over. Score: 3348. Press Enter to play again." and the like, for a
 // run that ended with `end` after `frames` frames with `score` points.
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
-                          AgainBy again);
+                          AgainBy again, const Bindings& b = default_bindings());
 
 // The panel's values the page reads aloud, as last told.
 struct Told {
