@@ -72,6 +72,9 @@ TEST(Bindings, AMovedKeyPlaysAndTheKeyItLeftDoesNothing) {
     const std::string text = bindings_text(b);
     EXPECT_EQ(text, "key.left=a\nkey.right=d\nkey.pause=ctrl+alt+p,f5\npad.fire=x\n");
     EXPECT_TRUE(bound(text.c_str()) == b);
+    EXPECT_EQ(moved_bindings_help(b),
+              "left: A; right: D; fire: (gamepad: x); pause: Ctrl+Alt+P F5");
+    EXPECT_EQ(moved_bindings_help(default_bindings()), "");
 }
 
 TEST(Bindings, AConflictOrABadLineIsRefusedAndTheDefaultsKept) {
@@ -122,6 +125,12 @@ TEST(Bindings, TheKeysSurviveARestartAndTheSoundKeepsThem) {
     EXPECT_TRUE(again.muted);
     EXPECT_EQ(control_for_key(again.bindings, "w"), Control::fire);
     EXPECT_EQ(control_for_button(again.bindings, "b"), Control::restart);
+    // --help names them, wrapped at 79 columns.
+    std::string help = moved_keys_help();
+    for (char& c : help)
+        c = c == '\n' ? ' ' : c;
+    EXPECT_EQ(help, " Keys and buttons as the settings file " + path +
+                        " moves them: fire: W; restart: (gamepad: b). ");
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir);
 }

@@ -186,15 +186,38 @@ std::optional<Control> control_for_button(const Bindings& b, std::string_view bu
     return std::nullopt;
 }
 
-std::string key_shown(const Bindings& b, Control c) {
-    std::string out = b.keys[index(c)][0];
+namespace {
+
+std::string key_as_read(std::string name) {
     bool start = true;
-    for (char& ch : out) {
+    for (char& ch : name) {
         if (start) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         start = ch == '+';
     }
-    if (out == "Pageup") return "PgUp";
-    if (out == "Pagedown") return "PgDn";
+    if (name == "Pageup") return "PgUp";
+    if (name == "Pagedown") return "PgDn";
+    return name;
+}
+
+} // namespace
+
+std::string key_shown(const Bindings& b, Control c) {
+    return key_as_read(b.keys[index(c)][0]);
+}
+
+std::string moved_bindings_help(const Bindings& b) {
+    const Bindings& d = default_bindings();
+    std::string out;
+    for (size_t i = 0; i < CONTROL_COUNT; ++i) {
+        const bool keys = b.keys[i] != d.keys[i];
+        const bool button = b.buttons[i] != d.buttons[i];
+        if (!keys && !button) continue;
+        out += out.empty() ? "" : "; ";
+        out += std::string(NAMES[i]) + ":";
+        for (const std::string& k : b.keys[i])
+            if (keys && !k.empty()) out += " " + key_as_read(k);
+        if (button) out += " (gamepad: " + (b.buttons[i].empty() ? "none" : b.buttons[i]) + ")";
+    }
     return out;
 }
 

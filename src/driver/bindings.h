@@ -69,6 +69,10 @@ std::optional<Control> control_for_button(const Bindings& b, std::string_view bu
 // "" when it has none.
 std::string key_shown(const Bindings& b, Control c);
 
+// The controls moved from their defaults, for --help: "left: A; pause: F5
+// F6 (gamepad: x)", or "".
+std::string moved_bindings_help(const Bindings& b);
+
 // Sets a control's keys from a settings value ("a" or "a,left"), or its
 // button; returns "" or what is wrong.
 std::string bind_keys(Bindings& b, std::string_view control, std::string_view value);
