@@ -27,7 +27,7 @@ const char* qv_hook_state();
 const char* qv_hook_key_log();
 void qv_language(const char* languages, int length);
 const char* qv_text(int which);
-const int32_t* qv_regions(int width, int height, int touch);
+const int32_t* qv_regions(int width, int height, int touch, int panel_open);
 void qv_touch(int held, double now_ms);
 int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
@@ -75,7 +75,7 @@ struct PageRun {
 
     explicit PageRun(const std::string& query) {
         language("en");
-        qv_regions(1000, 600, 0);
+        qv_regions(1000, 600, 0, 0);
         EXPECT_TRUE(qv_open(query.data(), static_cast<int>(query.size())));
         EXPECT_EQ(qv_start(0), PAGE_RUNNING);
         qv_frame(t, 1);
@@ -98,7 +98,7 @@ struct PageRun {
     // The page as the other tests expect it: English, no touch, no gamepad.
     ~PageRun() {
         language("en");
-        qv_regions(1000, 600, 0);
+        qv_regions(1000, 600, 0, 0);
         qv_pad(0, 0, 0, t);
         qv_visibility(1);
     }
@@ -227,7 +227,7 @@ TEST(PageInput, RPlaysTheSameGameAgainWithItsSeedButNeverAReplay) {
 
 TEST(PageInput, TouchButtonsTurnWhileFiringAndAHeldOneRepeatsOnlyIntoAnEmptyQueue) {
     PageRun page("?seed=5&fps=12");
-    qv_regions(390, 844, 1);
+    qv_regions(390, 844, 1, 0);
     qv_touch(TOUCH_LEFT, page.t);              // a thumb on the left button
     qv_touch(TOUCH_LEFT | TOUCH_FIRE, page.t); // and the other on fire
     EXPECT_EQ(state("keysWaiting"), 2);        // the left arrow and space
@@ -374,26 +374,27 @@ TEST(PageRegions, WithoutTouchTheCanvasFillsTheWindowAndTheControlsLineGoesBesid
     struct Case {
         Size window;
         int form;
+        int canvas_h; // less the games button's strip where the picture would reach under it
     } cases[] = {
-        {{1000, 600}, HELP_COLUMN},       // bars at the sides
-        {{800, 700}, HELP_LINE},          // bars above and below
-        {{1280, 960}, HELP_OVER_PICTURE}, // exactly 4:3
+        {{1000, 600}, HELP_COLUMN, 600},       // bars at the sides
+        {{800, 700}, HELP_LINE, 700},          // bars above and below
+        {{1280, 960}, HELP_OVER_PICTURE, 920}, // exactly 4:3
     };
     for (const Case& c : cases) {
         const PageRegions r = page_regions(c.window, false);
         EXPECT_EQ(r.canvas.w, c.window.w);
-        EXPECT_EQ(r.canvas.h, c.window.h);
+        EXPECT_EQ(r.canvas.h, c.canvas_h);
         EXPECT_EQ(r.help_form, c.form) << c.window.w << "x" << c.window.h;
         EXPECT_EQ(overlap(r.help, r.picture), c.form == HELP_OVER_PICTURE);
         EXPECT_EQ(r.fire.w, 0);
     }
     // Over the picture only until the first key; beside it, always.
     PageRun page("?seed=5&fps=12");
-    qv_regions(1280, 960, 0);
+    qv_regions(1280, 960, 0, 0);
     EXPECT_TRUE(qv_status() & STATUS_HELP);
     key("ArrowLeft");
     EXPECT_FALSE(qv_status() & STATUS_HELP);
-    qv_regions(1000, 600, 0);
+    qv_regions(1000, 600, 0, 0);
     EXPECT_TRUE(qv_status() & STATUS_HELP);
 }
 

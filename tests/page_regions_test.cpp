@@ -1,10 +1,11 @@
 // Where the page's touch buttons go, at every size a phone or tablet may
 // have from 320x480 up, held either way: no button overlaps another, the
 // picture or the controls line, each is large enough for a thumb, and the
-// rows keep their shape. Without touch, the controls line never crosses the
-// picture's border.
+// rows keep their shape. Without touch, neither the games button nor the
+// controls line crosses the picture's border, at exactly 4:3 either.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,78 @@ TEST(PageRegions, HeldUprightTheRowsAreInThirdsAndQuarters) {
     EXPECT_GT(upright, 20);
 }
 
-TEST(PageRegions, WithoutTouchTheControlsLineNeverCrossesThePicturesBorder) {
-    for (const Size win : screen_sizes()) {
+// Windows of exactly 4:3 and a little wider or taller, where the picture
+// would fill the window up to its corner, with the desktops' and phones'
+// sizes.
+std::vector<Size> desktop_sizes() {
+    std::vector<Size> sizes = screen_sizes();
+    for (const int w : {320, 640, 777, 800, 1024, 1280, 1366, 1920})
+        for (const int d : {-120, -60, -41, -40, -39, -17, -1, 0, 1, 17, 39, 40, 41, 60, 120}) {
+            sizes.push_back({w, w * 3 / 4 + d});
+            sizes.push_back({w * 4 / 3 + d, w});
+        }
+    return sizes;
+}
+
+// Without touch: the games button (in the window's corner) is never over the
+// picture or the controls line, and the controls line never crosses the
+// picture's border; the picture gives the button only the strip it needs,
+// and with the panel open (the button over the panel) none.
+TEST(PageRegions, WithoutTouchNothingCrossesThePicturesBorderAtAnySize) {
+    const int strip_h = GAMES_BUTTON_H + 2 * TOUCH_GAP;
+    for (const Size win : desktop_sizes()) {
         const PageRegions r = page_regions(win, false);
+        const std::string t = tag(win);
         const bool over = r.help_form == HELP_OVER_PICTURE;
-        EXPECT_TRUE(inside(r.help, win)) << tag(win);
-        EXPECT_TRUE(over ? contains(r.picture, r.help) : !overlap(r.help, r.picture)) << tag(win);
-        EXPECT_EQ(r.games.w, 0) << tag(win); // the style sheet's corner
+        ASSERT_TRUE(inside(r.canvas, win)) << t;
+        EXPECT_TRUE(contains(r.canvas, r.picture)) << t;
+        EXPECT_LE(std::abs(r.picture.h - r.picture.w * 3 / 4), 1) << t; // 4:3 to the pixel
+        EXPECT_TRUE(inside(r.help, win)) << t;
+        EXPECT_TRUE(over ? contains(r.picture, r.help) : !overlap(r.help, r.picture)) << t;
+        EXPECT_TRUE(inside(r.games, win)) << t;
+        EXPECT_EQ(r.games.x + r.games.w, win.w - TOUCH_GAP) << t;
+        EXPECT_EQ(r.games.y, TOUCH_GAP) << t;
+        EXPECT_EQ(r.games.w, GAMES_BUTTON_W) << t;
+        EXPECT_FALSE(overlap(r.games, r.picture)) << t;
+        EXPECT_FALSE(overlap(r.games, r.help)) << t;
+        const Rect whole = picture_rect(win);
+        if (!overlap(whole, r.games)) {
+            EXPECT_EQ(r.canvas.h, win.h) << t << ": the canvas fills the window";
+            EXPECT_EQ(r.canvas.w, win.w) << t << ": the canvas fills the window";
+        }
+        EXPECT_GE(r.picture.w, picture_rect({win.w, win.h - strip_h}).w) << t;
+        const PageRegions open = page_regions(win, false, true);
+        EXPECT_EQ(open.games.w, 0) << t;
+        EXPECT_EQ(open.canvas.w, win.w) << t;
+        EXPECT_EQ(open.canvas.h, win.h) << t;
+        EXPECT_EQ(open.picture.w, whole.w) << t;
+    }
+}
+
+// Where the picture goes around 4:3: below the button's strip, or beside it
+// where that keeps the picture larger; a window the strip taller than 4:3
+// holds the picture whole, at exactly twice 640x480.
+TEST(PageRegions, WithoutTouchTheGamesButtonsStripAroundFourThree) {
+    struct Case {
+        Size window;
+        Rect picture;
+    } cases[] = {
+        {{1280, 960}, {27, 40, 1226, 920}}, // exactly 4:3: the strip above
+        {{800, 600}, {27, 40, 746, 560}},   // exactly 4:3
+        {{1280, 1000}, {0, 40, 1280, 960}}, // the strip taller: the picture whole
+        {{1280, 990}, {7, 40, 1266, 950}},  // a little taller
+        {{1300, 960}, {37, 40, 1226, 920}}, // a little wider: still above
+        {{1400, 960}, {16, 0, 1280, 960}},  // wider: beside, whole
+        {{1000, 600}, {100, 0, 800, 600}},  // room in the bars: as ever
+        {{800, 700}, {0, 50, 800, 600}},    // room in the bars: as ever
+    };
+    for (const Case& c : cases) {
+        const PageRegions r = page_regions(c.window, false);
+        const std::string t = tag(c.window);
+        EXPECT_EQ(r.picture.x, c.picture.x) << t;
+        EXPECT_EQ(r.picture.y, c.picture.y) << t;
+        EXPECT_EQ(r.picture.w, c.picture.w) << t;
+        EXPECT_EQ(r.picture.h, c.picture.h) << t;
     }
 }
 

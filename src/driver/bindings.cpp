@@ -7,8 +7,8 @@ namespace qv {
 namespace {
 
 constexpr std::array<std::string_view, CONTROL_COUNT> NAMES = {
-    "left",    "right", "fire",  "quit",       "enter",      "pause",
-    "restart", "mute",  "speed", "fullscreen", "screenshot", "clip"};
+    "left", "right", "fire",       "quit",       "enter", "pause", "restart",
+    "mute", "speed", "fullscreen", "screenshot", "clip",  "submit"};
 
 constexpr std::string_view NAMED_KEYS[] = {
     "left", "right",  "up",       "down",   "space",  "escape", "enter", "backspace", "tab", "home",
@@ -56,6 +56,7 @@ Bindings make_defaults() {
     set(Control::fullscreen, "f11", "alt+enter", "");
     set(Control::screenshot, "f12", "", "");
     set(Control::clip, "f9", "", "");
+    set(Control::submit, "b", "", "");
     return b;
 }
 
@@ -162,6 +163,8 @@ std::optional<HostAction> control_action(Control c) {
         return HostAction::screenshot;
     case Control::clip:
         return HostAction::save_clip;
+    case Control::submit:
+        return HostAction::submit;
     default:
         return std::nullopt;
     }

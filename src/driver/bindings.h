@@ -35,8 +35,9 @@ enum class Control : uint8_t {
     fullscreen, // HostAction::fullscreen
     screenshot, // HostAction::screenshot
     clip,       // HostAction::save_clip
+    submit,     // HostAction::submit: the game just played to the world board
 };
-constexpr size_t CONTROL_COUNT = 12;
+constexpr size_t CONTROL_COUNT = 13;
 constexpr size_t KEYS_PER_CONTROL = 2;
 
 struct Bindings {
@@ -46,7 +47,7 @@ struct Bindings {
 };
 
 // Today's keys and buttons: Left, Right, Space, Escape, Enter, P and Pause,
-// R, M, Ctrl+S, F11 and Alt+Enter, F12, F9; d-pad left and right, A, Back,
+// R, M, Ctrl+S, F11 and Alt+Enter, F12, F9, B; d-pad left and right, A, Back,
 // Start, Y.
 const Bindings& default_bindings();
 bool operator==(const Bindings& a, const Bindings& b);

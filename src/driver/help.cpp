@@ -82,6 +82,8 @@ constexpr HelpItem KEYS[] = {
     {"Ctrl+S", "next speed: slow, normal, fast, shown in the title (a recording keeps the "
                "speed it started at)"},
     {"Enter", "after a game: play again (after a replay: watch it again)"},
+    {"B", "after a game: send it to the world board (--board URL and --name NAME, or "
+          "$XDG_CONFIG_HOME/quilvarendos/board.conf); the board's answer is in the title"},
     {"while watching",
      "Space plays and pauses, comma and period step a frame back and forward, Left and Right "
      "jump 5 seconds, - and + (or [ and ]) change the speed from 1/4x to 16x, Home and End go "
@@ -137,8 +139,10 @@ constexpr HelpItem OPTIONS[] = {
     {"--submit FILE.qvr",
      "send a replay to a world board (with --board URL and --name NAME), which plays it again "
      "before it ranks, and exit"},
-    {"--board URL", "the world board's address, e.g. http://127.0.0.1:8080"},
-    {"--name NAME", "the name to show on the world board (1 to 16 characters)"},
+    {"--board URL", "the world board's address, e.g. http://127.0.0.1:8080 (--submit, and B at "
+                    "the end of a game in the window)"},
+    {"--name NAME", "the name to show on the world board (1 to 16 characters; the window also "
+                    "reads board = and name = from $XDG_CONFIG_HOME/quilvarendos/board.conf)"},
     {"--clip FILE.gif", "save the game as an animated GIF, 30 frames a second"},
     {"--clip-size WxH",
      "the clip's 4:3 size (default: 640x480, or the next size that keeps every pixel of the "

@@ -18,6 +18,7 @@ enum class HostAction : uint8_t {
     fullscreen, // F11, Alt+Enter
     screenshot, // F12
     save_clip,  // F9: the last 30 seconds
+    submit,     // B at the end of a game: send it to the world board
 };
 
 } // namespace qv

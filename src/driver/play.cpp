@@ -55,6 +55,8 @@ bool play_act(Play& p, Driver& d, HostAction a) {
     case HostAction::screenshot:
     case HostAction::save_clip:
         return true;
+    case HostAction::submit: // a game played here, once it is over: not a replay watched
+        return play_ended(d) && !play_watching(d);
     }
     return false;
 }

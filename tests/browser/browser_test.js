@@ -228,10 +228,11 @@ async function caseAutopilot(a, browser, server) {
         const near = (v, w) => Math.abs(v - w) <= 2;
         check(shot.width === 1000 && shot.height === 600 && near(box.x0, 100) && near(box.x1, 899) && near(box.y0, 0) && near(box.y1, 599),
             `${tag}: the picture is a centred 4:3 rectangle with black bars`, JSON.stringify(box));
-        // Crisp: where the window is a whole multiple of the screen, the
-        // picture is the screen's pixels blown up, not blurred.
+        // Crisp: where the picture is a whole multiple of the screen (in a
+        // 1280x1000 window, 1280x960 below the games button's strip), it is
+        // the screen's pixels blown up, not blurred.
         if (run.mode === '640x480') {
-            await page.setViewportSize({ width: 1280, height: 960 });
+            await page.setViewportSize({ width: 1280, height: 1000 });
             await waitFor(page, () => document.getElementById('screen').width === 1280);
             const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
             const big = decodePng(Buffer.from(url.split(',')[1], 'base64'));
@@ -514,7 +515,7 @@ async function caseDrawing(a, browser, server) {
         { mode: '640x480', viewport: { width: 1000, height: 600 } }, // 2x, then 1280x960 -> 800x600
         { mode: '640x200', viewport: { width: 1000, height: 600 } }, // 2x3, then 1280x600 -> 800x600
         { mode: '1024x768', viewport: { width: 1000, height: 600 } }, // 1x, then 1024x768 -> 800x600
-        { mode: '640x480', viewport: { width: 1280, height: 960 } }, // 2x straight into the picture
+        { mode: '640x480', viewport: { width: 1280, height: 1000 } }, // 2x straight into the picture (below the games button)
         { mode: '720x348', viewport: { width: 777, height: 555 } }, // odd sizes
     ];
     const frames = 240;

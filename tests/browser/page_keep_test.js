@@ -315,7 +315,12 @@ async function caseLayoutTouch(a, browser, server) {
 
 // Desktop windows with the games panel shut and open.
 async function caseLayoutDesktop(a, browser, server) {
-    const desktops = [[1000, 600], [1280, 720], [800, 700], [1280, 960], [1920, 1080], [600, 800]].map(([w, h]) => ({ w, h }));
+    // Exactly 4:3 and just around it the picture would reach the games
+    // button's corner.
+    const desktops = [
+        [1000, 600], [1280, 720], [800, 700], [1920, 1080], [600, 800],
+        [1280, 960], [800, 600], [640, 480], [1280, 1000], [1280, 990], [1300, 960], [1400, 960], [777, 555],
+    ].map(([w, h]) => ({ w, h }));
     const desk = await h.newPage(browser, { viewport: { width: 1000, height: 600 } });
     await desk.page.goto(`${server.url}index.html?seed=5`);
     await waitFor(desk.page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
@@ -327,12 +332,10 @@ async function caseLayoutDesktop(a, browser, server) {
         for (const size of desktops) {
             await resize(desk.page, size, false);
             const L = await placesShown(desk.page);
-            // The toggle sits in the window's corner; where the picture
-            // fills the window it is over the picture by design.
-            if (!L.panel && L.picture.x + L.picture.w > L.window.w - 80 && L.picture.y < 40) delete L.controls.games;
             const faults = layoutFaults(L, false);
-            check(faults.length === 0, `${a.browser} desktop ${size.w}x${size.h}, panel ${panelOpen ? 'open' : 'shut'}: the controls line and the panel clear of the picture`,
+            check(faults.length === 0 && L.controls.games, `${a.browser} desktop ${size.w}x${size.h}, panel ${panelOpen ? 'open' : 'shut'}: the games button, the controls line and the panel clear of the picture`,
                 faults.join('; ') + ' ' + JSON.stringify(L));
+            if (faults.length) await desk.page.screenshot({ path: path.join(a.artifacts, `layout-${a.browser}-desktop-${size.w}x${size.h}.png`) });
         }
     }
     await desk.context.close();

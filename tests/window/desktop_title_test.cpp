@@ -37,11 +37,13 @@ TEST(DesktopTitle, SaysWhatThePlayerNeedsNow) {
         {facts(S::paused, true, 12), "QUILVARENDOS - paused - P: go on, R: restart, Escape: quit"},
         {facts(S::paused, false, 12, 0, true), "QUILVARENDOS - paused - P: go on, Escape: stop"},
         {facts(S::game_over, false, 12, 3348),
-         "QUILVARENDOS - game over, score 3348 - Enter: play again, R: restart, Escape: quit"},
+         "QUILVARENDOS - game over, score 3348 - Enter: play again, R: restart, B: send to the "
+         "board, Escape: quit"},
         {facts(S::replay_finished, false, 60, 90, true),
          "QUILVARENDOS - replay finished, score 90 - Enter: watch again, Escape: quit"},
         {facts(S::stopped, false, 60, 20, false, 30),
-         "QUILVARENDOS - stopped at frame 30, score 20 - R: restart, Escape: quit"},
+         "QUILVARENDOS - stopped at frame 30, score 20 - R: restart, B: send to the board, "
+         "Escape: quit"},
         {facts(S::stopped, false, 60, 20, true, 30),
          "QUILVARENDOS - stopped at frame 30, score 20 - Escape: quit"},
     };
@@ -66,9 +68,24 @@ TEST(DesktopTitle, ShowsTheKeysAsBound) {
     f.state = PlayStage::game_over;
     f.score = 7;
     EXPECT_EQ(window_title(f),
-              "QUILVARENDOS - game over, score 7 - Space: play again, R: restart, Q: quit");
+              "QUILVARENDOS - game over, score 7 - Space: play again, R: restart, B: send to the "
+              "board, Q: quit");
     f.state = PlayStage::paused;
     EXPECT_EQ(window_title(f), "QUILVARENDOS - paused - F5: go on, R: restart, Q: quit");
+}
+
+TEST(DesktopTitle, TheBoardsWordFollowsTheEndOnly) {
+    TitleFacts f;
+    f.board = "entry 4 on http://127.0.0.1:8080: score 40, 640x480 normal, rank 1";
+    f.state = PlayStage::game_over;
+    f.score = 40;
+    EXPECT_EQ(window_title(f), "QUILVARENDOS - game over, score 40 - Enter: play again, R: "
+                               "restart, B: send to the board, Escape: quit - entry 4 on "
+                               "http://127.0.0.1:8080: score 40, 640x480 normal, rank 1");
+    // The next game's title is the game's again.
+    f.state = PlayStage::playing;
+    f.show_controls = false;
+    EXPECT_EQ(window_title(f), "QUILVARENDOS - normal speed");
 }
 
 } // namespace

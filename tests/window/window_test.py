@@ -484,7 +484,8 @@ def case_game_over_again(binary):
                 final = frames[-1]["state"]["SCORE"]
                 check(score is None or final == score, "%s: scored %d" % (label, final))
                 game.wait_title(lambda t: "game over, score %d - Enter: play again, R: restart, "
-                                "Escape: quit" % final in t, label + ": the end in the title")
+                                "B: send to the board, Escape: quit" % final in t,
+                                label + ": the end in the title")
                 shot = window_image(x, wid)
                 seed = frames[0]["seed"]
                 want = headless_screenshot(binary, d, args + ["--seed", str(seed)])

@@ -7,6 +7,7 @@ include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
+    src/platform/desktop/board_send.cpp # a game to the world board, on its own thread
     src/platform/desktop/audio.cpp     # the frames' sounds through SDL's audio
     src/platform/desktop/banner.cpp    # what the window says over the picture (pure)
     src/platform/desktop/desktop.cpp   # the loop, its pacing, the end of a game

@@ -12,6 +12,7 @@
 #include "driver/sound_cues.h"
 #include "driver/viewer.h"
 #include "platform/desktop/audio.h"
+#include "platform/desktop/board_send.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/present.h"
 #include "platform/desktop/title.h"
@@ -51,6 +52,7 @@ struct Session {
     WindowSound* audio = nullptr;
     uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
     Settings settings;                 // as the settings file has them
+    BoardSend board;                   // B at the end: the game to the world board
 };
 
 // The run just started: a replay is taken over by the viewer (reading its
@@ -137,6 +139,7 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
     f.keys = &s.in.bindings;
+    f.board = s.board.line();
     if (s.viewer)
         f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
                    std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
@@ -241,6 +244,13 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     }
 }
 
+// B at the end: the game just played goes to the world board.
+void send_if_asked(const NativeRun& r, Session& s) {
+    if (!s.in.submit) return;
+    s.in.submit = false;
+    s.board.send_game(r.opts, r.best_text.text());
+}
+
 // Keeps the last picture up with the end in the title until the player
 // leaves or asks for another game.
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
@@ -251,6 +261,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
         show_title(w, s, r.driver);
         follow_mute(s);
         save_clip_if_asked(s);
+        send_if_asked(r, s);
         seek_to_click(in, s);
         if (s.viewer) in.redraw = true; // the bar, and a frame sought at the end
         if (in.redraw && !hidden(w.window.get())) {
@@ -364,6 +375,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         r = std::move(again);
         finished = false;
         play_started(s.play, r->driver);
+        s.board.forget(); // the board's word was about the game before
         attach_viewer(s, *r, w);
         s.in.keys.clear(); // typed for the game before: not for this one
         s.in.repeat_queued = false;

@@ -39,6 +39,8 @@ PadPress press_for(Control c) {
         return PadPress::screenshot;
     case Control::clip:
         return PadPress::clip;
+    case Control::submit:
+        return PadPress::submit;
     }
     return PadPress::none;
 }

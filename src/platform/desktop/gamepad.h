@@ -28,7 +28,8 @@ enum class PadPress : uint8_t {
     speed,
     fullscreen,
     screenshot,
-    clip
+    clip,
+    submit
 };
 
 struct Gamepads {

@@ -69,6 +69,9 @@ void act(Host& h, HostAction a) {
     case HostAction::save_clip:
         h.in.save_clip = true;
         break;
+    case HostAction::submit:
+        h.in.submit = true;
+        break;
     default:
         break;
     }
@@ -171,6 +174,9 @@ void on_pad(Host& h, PadPress p) {
         break;
     case PadPress::clip:
         act(h, HostAction::save_clip);
+        break;
+    case PadPress::submit:
+        act(h, HostAction::submit);
         break;
     case PadPress::none:
         break;

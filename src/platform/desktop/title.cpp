@@ -47,8 +47,8 @@ std::string window_title(const TitleFacts& f) {
     case PlayStage::game_over:
         t += "game over, score ";
         t += std::to_string(f.score);
-        t += " - " + key(Control::enter) + ": play again, " + restart + ": restart, " + quit +
-             ": quit";
+        t += " - " + key(Control::enter) + ": play again, " + restart + ": restart, " +
+             key(Control::submit) + ": send to the board, " + quit + ": quit";
         break;
     case PlayStage::replay_finished:
         t += "replay finished, score ";
@@ -60,9 +60,16 @@ std::string window_title(const TitleFacts& f) {
         t += std::to_string(f.frame);
         t += ", score ";
         t += std::to_string(f.score);
-        t += " - " + (f.watching ? "" : restart + ": restart, ") + quit + ": quit";
+        t += " - " +
+             (f.watching
+                  ? ""
+                  : restart + ": restart, " + key(Control::submit) + ": send to the board, ") +
+             quit + ": quit";
         break;
     }
+    if (!f.board.empty() && (f.state == PlayStage::game_over || f.state == PlayStage::stopped ||
+                             f.state == PlayStage::left))
+        t += " - " + f.board;
     return t;
 }
 

@@ -43,16 +43,28 @@ int submit_to_board(const Options& o) {
         print_error(error);
         return EXIT_USAGE;
     }
+    const BoardReply reply = send_to_board(*o.board_url, *o.board_name, replay);
+    if (reply.exit_code == EXIT_OK) return print_line(reply.line) ? EXIT_OK : EXIT_FAILED;
+    print_error(reply.reached ? reply.line
+                              : reply.line + " (the game stays in " + *o.submit_path + ")");
+    return reply.exit_code;
+}
+
+BoardReply send_to_board(const std::string& url, const std::string& board_name,
+                         const std::string& replay) {
+    BoardReply reply;
+    const auto failed = [&reply](std::string line, bool reached) {
+        reply.exit_code = EXIT_FAILED;
+        reply.reached = reached;
+        reply.line = std::move(line);
+        return reply;
+    };
     const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) {
-        print_error("cannot send to the board: libcurl did not start");
-        return EXIT_FAILED;
-    }
+    if (!curl) return failed("cannot send to the board: libcurl did not start", false);
     CURL* c = curl.get();
     const std::unique_ptr<char, void (*)(void*)> name(
-        curl_easy_escape(c, o.board_name->data(), static_cast<int>(o.board_name->size())),
-        curl_free);
-    std::string base = *o.board_url;
+        curl_easy_escape(c, board_name.data(), static_cast<int>(board_name.size())), curl_free);
+    std::string base = url;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     char curl_error[CURL_ERROR_SIZE] = "";
@@ -81,35 +93,33 @@ int submit_to_board(const Options& o) {
             curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
         }
         if (const CURLcode rc = curl_easy_perform(c); rc != CURLE_OK) {
-            print_error("cannot reach the board at " + base + ": " +
-                        (curl_error[0] ? curl_error : curl_easy_strerror(rc)) +
-                        " (the game stays in " + *o.submit_path + ")");
+            failed("cannot reach the board at " + base + ": " +
+                       (curl_error[0] ? curl_error : curl_easy_strerror(rc)),
+                   false);
             return false;
         }
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         return true;
     };
-    if (!request(base + "/api/v1/games?name=" + (name ? name.get() : ""), true)) return EXIT_FAILED;
+    if (!request(base + "/api/v1/games?name=" + (name ? name.get() : ""), true)) return reply;
     nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
     // A busy board queues the game for its verifiers: wait for the answer.
     for (int tries = 0; status == 202 && j.is_object() && j.contains("job") && tries < 30;
          ++tries) {
         if (!request(base + "/api/v1/jobs/" + text_field(j, "job") + "?wait=1", false))
-            return EXIT_FAILED;
+            return reply;
         const nlohmann::json job = nlohmann::json::parse(answer, nullptr, false);
         if (!job.is_object() || job.value("status", "") != "done") continue;
         status = job.value("code", 0L);
         j = job.value("answer", nlohmann::json());
     }
-    if (status == 202) {
-        print_error("the board at " + base + " has not proved the game yet: try again later");
-        return EXIT_FAILED;
-    }
-    if (j.is_discarded() || !j.is_object()) {
-        print_error("the board at " + base + " answered " + std::to_string(status) +
-                    " without its JSON: is it a quilvarendos board?");
-        return EXIT_FAILED;
-    }
+    if (status == 202)
+        return failed("the board at " + base + " has not proved the game yet: try again later",
+                      true);
+    if (j.is_discarded() || !j.is_object())
+        return failed("the board at " + base + " answered " + std::to_string(status) +
+                          " without its JSON: is it a quilvarendos board?",
+                      true);
     if (status == 200 || status == 201) {
         std::string line = "entry " + text_field(j, "id") + " on " + base + ": score " +
                            text_field(j, "score") + ", " + text_field(j, "mode") + " " +
@@ -119,12 +129,17 @@ int submit_to_board(const Options& o) {
         else
             line += ", not ranked (" + text_field(j, "not_ranked_because") + ")";
         if (status == 200) line += " (it was there already)";
-        return print_line(printable(line)) ? EXIT_OK : EXIT_FAILED;
+        reply.exit_code = EXIT_OK;
+        reply.reached = true;
+        reply.line = printable(line);
+        return reply;
     }
-    print_error("the board " +
-                std::string(status >= 500 || status == 429 ? "cannot take" : "refused") +
-                " the game (" + std::to_string(status) + "): " + printable(text_field(j, "error")));
-    return status >= 500 || status == 429 ? EXIT_FAILED : EXIT_USAGE;
+    const bool not_now = status >= 500 || status == 429;
+    failed("the board " + std::string(not_now ? "cannot take" : "refused") + " the game (" +
+               std::to_string(status) + "): " + printable(text_field(j, "error")),
+           true);
+    if (!not_now) reply.exit_code = EXIT_USAGE;
+    return reply;
 }
 
 } // namespace qv

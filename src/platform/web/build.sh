@@ -76,6 +76,8 @@ exports="$exports,_qv_watch,_qv_watch_packed,_qv_pack,_qv_packed_length,_qv_refu
 _qv_replay_text,_qv_replay_length,_qv_replay_name,_qv_replay_note,_qv_replay_summary,\
 _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv_best_list,\
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
+# The world board (web_board.cpp).
+exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
 # The replay viewer and the key display (web_viewer.cpp).
 exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_text"
 # The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).

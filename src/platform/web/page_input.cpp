@@ -79,7 +79,8 @@ int page_key(Page& p, std::string_view key) {
     if (!c && page_control(default_bindings(), name)) return running ? PAGE_KEEP : 0;
     if (const std::optional<HostAction> a = c ? control_action(*c) : std::nullopt) {
         const bool taken = play_act(p.play, p.driver, *a);
-        return (taken || running ? PAGE_KEEP : 0) | restart_bit(p);
+        const int submit = taken && *a == HostAction::submit ? PAGE_SUBMIT : 0;
+        return (taken || running ? PAGE_KEEP : 0) | restart_bit(p) | submit;
     }
     const std::optional<Keystroke> k = c ? control_keystroke(*c) : keystroke_for_page_key(key);
     if (!k) return 0;

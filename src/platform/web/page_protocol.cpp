@@ -1,10 +1,12 @@
 #include "platform/web/page_protocol.h"
 
+#include "platform/web/board_words.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/viewer_words.h"
+#include "platform/web/web_board.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
 #include "platform/web/web_viewer.h"
@@ -21,6 +23,10 @@ constexpr int words_number(PanelText t) {
     return static_cast<int>(t);
 }
 
+constexpr int board_number(BoardText t) {
+    return static_cast<int>(t);
+}
+
 // Grouped as the scripts read them; names in the scripts' spelling.
 constexpr ProtocolNumber NUMBERS[] = {
     // What the module's calls return (web_page.h).
@@ -29,6 +35,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAGE", "ended", PAGE_ENDED},
     {"PAGE", "keep", PAGE_KEEP},
     {"PAGE", "restart", PAGE_RESTART},
+    {"PAGE", "submit", PAGE_SUBMIT},
     {"PAGE", "viewer", PAGE_VIEWER},
     // The replay viewer (web_viewer.h): what its calls return, its controls
     // by number (ViewerAction) and its texts (ViewerText).
@@ -173,6 +180,39 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
     {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
     {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
+    // The world board section's bounds (web_board.h).
+    {"BOARD_LIMITS", "mostWaiting", BOARD_MOST_WAITING},
+    {"BOARD_LIMITS", "answerMs", BOARD_ANSWER_MS},
+    {"BOARD_LIMITS", "jobAsks", BOARD_JOB_ASKS},
+    // The world board section's texts by number (qv_board_words, board_words.h).
+    {"BOARD", "title", board_number(BoardText::title)},
+    {"BOARD", "nameLabel", board_number(BoardText::name_label)},
+    {"BOARD", "send", board_number(BoardText::send)},
+    {"BOARD", "allTime", board_number(BoardText::all_time)},
+    {"BOARD", "today", board_number(BoardText::today)},
+    {"BOARD", "playDaily", board_number(BoardText::play_daily)},
+    {"BOARD", "heading", board_number(BoardText::heading)},
+    {"BOARD", "entry", board_number(BoardText::entry)},
+    {"BOARD", "empty", board_number(BoardText::empty)},
+    {"BOARD", "asking", board_number(BoardText::asking)},
+    {"BOARD", "unreachable", board_number(BoardText::unreachable)},
+    {"BOARD", "keptForLater", board_number(BoardText::kept_for_later)},
+    {"BOARD", "notNow", board_number(BoardText::not_now)},
+    {"BOARD", "sent", board_number(BoardText::sent)},
+    {"BOARD", "sentAgain", board_number(BoardText::sent_again)},
+    {"BOARD", "notRanked", board_number(BoardText::not_ranked)},
+    {"BOARD", "refused", board_number(BoardText::refused)},
+    {"BOARD", "checking", board_number(BoardText::checking)},
+    {"BOARD", "nameNeeded", board_number(BoardText::name_needed)},
+    {"BOARD", "nothingToSend", board_number(BoardText::nothing_to_send)},
+    {"BOARD", "pending", board_number(BoardText::pending)},
+    {"BOARD", "sendPending", board_number(BoardText::send_pending)},
+    {"BOARD", "dailyInfo", board_number(BoardText::daily_info)},
+    {"BOARD", "dailyStarted", board_number(BoardText::daily_started)},
+    {"BOARD", "sourceBoard", board_number(BoardText::source_board)},
+    {"BOARD", "sending", board_number(BoardText::sending)},
+    {"BOARD", "modeLabel", board_number(BoardText::mode_label)},
+    {"BOARD", "speedLabel", board_number(BoardText::speed_label)},
 };
 
 } // namespace

@@ -13,6 +13,15 @@ Size four_three(int w) {
     return {std::max(0, w), std::max(0, w) * 3 / 4};
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// How wide the picture is in a canvas of `r`'s size.
+int picture_w(const Rect& r) {
+    return picture_rect({r.w, r.h}).w;
+}
+
 // Picture on top, the controls line under it, pause, games and quit in a
 // row, then turn and fire at the foot of the screen where thumbs rest.
 PageRegions portrait(Size win, Size pic) {
@@ -74,7 +83,7 @@ PageRegions landscape(Size win, Size pic) {
 
 } // namespace
 
-PageRegions page_regions(Size win, bool touch) {
+PageRegions page_regions(Size win, bool touch, bool panel_open) {
     win.w = std::max(0, win.w);
     win.h = std::max(0, win.h);
     PageRegions r;
@@ -87,8 +96,23 @@ PageRegions page_regions(Size win, bool touch) {
         r.picture = r.canvas;
         return r;
     }
+    // The games button keeps the window's corner; where the picture would
+    // reach under it, the canvas leaves it a strip above or beside,
+    // whichever keeps the larger picture.
     r.canvas = {0, 0, win.w, win.h};
-    r.picture = picture_rect(win);
+    if (!panel_open) {
+        r.games = {win.w - G - GAMES_BUTTON_W, G, GAMES_BUTTON_W, GAMES_BUTTON_H};
+        if (overlap(picture_rect(win), r.games)) {
+            const int strip_h = std::min(win.h, GAMES_BUTTON_H + 2 * G);
+            const int strip_w = std::min(win.w, GAMES_BUTTON_W + 2 * G);
+            const Rect below = {0, strip_h, win.w, win.h - strip_h};
+            const Rect beside = {0, 0, win.w - strip_w, win.h};
+            r.canvas = picture_w(beside) > picture_w(below) ? beside : below;
+        }
+    }
+    r.picture = picture_rect({r.canvas.w, r.canvas.h});
+    r.picture.x += r.canvas.x;
+    r.picture.y += r.canvas.y;
     const Rect& p = r.picture;
     const int beside = p.x;
     const int below = win.h - p.y - p.h;

@@ -2,10 +2,11 @@
 // picture in it, the controls line, the touch buttons (with the one that
 // opens the games panel) and the line at the end of a game. No button
 // overlaps another, the picture or the controls line, and each is at least
-// TOUCH_SMALL_H square, at every size from 320x480 up. Without touch the canvas fills the window as
-// it always did and the controls line goes beside the picture; with touch the picture is as large
-// as the screen allows beside (landscape) or above (portrait) the buttons, whichever gives the
-// larger picture.
+// TOUCH_SMALL_H square, at every size from 320x480 up. Without touch the canvas fills the window,
+// less a strip for the games button in the window's top right corner where the picture would
+// reach under it, and the controls line goes beside the picture; with touch the picture is as
+// large as the screen allows beside (landscape) or above (portrait) the buttons, whichever gives
+// the larger picture.
 #pragma once
 
 #include "driver/view.h"
@@ -25,6 +26,9 @@ constexpr int TOUCH_BIG_MAX = 240;
 constexpr int TOUCH_SIDE_MIN = 120; // a column of buttons beside the picture
 constexpr int HELP_LINE_H = 24;
 constexpr int HELP_COLUMN_MIN_W = 96;
+// The games button without touch, a gap from the window's top right corner.
+constexpr int GAMES_BUTTON_W = 72;
+constexpr int GAMES_BUTTON_H = 24;
 
 struct PageRegions {
     bool touch = false;
@@ -33,11 +37,14 @@ struct PageRegions {
     Rect help;
     int help_form = HELP_COLUMN;
     Rect left, right, fire, pause, quit; // empty without touch
-    Rect games;                          // the games panel's button (touch)
+    Rect games;                          // the games panel's button; empty while it is open
+                                         // without touch (then it is over the panel)
     Rect prompt;                         // the end line is centred in this (touch)
 };
 
-PageRegions page_regions(Size window, bool touch);
+// `window` is what the page has for the picture: without touch, the window
+// less the games panel while that is open (`panel_open`).
+PageRegions page_regions(Size window, bool touch, bool panel_open = false);
 
 // A rectangle as numbers: x, y, w, h at these places from its first.
 constexpr int RECT_X = 0;

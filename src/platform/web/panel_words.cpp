@@ -354,8 +354,11 @@ constexpr std::array<PanelWords, PAGE_LANGUAGES> PANEL = {{
 
 std::string panel_words(const PageWords& w, PanelText t, std::string_view args) {
     const auto i = static_cast<size_t>(t);
-    const std::string_view text =
-        i < PANEL[0].size() ? PANEL[page_words_index(w)][i] : std::string_view();
+    return fill_pieces(i < PANEL[0].size() ? PANEL[page_words_index(w)][i] : std::string_view(),
+                       args);
+}
+
+std::string fill_pieces(std::string_view text, std::string_view args) {
     std::string out;
     for (size_t at = 0; at < text.size(); ++at) {
         const char n =

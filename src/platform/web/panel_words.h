@@ -84,6 +84,9 @@ enum class PanelText : int {
 // pieces of `args`, which are separated by NULs; a piece not given is empty.
 std::string panel_words(const PageWords& w, PanelText t, std::string_view args = {});
 
+// `text` with {1}, {2}, ... replaced by the NUL-separated pieces of `args`.
+std::string fill_pieces(std::string_view text, std::string_view args);
+
 // A count as the panel's words write it: in words in English, as the native
 // messages write it ("ten"), in figures in the other languages.
 std::string panel_count(const PageWords& w, int n);

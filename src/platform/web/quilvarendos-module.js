@@ -25,4 +25,9 @@ window.quilvarendosModule = Object.freeze({
         const ptr = window.quilvarendosModule.withText(M, pieces.map(String).join('\0'), (p, n) => M._qv_words(which, p, n));
         return M.UTF8ToString(ptr);
     },
+    // The world board section's text `which` (QV.BOARD), filled in the same way.
+    boardWords(M, which, ...pieces) {
+        const ptr = window.quilvarendosModule.withText(M, pieces.map(String).join('\0'), (p, n) => M._qv_board_words(which, p, n));
+        return M.UTF8ToString(ptr);
+    },
 });

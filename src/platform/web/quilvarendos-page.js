@@ -111,8 +111,8 @@
         }
     }
 
-    // The canvas fills the window at the device's pixels; the module places
-    // the picture in it and the whole of it is painted afresh.
+    // The canvas where the module put it, at the device's pixels; the module
+    // places the picture in it and the whole of it is painted afresh.
     function layout() {
         if (!M || errorText !== null) return;
         for (const o of others) if (o.layout) o.layout();
@@ -175,6 +175,7 @@
         if (!M || errorText !== null) return 0;
         const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
         if (r & PAGE.restart) startGame();
+        if (r & PAGE.submit && replays) replays.submit(); // hook: the world board
         if (r & PAGE.viewer) viewerMoved(null, null);
         return r;
     }

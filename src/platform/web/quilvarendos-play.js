@@ -56,29 +56,31 @@
     // Before the page measures the canvas: the module says where it goes.
     function layout() {
         // Without touch the games panel, when open, takes the window's right
-        // side (with touch it covers the whole page while open).
+        // side (with touch it covers the whole page while open); the replay
+        // viewer's bar, when shown, its foot.
         const panel = document.getElementById('games');
         const toggle = document.getElementById('games-toggle');
+        const bar = document.getElementById('viewer');
         const aside = !touch && panel && !panel.hidden ? panel.offsetWidth : 0;
         const w = Math.max(0, document.documentElement.clientWidth - aside);
-        const h = document.documentElement.clientHeight;
-        const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0), R.size).slice();
+        const h = Math.max(0, document.documentElement.clientHeight - (bar && !bar.hidden ? bar.offsetHeight : 0));
+        const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0, aside ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
         // Played by touch, a pinch on the buttons must not zoom the page;
         // with a keyboard the page may be zoomed.
         const viewport = document.querySelector('meta[name=viewport]');
         const content = 'width=device-width, initial-scale=1' + (touch ? ', maximum-scale=1, user-scalable=no' : '');
         if (viewport && viewport.content !== content) viewport.content = content;
+        canvas.style.position = 'fixed';
+        place(canvas, r, R.canvas);
+        // The games button over the open panel is in the style sheet's corner.
+        if (toggle && aside) toggle.removeAttribute('style');
+        else if (toggle) place(toggle, r, R.games);
         if (touch) {
-            canvas.style.position = 'fixed';
-            place(canvas, r, R.canvas);
             for (const name of Object.keys(buttons)) place(buttons[name], r, R[name]);
-            if (toggle) place(toggle, r, R.games);
             centre(promptBox, r, R.prompt);
         } else {
-            canvas.removeAttribute('style'); // the window, as the style sheet has it
             promptBox.removeAttribute('style');
-            if (toggle) toggle.removeAttribute('style');
         }
         place(help, r, R.help);
         help.className = Object.keys(QV.HELP_FORM).find((form) => QV.HELP_FORM[form] === r[R.helpForm]) || 'column';

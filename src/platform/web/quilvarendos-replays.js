@@ -3,7 +3,8 @@
 // (deflate through CompressionStream, then base64url: the fragment never
 // reaches a server), replays opened from a file (the picker, or dropped on
 // the page) or a link; and the panel beside the canvas where this is done and
-// the best games are shown (quilvarendos-best.js). The module (web_keep.cpp)
+// the best games are shown (quilvarendos-best.js), with the world board
+// (quilvarendos-board.js). The module (web_keep.cpp)
 // records every game, packs, checks and plays the replays and says what is
 // wrong with one; this script only moves the bytes and shows the panel.
 'use strict';
@@ -96,6 +97,7 @@ window.createQuilvarendosReplays = function (host) {
         // The canvas is narrower or wider: the picture is laid out again.
         window.dispatchEvent(new Event('resize'));
         if (open) best.refresh();
+        if (open && M()) board.refresh();
     }
 
     // A click leaves the focus where the game's keys go, not on the button.
@@ -274,6 +276,10 @@ window.createQuilvarendosReplays = function (host) {
         markFresh: () => toggle.classList.toggle('fresh', panel.hidden),
     });
 
+    // ---- the world board (quilvarendos-board.js) -------------------------------------------
+
+    const board = window.createQuilvarendosBoard({ M, text, el, withText, watch, replayBytes, onClick, panel, startGame: host.startGame });
+
     // ---- events --------------------------------------------------------------------------
 
     toggle.addEventListener('click', () => {
@@ -325,14 +331,21 @@ window.createQuilvarendosReplays = function (host) {
         // whether it took over the start.
         opened() {
             label();
+            board.opened();
             const packed = linkInUrl();
             if (packed === null) return false;
             watchLink(packed).then((ok) => ok || host.showPrompt());
             return true;
         },
+        // B at the end of a game: it goes to the world board.
+        submit() {
+            setOpen(true);
+            board.submit();
+        },
         // A run has started.
         started() {
             note.hidden = true;
+            board.started();
         },
         // The run on screen ended: its out-of-sync line, and the best games.
         ended() {
@@ -341,6 +354,7 @@ window.createQuilvarendosReplays = function (host) {
             toggle.classList.toggle('fresh', panel.hidden);
             // The recording as it is now: Enter may start the next game at once.
             if (M()._qv_best_candidate()) best.keepIfBest(replayBytes());
+            board.ended();
         },
     };
 };

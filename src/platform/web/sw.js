@@ -27,10 +27,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The page's own files from the copy (the query is the game's, not the
-// file's); anything else from the network.
+// file's); anything else from the network, and the board's answers
+// (api/v1/) straight from it, as if there were no copy.
 self.addEventListener('fetch', (event) => {
     const request = event.request;
-    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+    const url = new URL(request.url);
+    if (request.method !== 'GET' || url.origin !== self.location.origin || url.pathname.includes('/api/v1/')) return;
     event.respondWith(
         caches
             .open(CACHE)

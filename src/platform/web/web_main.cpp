@@ -225,10 +225,11 @@ const char* qv_text(int which) {
     return page.text.c_str();
 }
 
-// The window is `width` x `height` CSS pixels, with touch buttons or not:
-// where everything goes (page_regions.h).
-const int32_t* qv_regions(int width, int height, int touch) {
-    page.regions = page_regions({width, height}, touch != 0);
+// The window is `width` x `height` CSS pixels (less the games panel while
+// `panel_open`), with touch buttons or not: where everything goes
+// (page_regions.h).
+const int32_t* qv_regions(int width, int height, int touch, int panel_open) {
+    page.regions = page_regions({width, height}, touch != 0, panel_open != 0);
     page.input.touch = touch != 0;
     put_regions(page.regions, page.region_numbers.data());
     return page.region_numbers.data();

@@ -53,6 +53,7 @@ constexpr int PAGE_ENDED = 2;   // the run ended: the page shows the prompt
 constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling, no shortcut)
 constexpr int PAGE_RESTART = 2; // qv_key, qv_pad: start a game (another, or the same again)
 constexpr int PAGE_VIEWER = 4;  // qv_key: a viewer control moved the replay (web_viewer.h)
+constexpr int PAGE_SUBMIT = 8;  // qv_key: send the game that ended to the world board
 
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
