@@ -118,6 +118,9 @@ constexpr HelpItem OPTIONS[] = {
     {"--speed NAME", "slow (8 frames a second), normal (12, the default) or fast (20)"},
     {"--fps N", "exact frames per second, 0 for back to back (wins over --speed)"},
     {"--no-pause", "keep running when the window loses the focus"},
+    {"--attract-after S",
+     "at a game's end, play the best kept games of its mode after S seconds without a press "
+     "(0: never; default 30)"},
     {"--show-keys", "show the keys the game takes, and who plays, in a bar below the picture "
                     "(always shown while watching a replay)"},
     {"--mute", "no sound in the window this time (M mutes and unmutes, and is remembered)"},

@@ -101,6 +101,10 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
         if (!parse_decimal_as(v, 100, volume))
             return "bad volume '" + std::string(v) + "': expected a whole number from 0 to 100";
         o.volume = volume;
+    } else if (name == "--attract-after") {
+        if (!parse_decimal_as(v, 86400, o.attract_after_s))
+            return "bad idle time '" + std::string(v) +
+                   "': expected a whole number of seconds from 0 (never) to 86400";
     } else if (name == "--record") {
         o.record_path = std::string(v);
     } else if (name == "--clip") {
@@ -131,7 +135,7 @@ std::string set_value(Options& o, std::string_view name, std::string_view v) {
 constexpr std::string_view VALUE_OPTIONS[] = {
     "--mode",   "--seed",   "--frames", "--keys",   "--trace", "--screenshot", "--scale",
     "--fps",    "--speed",  "--record", "--replay", "--clip",  "--clip-size",  "--palette",
-    "--volume", "--submit", "--board",  "--name",   "--from",  "--race"};
+    "--volume", "--submit", "--board",  "--name",   "--from",  "--race",       "--attract-after"};
 constexpr std::string_view FLAG_OPTIONS[] = {
     "--headless", "--autopilot", "--fullscreen", "--no-pause",  "--scores",    "--help",
     "-h",         "--version",   "--mute",       "--show-keys", "--reset-keys"};

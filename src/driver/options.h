@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/attract.h"
 #include "driver/palettes.h"
 #include "driver/speeds.h"
 #include "gfx/device.h"
@@ -31,6 +32,9 @@ struct Options {
     int fps = DEFAULT_FPS;  // 0: frames back to back; from --fps, else from --speed
     bool fps_given = false; // --fps was given: it wins over --speed
     bool no_pause = false;
+    // Attract mode: the end screen shows the best kept games after this many
+    // seconds without a press (0: never).
+    uint64_t attract_after_s = DEFAULT_ATTRACT_AFTER_S;
     bool show_keys = false; // --show-keys, showkeys=1: the keys the game took, beside the picture
     PaletteName palette = PaletteName::exact; // the colours the indices are shown in
     // Sound, for this run (the settings file keeps what M last chose).

@@ -1,5 +1,5 @@
 # Desktop front end (SDL2). SDL is seen by audio.*, overlay.*, video.*, present.*, input.*,
-# gamepad.*, keymap.*, x11_window.*, sdl_handles.h and desktop.cpp in
+# gamepad.*, keymap.*, x11_window.*, attract_show.*, sdl_handles.h and desktop.cpp in
 # src/platform/desktop/ and by no other file under src/ (desktop.h, which
 # main and the window benchmark include, does not include it); Xlib only by
 # x11_window.cpp.
@@ -7,6 +7,7 @@ include(GNUInstallDirs)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_library(qv_desktop STATIC
+    src/platform/desktop/attract_show.cpp # the best kept games at an idle end screen
     src/platform/desktop/board_send.cpp # a game to the world board, on its own thread
     src/platform/desktop/audio.cpp     # the frames' sounds through SDL's audio
     src/platform/desktop/banner.cpp    # what the window says over the picture (pure)

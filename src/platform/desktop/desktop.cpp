@@ -11,6 +11,7 @@
 #include "driver/pacing.h"
 #include "driver/sound_cues.h"
 #include "driver/viewer.h"
+#include "platform/desktop/attract_show.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/board_send.h"
 #include "platform/desktop/input.h"
@@ -252,12 +253,17 @@ void send_if_asked(const NativeRun& r, Session& s) {
 }
 
 // Keeps the last picture up with the end in the title until the player
-// leaves or asks for another game.
+// leaves or asks for another game; after a game, idle, kept games play (attract_show.h).
 void wait_at_end(NativeRun& r, Window& w, Session& s) {
     Input& in = s.in;
+    AttractShow attract;
+    if (play_stage(s.play, r.driver) == PlayStage::game_over)
+        attract_prepare(attract, r.opts.attract_after_s, r.setup.mode, in, SDL_GetTicks64());
     // A replay sought back from its end plays on.
     while (!s.play.leave && s.play.next == NextGame::none && !signalled(s, r.driver) &&
            !play_running(r.driver)) {
+        if (attract_turn(attract, w, in, SDL_GetTicks64()) == AttractEnd::closed)
+            play_act(s.play, r.driver, HostAction::stop);
         show_title(w, s, r.driver);
         follow_mute(s);
         save_clip_if_asked(s);

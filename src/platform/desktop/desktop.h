@@ -1,6 +1,6 @@
 // The desktop front end: an SDL2 window around the run driver. SDL is seen by
 // video.*, present.*, input.*, gamepad.*, keymap.*, x11_window.*,
-// sdl_handles.h and desktop.cpp in this folder and by no other file under
+// attract_show.*, sdl_handles.h and desktop.cpp in this folder and by no other file under
 // src/ (this header does not include it).
 #pragma once
 

@@ -92,6 +92,7 @@ void on_key_down(Host& h, const SDL_KeyboardEvent& e) {
     const SDL_Scancode sc = e.keysym.scancode;
     const bool tracked = sc >= 0 && sc < SDL_NUM_SCANCODES;
     in.drop_text = true;
+    if (!e.repeat) ++in.presses;
     if (e.repeat) {
         // A key held since before the focus was lost stays released.
         if (!tracked || !in.held[static_cast<size_t>(sc)]) return;
@@ -139,6 +140,7 @@ bool act_again(Host& h) {
 void on_pad(Host& h, PadPress p) {
     Play& play = h.play;
     Driver& d = h.r.driver;
+    if (p != PadPress::none) ++h.in.presses;
     switch (p) {
     case PadPress::left:
     case PadPress::right:
@@ -203,6 +205,7 @@ void on_event(Host& h, const SDL_Event& e) {
         on_text(h, e.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
+        ++h.in.presses;
         if (e.button.button == SDL_BUTTON_LEFT) h.in.pointer = Point{e.button.x, e.button.y};
         break;
     case SDL_MOUSEMOTION:

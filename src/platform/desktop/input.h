@@ -35,6 +35,7 @@ struct Input {
     bool had_focus = false;
     bool redraw = true;
     bool save_clip = false; // F9: the loop saves the last 30 seconds
+    uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
     bool submit = false;    // B at the end: the loop sends the game to the world board
     Gamepads pads;
     Bindings bindings = default_bindings(); // the settings file's keys and buttons
