@@ -8,11 +8,13 @@
 
 #include <string>
 
+#include "driver/key_names.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_sound.h"
 #include "test_support.h"
 
 extern "C" {
@@ -31,6 +33,7 @@ int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
 int qv_status();
 int qv_sound_muted();
+int qv_settings_read(const char* text, int length);
 const char* qv_hook_crcs();
 int qv_watch(const char* text, int length, const char* source, int source_length);
 }
@@ -458,6 +461,74 @@ TEST(PageWords, PanelMessagesFillTheirPiecesInTheirPlaces) {
     EXPECT_EQ(panel_words(page_words_for("fr"), PanelText::refused,
                           std::string("lien de replay") + '\0' + "il n’est pas en base64url"),
               "quilvarendos : lien de replay invalide : il n’est pas en base64url");
+}
+
+int settings(const std::string& text) {
+    return qv_settings_read(text.data(), static_cast<int>(text.size()));
+}
+
+TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
+    ASSERT_FALSE(settings("key.left=a\nkey.right=d\nkey.pause=f5\nkey.mute=n\n") & SETTINGS_BAD);
+    {
+        PageRun page("?seed=5&fps=12");
+        EXPECT_EQ(std::string(qv_text(static_cast<int>(PageText::help_keys))),
+                  "A D turn\nSpace fire\nF5 pause\nR restart\nN mute\nEsc quit");
+        EXPECT_EQ(std::string(qv_text(static_cast<int>(PageText::paused_keys))),
+                  "Paused - F5: go on, Esc: quit");
+        page.run(200);
+        key("ArrowLeft");
+        key("p");
+        key("m");
+        EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+        EXPECT_EQ(qv_sound_muted(), 0);
+        key("A"); // Shift or Caps Lock: the same key
+        key("d");
+        page.run(500);
+        EXPECT_EQ(read_keys(75), 1);
+        EXPECT_EQ(read_keys(77), 1);
+        EXPECT_EQ(read_keys('p') + read_keys('m') + read_keys('a') + read_keys('A'), 0);
+        key("n");
+        EXPECT_EQ(qv_sound_muted(), 1);
+        key("n");
+        EXPECT_EQ(key("F5"), PAGE_KEEP);
+        EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+        EXPECT_EQ(key("F5"), PAGE_KEEP);
+        EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    }
+    // A conflict: refused, the defaults kept.
+    EXPECT_TRUE(settings("key.left=a\nkey.fire=p\n") & SETTINGS_BAD);
+    {
+        PageRun page("?seed=5&fps=12");
+        EXPECT_EQ(std::string(qv_text(static_cast<int>(PageText::help_keys))),
+                  "← → turn\nSpace fire\nP pause\nR restart\nM mute\nEsc quit");
+        EXPECT_EQ(key("p"), PAGE_KEEP);
+        EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+        key("p");
+    }
+    settings("");
+}
+
+TEST(PageInput, TheWindowsOwnKeysStayTheGamesOnThePage) {
+    // F9 and F12 are the window's clip and screenshot, not the page's.
+    EXPECT_EQ(host_action_for_page_key("F9"), std::nullopt);
+    EXPECT_EQ(host_action_for_page_key("P"), HostAction::toggle_pause);
+    EXPECT_EQ(host_action_for_page_key("Pause"), HostAction::toggle_pause);
+    EXPECT_EQ(host_action_for_page_key("m"), HostAction::mute);
+    EXPECT_EQ(host_action_for_page_key("ArrowLeft"), std::nullopt);
+    EXPECT_EQ(page_key_name("ArrowLeft"), "left");
+    EXPECT_EQ(page_key_name(" "), "space");
+    EXPECT_EQ(page_key_name("F12"), "f12");
+    EXPECT_EQ(page_key_name("F13"), "");
+    EXPECT_EQ(page_key_name("Shift"), "");
+    // The end line names Enter as bound, in every language.
+    Bindings b = default_bindings();
+    ASSERT_EQ(bind_keys(b, "enter", "n"), "");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 9, 5, AgainBy::keys, b),
+              "Game over. Score: 5. Press N to play again.");
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 9, 5, AgainBy::keys),
+              "Game over. Score: 5. Press Enter to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("fr"), RunEnd::escape, 9, 5, AgainBy::pad, b),
+              "Partie arrêtée avec Échap. A ou N : rejouer.");
 }
 
 } // namespace

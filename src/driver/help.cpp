@@ -94,6 +94,8 @@ constexpr HelpItem KEYS[] = {
     {"F12", "save the screen as an indexed PNG in the current directory and print its name"},
     {"a gamepad", "the d-pad or the left stick turns, A fires, Start pauses, Y restarts, "
                   "Back quits"},
+    {"remapping", "every key and button above can be moved with key.NAME=KEY and pad.NAME=BUTTON "
+                  "lines in the settings file, e.g. key.left=a (see --reset-keys)"},
 };
 
 constexpr std::string_view OPTIONS_PROSE =
@@ -122,6 +124,7 @@ constexpr HelpItem OPTIONS[] = {
     {"--show-keys", "show the keys the game takes, and who plays, in a bar below the picture "
                     "(always shown while watching a replay)"},
     {"--mute", "no sound in the window this time (M mutes and unmutes, and is remembered)"},
+    {"--reset-keys", "put the settings file's keys and gamepad buttons back to the defaults"},
     {"--volume N", "sound volume from 0 to 100 for this run (default: the settings file's, or 70)"},
     {"--palette NAME",
      "show the game in exact colours (the default), or in protanopia, deuteranopia, tritanopia "

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace qv {
 
@@ -77,6 +78,30 @@ std::optional<Keystroke> keystroke_for_page_key(std::string_view key) {
         if (c > pc::SPACE && c < 127) return plain_key(c);
     }
     return std::nullopt;
+}
+
+std::string page_key_name(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> NAMED[] = {
+        {"ArrowLeft", "left"},    {"ArrowRight", "right"},
+        {"ArrowUp", "up"},        {"ArrowDown", "down"},
+        {" ", "space"},           {"Spacebar", "space"},
+        {"Escape", "escape"},     {"Esc", "escape"},
+        {"Enter", "enter"},       {"Backspace", "backspace"},
+        {"Tab", "tab"},           {"Home", "home"},
+        {"End", "end"},           {"PageUp", "pageup"},
+        {"PageDown", "pagedown"}, {"Insert", "insert"},
+        {"Delete", "delete"},     {"Pause", "pause"},
+    };
+    for (const auto& [page, name] : NAMED)
+        if (key == page) return std::string(name);
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9' &&
+        (key.size() == 2 || (key[1] == '1' && key[2] >= '0' && key[2] <= '2')))
+        return "f" + std::string(key.substr(1));
+    if (key.size() == 1) {
+        const auto c = static_cast<unsigned char>(key[0]);
+        if (c > ' ' && c < 127) return std::string(1, static_cast<char>(std::tolower(c)));
+    }
+    return {};
 }
 
 } // namespace qv

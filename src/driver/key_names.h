@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "gfx/keys.h"
@@ -15,5 +16,10 @@ std::optional<Keystroke> script_key_named(std::string_view name);
 // "ArrowLeft", " ", "Escape", "Enter", "Home", "F1" ... and printable ASCII
 // characters. Keys the game does not see (modifiers, F11, F12) give nothing.
 std::optional<Keystroke> keystroke_for_page_key(std::string_view key);
+
+// The page's key (KeyboardEvent.key) by its name in the settings
+// (bindings.h): "ArrowLeft" is "left", " " is "space", "P" is "p"; "" for
+// keys without one.
+std::string page_key_name(std::string_view key);
 
 } // namespace qv

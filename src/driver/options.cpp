@@ -137,8 +137,8 @@ constexpr std::string_view VALUE_OPTIONS[] = {
     "--fps",    "--speed",  "--record", "--replay", "--clip",  "--clip-size",  "--palette",
     "--volume", "--submit", "--board",  "--name",   "--from",  "--race",       "--attract-after"};
 constexpr std::string_view FLAG_OPTIONS[] = {
-    "--headless", "--autopilot", "--fullscreen", "--no-pause", "--scores",
-    "--help",     "-h",          "--version",    "--mute",     "--show-keys"};
+    "--headless", "--autopilot", "--fullscreen", "--no-pause",  "--scores",    "--help",
+    "-h",         "--version",   "--mute",       "--show-keys", "--reset-keys"};
 
 void set_flag(Options& o, std::string_view name) {
     if (name == "--headless") o.headless = true;
@@ -147,6 +147,7 @@ void set_flag(Options& o, std::string_view name) {
     if (name == "--no-pause") o.no_pause = true;
     if (name == "--show-keys") o.show_keys = true;
     if (name == "--mute") o.mute = true;
+    if (name == "--reset-keys") o.reset_keys = true;
     if (name == "--scores") o.scores = true;
     if (name == "--help" || name == "-h") o.help = true;
     if (name == "--version") o.version = true;

@@ -39,6 +39,7 @@ struct Options {
     PaletteName palette = PaletteName::exact; // the colours the indices are shown in
     // Sound, for this run (the settings file keeps what M last chose).
     bool mute = false;
+    bool reset_keys = false;   // the settings file's keys and buttons back to the defaults
     std::optional<int> volume; // 0..100
     // Replays.
     std::optional<std::string> record_path;

@@ -57,10 +57,22 @@ SettingsRead parse_settings(std::string_view text) {
                 return r;
             }
             s.volume = volume;
+        } else if (name.substr(0, 4) == "key." || name.substr(0, 4) == "pad.") {
+            const std::string_view control = name.substr(4);
+            const std::string e = name[0] == 'k' ? bind_keys(s.bindings, control, value)
+                                                 : bind_button(s.bindings, control, value);
+            if (!e.empty()) {
+                r.problem = where + e;
+                return r;
+            }
         } else {
             r.problem = where + "unknown setting '" + shown(name) + "'";
             return r;
         }
+    }
+    if (const std::string e = binding_conflict(s.bindings); !e.empty()) {
+        r.problem = e;
+        return r;
     }
     r.settings = s;
     return r;
@@ -68,7 +80,7 @@ SettingsRead parse_settings(std::string_view text) {
 
 std::string settings_text(const Settings& s) {
     return "# quilvarendos settings\nmuted=" + std::string(s.muted ? "1" : "0") +
-           "\nvolume=" + std::to_string(s.volume) + "\n";
+           "\nvolume=" + std::to_string(s.volume) + "\n" + bindings_text(s.bindings);
 }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/bindings.h"
 #include "driver/sound_synth.h"
 
 namespace qv {
@@ -13,6 +14,7 @@ namespace qv {
 struct Settings {
     bool muted = false;
     int volume = DEFAULT_VOLUME; // 0..MAX_VOLUME
+    Bindings bindings = default_bindings();
 };
 
 struct SettingsRead {
@@ -20,9 +22,10 @@ struct SettingsRead {
     std::string problem; // "" or what is wrong, one line ("line 2: ...")
 };
 
-// Reads settings text: "muted=0|1" and "volume=0..100" lines, blank lines and
-// "#" comments. Anything else is a problem, and then every setting is the
-// default (a file half understood is not half applied).
+// Reads settings text: "muted=0|1" and "volume=0..100" lines, "key.CONTROL=
+// KEY[,KEY]" and "pad.CONTROL=BUTTON" lines (bindings.h), blank lines and
+// "#" comments. A key or button bound to two controls is a problem. Anything else is a problem, and
+// then every setting is the default (a file half understood is not half applied).
 SettingsRead parse_settings(std::string_view text);
 
 std::string settings_text(const Settings& s);

@@ -7,7 +7,7 @@
 //   node player_test.js CASE --browser chromium|firefox --web DIR --native BINARY [--artifacts DIR]
 //
 // CASE is one of: frames, keys, pause, help, gamepad, touch_portrait,
-// touch_landscape, offline.
+// touch_landscape, offline, remap.
 'use strict';
 
 const fs = require('fs');
@@ -187,7 +187,7 @@ async function casePause(a, browser, server) {
 // until the first key where there is no room beside it.
 async function caseHelp(a, browser, server) {
     const runs = [
-        { langs: null, want: /← → turn.*Space fire.*P pause.*Esc quit/, dir: 'ltr', panel: /^games This game Save \.qvr/ },
+        { langs: null, want: /← → turn.*Space fire.*P pause.*M mute.*Esc quit/, dir: 'ltr', panel: /^games This game Save \.qvr/ },
         { langs: ['he-IL', 'he', 'en'], want: /רווח ירי/, dir: 'rtl', panel: /^משחקים המשחק הזה שמירת/ },
         { langs: ['de-DE', 'de'], want: /Leertaste Feuer/, dir: 'ltr', panel: /^Spiele Dieses Spiel Als \.qvr speichern/ },
     ];
@@ -456,6 +456,37 @@ async function caseOffline(a, browser, server) {
     await context.close();
 }
 
+// Keys moved in the kept settings (local storage, the window's format): the
+// controls line and the pause mark name them, they play, the keys they left
+// do nothing; the settings written back by M keep them.
+async function caseRemap(a, browser, server) {
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=5`);
+    await page.evaluate(() => window.localStorage.setItem('quilvarendos-settings', 'key.left=a\nkey.pause=f5\nkey.mute=n\n'));
+    await page.goto(`${server.url}index.html?seed=5`);
+    await waitFor(page, () => window.quilvarendos.ready() && !document.getElementById('help').hidden && window.quilvarendos.frames() > 2);
+    const help = await page.evaluate(() => document.getElementById('help').innerText.replace(/\n/g, ' '));
+    check(/A → turn.*F5 pause.*N mute/.test(help), `${a.browser}: the controls line names the moved keys`, help);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('p');
+    await page.keyboard.press('a');
+    await waitFor(page, () => window.quilvarendos.keyLog().length >= 1);
+    await page.keyboard.press('F5');
+    await waitFor(page, () => !document.getElementById('paused').hidden);
+    const mark = await page.evaluate(() => document.getElementById('paused').textContent);
+    check(/Paused - F5: go on, Esc: quit/.test(mark), `${a.browser}: F5 pauses, the mark names it`, mark);
+    await page.keyboard.press('F5');
+    await waitFor(page, () => document.getElementById('paused').hidden);
+    const log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 1 && log[0].code === 75, `${a.browser}: a turns the cannon; Left and P do nothing`, JSON.stringify(log));
+    await page.keyboard.press('n');
+    await waitFor(page, () => /muted=1/.test(window.localStorage.getItem('quilvarendos-settings') || ''));
+    const kept = await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'));
+    check(/key\.left=a/.test(kept) && /key\.pause=f5/.test(kept), `${a.browser}: N mutes and the kept settings keep the keys`, kept);
+    await page.evaluate(() => window.localStorage.removeItem('quilvarendos-settings'));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
@@ -470,6 +501,7 @@ async function main() {
         touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),
         touch_landscape: (a, b, s) => caseTouch(a, b, s, 'landscape'),
         offline: caseOffline,
+        remap: caseRemap,
     };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));

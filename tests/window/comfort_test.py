@@ -10,7 +10,7 @@ import struct
 import subprocess
 import sys
 
-from xharness import (Failure, Game, Image, Xvfb, banner_box, check, geometry,
+from xharness import (Failure, Game, Image, Xvfb, all_keys, banner_box, check, geometry,
                       headless_screenshot, png_image, temp_dir, window_image)
 
 RATE = 48000
@@ -315,6 +315,68 @@ def case_palette_shown(binary):
                 check(game.wait_exit() == 0, "Escape did not exit 0")
             finally:
                 game.close()
+
+
+LEFT, RIGHT = [0, 75], [0, 77]
+
+
+def case_remapped_keys(binary):
+    """Keys moved in the settings file play, the keys they left do nothing,
+    the title shows them as moved; a conflict is refused with a message and
+    the defaults kept, and --reset-keys puts the defaults back in the file."""
+    with temp_dir() as d, Xvfb() as x:
+        config = os.path.join(d, "config")
+        settings = os.path.join(config, "quilvarendos", "settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write("muted=1\nkey.left=a\nkey.right=d\nkey.fire=w\nkey.pause=f5\n")
+        game = Game(binary, x, ["--seed", "7", "--mode", "640x200"], d,
+                    env=sound_env(x, d, XDG_CONFIG_HOME=config))
+        try:
+            game.window()
+            game.wait_title(lambda t: "A/D: turn, W: fire, F5: pause, R: restart, M: mute" in t,
+                            "the moved keys in the title")
+            # The old keys first: Left, Right, space and P do nothing now
+            # (not even as the game's characters).
+            game.key("Left", "Right", "space", "p", "a", "d", "w")
+            game.wait_for(lambda f: len(all_keys(f)) >= 5, "the moved keys")
+            game.key("F5")
+            game.wait_title(lambda t: " - paused - F5: go on, R: restart, Escape: quit" in t,
+                            "F5: the paused mark")
+            game.key("F5")
+            game.wait_title(lambda t: "paused" not in t, "F5: going on")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            frames = game.frames()
+            check(all_keys(frames) == LEFT + RIGHT + [SPACE, 27],
+                  "the game got keys %s" % all_keys(frames))
+            fired = [f for f in frames[1:] if f["keys"] == [SPACE]][0]
+            check(fired["state"]["BULLETS_NUMBER"] >= 1, "w fired nothing")
+            check(game.stderr() == "", "stderr: " + game.stderr())
+        finally:
+            game.close()
+    _, err = silent_run(binary, ["--seed", "7", "--mode", "640x200", "--frames", "3"],
+                        settings="key.fire=p\n")
+    check("key 'p' is bound to both fire and pause; using the default settings" in err,
+          "a conflict gave the message %r" % err)
+    with temp_dir() as d, Xvfb() as x:
+        config = os.path.join(d, "config")
+        settings = os.path.join(config, "quilvarendos", "settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write("volume=40\nkey.left=a\n")
+        game = Game(binary, x, ["--seed", "7", "--reset-keys", "--frames", "3"], d,
+                    env=sound_env(x, d, XDG_CONFIG_HOME=config))
+        try:
+            game.window()
+            game.wait_title(lambda t: "Left/Right: turn" in t, "the default keys in the title")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+        with open(settings) as f:
+            kept = f.read()
+        check("key." not in kept and "volume=40" in kept, "--reset-keys left %r" % kept)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

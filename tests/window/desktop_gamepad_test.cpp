@@ -3,6 +3,7 @@
 // out arrives as the presses the window maps to the game's keys.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/gamepad.h"
@@ -70,7 +71,7 @@ class VirtualPad : public ::testing::Test {
         std::vector<PadPress> out;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            const PadPress p = gamepad_event(pads, e, now_ms);
+            const PadPress p = gamepad_event(pads, e, now_ms, bindings);
             if (p != PadPress::none) out.push_back(p);
         }
         return out;
@@ -80,6 +81,7 @@ class VirtualPad : public ::testing::Test {
     }
 
     Gamepads pads;
+    Bindings bindings = default_bindings();
     int device = -1;
     SDL_Joystick* joystick = nullptr;
     uint64_t now_ms = 100;
@@ -116,6 +118,26 @@ TEST_F(VirtualPad, ButtonsAndTheStickMapToTheGamesPresses) {
     EXPECT_EQ(pads.turn.dir, 1);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -30000); // not ours
     EXPECT_EQ(presses(), std::vector<P>{});
+}
+
+TEST_F(VirtualPad, MovedButtonsPlayAndTheButtonsTheyLeftDoNothing) {
+    using P = PadPress;
+    for (const auto& [control, button_name] :
+         {std::pair{"fire", "x"}, {"left", "leftshoulder"}, {"mute", "a"}, {"pause", ""}})
+        ASSERT_EQ(bind_button(bindings, control, button_name), "");
+    button(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_EQ(presses(), std::vector<P>{P::fire});
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(presses(), std::vector<P>{P::mute});
+    button(SDL_CONTROLLER_BUTTON_START, true);
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_EQ(presses(), std::vector<P>{});
+    button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    EXPECT_EQ(presses(), std::vector<P>{P::left});
+    EXPECT_EQ(pads.turn.dir, -1); // held: repeats as the d-pad did
+    button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    EXPECT_EQ(presses(), std::vector<P>{});
+    EXPECT_EQ(pads.turn.dir, 0);
 }
 
 TEST_F(VirtualPad, PullingThePadOutStopsItsTurn) {

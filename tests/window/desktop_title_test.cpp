@@ -1,6 +1,7 @@
 // The window's title: what a player reads there at each point of a game.
 #include <gtest/gtest.h>
 
+#include "driver/settings.h"
 #include "platform/desktop/title.h"
 
 namespace qv {
@@ -26,7 +27,7 @@ TEST(DesktopTitle, SaysWhatThePlayerNeedsNow) {
     const Case cases[] = {
         {facts(S::playing, true, 12),
          "QUILVARENDOS - normal speed - Left/Right: turn, Space: fire, P: pause, R: restart, "
-         "Ctrl+S: speed, Escape: quit"},
+         "M: mute, Ctrl+S: speed, Escape: quit"},
         {facts(S::playing, false, 12), "QUILVARENDOS - normal speed"},
         {facts(S::playing, false, 8), "QUILVARENDOS - slow speed"},
         {facts(S::playing, false, 20), "QUILVARENDOS - fast speed"},
@@ -48,6 +49,29 @@ TEST(DesktopTitle, SaysWhatThePlayerNeedsNow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(window_title(c.facts), c.title);
+}
+
+TEST(DesktopTitle, ShowsTheKeysAsBound) {
+    Settings s;
+    ASSERT_EQ(parse_settings("key.left=a\nkey.right=d\nkey.pause=f5\nkey.quit=q\nkey.mute=ctrl+m\n"
+                             "key.enter=space\nkey.fire=w\n")
+                  .problem,
+              "");
+    s = parse_settings("key.left=a\nkey.right=d\nkey.pause=f5\nkey.quit=q\nkey.mute=ctrl+m\n"
+                       "key.enter=space\nkey.fire=w\n")
+            .settings;
+    TitleFacts f;
+    f.keys = &s.bindings;
+    f.state = PlayStage::playing;
+    EXPECT_EQ(window_title(f), "QUILVARENDOS - normal speed - A/D: turn, W: fire, F5: pause, R: "
+                               "restart, Ctrl+M: mute, Ctrl+S: speed, Q: quit");
+    f.state = PlayStage::game_over;
+    f.score = 7;
+    EXPECT_EQ(window_title(f),
+              "QUILVARENDOS - game over, score 7 - Space: play again, R: restart, B: send to the "
+              "board, Q: quit");
+    f.state = PlayStage::paused;
+    EXPECT_EQ(window_title(f), "QUILVARENDOS - paused - F5: go on, R: restart, Q: quit");
 }
 
 TEST(DesktopTitle, TheBoardsWordFollowsTheEndOnly) {

@@ -533,7 +533,7 @@ def case_speeds(binary):
             try:
                 game.window()
                 game.wait_title(lambda t: titles[0] in t and "Left/Right: turn, Space: fire, "
-                                "P: pause, R: restart, Ctrl+S: speed, Escape: quit" in t,
+                                "P: pause, R: restart, M: mute, Ctrl+S: speed, Escape: quit" in t,
                                 label + ": the pace and the controls")
                 for want in titles[1:]:
                     game.key("ctrl+s")

@@ -19,11 +19,17 @@ std::vector<std::string> banner_lines(const TitleFacts& f, bool speed_changed) {
     const std::string score = "Score " + std::to_string(f.score);
     switch (f.state) {
     case PlayStage::paused:
-        return {"PAUSED", std::string("P: go on   Escape: ") + (f.watching ? "stop" : "quit")};
+        return {"PAUSED", key_shown(*f.keys, Control::pause) + ": go on   " +
+                              key_shown(*f.keys, Control::quit) +
+                              (f.watching ? ": stop" : ": quit")};
     case PlayStage::game_over:
-        return {"GAME OVER", score, "Enter: play again   Escape: quit"};
+        return {"GAME OVER", score,
+                key_shown(*f.keys, Control::enter) + ": play again   " +
+                    key_shown(*f.keys, Control::quit) + ": quit"};
     case PlayStage::replay_finished:
-        return {"REPLAY FINISHED", score, "Enter: watch again   Escape: quit"};
+        return {"REPLAY FINISHED", score,
+                key_shown(*f.keys, Control::enter) + ": watch again   " +
+                    key_shown(*f.keys, Control::quit) + ": quit"};
     case PlayStage::stopped: // --frames: the last picture as it is, for a look at it
     case PlayStage::not_started:
     case PlayStage::left:

@@ -139,6 +139,7 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.watching = play_watching(d);
     f.score = d.game->w.SCORE;
     f.frame = d.game->frame;
+    f.keys = &s.in.bindings;
     f.board = s.board.line();
     if (s.viewer)
         f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
@@ -333,6 +334,12 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     std::string settings_problem;
     s.settings = load_settings(settings_path(), settings_problem);
     if (!settings_problem.empty()) print_error(settings_problem);
+    if (opts.reset_keys) {
+        s.settings.bindings = default_bindings();
+        if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
+            print_error(e);
+    }
+    s.in.bindings = s.settings.bindings;
     s.play.muted = opts.mute || s.settings.muted;
     WindowSound audio;
     {

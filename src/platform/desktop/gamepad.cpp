@@ -13,6 +13,38 @@ PadPress turn_changed(Gamepads& g, uint64_t now_ms) {
     return dir < 0 ? PadPress::left : PadPress::right;
 }
 
+PadPress press_for(Control c) {
+    switch (c) {
+    case Control::left:
+        return PadPress::left;
+    case Control::right:
+        return PadPress::right;
+    case Control::fire:
+        return PadPress::fire;
+    case Control::quit:
+        return PadPress::back;
+    case Control::enter:
+        return PadPress::enter;
+    case Control::pause:
+        return PadPress::start;
+    case Control::restart:
+        return PadPress::restart;
+    case Control::mute:
+        return PadPress::mute;
+    case Control::speed:
+        return PadPress::speed;
+    case Control::fullscreen:
+        return PadPress::fullscreen;
+    case Control::screenshot:
+        return PadPress::screenshot;
+    case Control::clip:
+        return PadPress::clip;
+    case Control::submit:
+        return PadPress::submit;
+    }
+    return PadPress::none;
+}
+
 } // namespace
 
 void start_gamepads(Gamepads& g) {
@@ -25,7 +57,7 @@ void close_gamepads(Gamepads& g) {
     g.open.clear();
 }
 
-PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms) {
+PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms, const Bindings& b) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         if (ControllerHandle c{SDL_GameControllerOpen(e.cdevice.which)})
@@ -44,24 +76,15 @@ PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            g.dpad_left = down;
+        const char* name = SDL_GameControllerGetStringForButton(
+            static_cast<SDL_GameControllerButton>(e.cbutton.button));
+        const std::optional<Control> c = control_for_button(b, name ? name : "");
+        if (!c) return PadPress::none;
+        if (*c == Control::left || *c == Control::right) {
+            (*c == Control::left ? g.dpad_left : g.dpad_right) = down;
             return turn_changed(g, now_ms);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            g.dpad_right = down;
-            return turn_changed(g, now_ms);
-        case SDL_CONTROLLER_BUTTON_A:
-            return down ? PadPress::fire : PadPress::none;
-        case SDL_CONTROLLER_BUTTON_START:
-            return down ? PadPress::start : PadPress::none;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return down ? PadPress::back : PadPress::none;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return down ? PadPress::restart : PadPress::none;
-        default:
-            return PadPress::none;
         }
+        return down ? press_for(*c) : PadPress::none;
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return PadPress::none;

@@ -8,18 +8,34 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/bindings.h"
 #include "driver/held_repeat.h"
 #include "platform/desktop/sdl_handles.h"
 
 namespace qv {
 
-// What a gamepad event asks for.
-enum class PadPress : uint8_t { none, left, right, fire, start, back, restart };
+// What a gamepad event asks for (start: the pause button; back: quit).
+enum class PadPress : uint8_t {
+    none,
+    left,
+    right,
+    fire,
+    start,
+    back,
+    restart,
+    enter,
+    mute,
+    speed,
+    fullscreen,
+    screenshot,
+    clip,
+    submit
+};
 
 struct Gamepads {
     bool started = false;
     std::vector<ControllerHandle> open;
-    bool dpad_left = false;
+    bool dpad_left = false; // the buttons bound to left and right (the d-pad's)
     bool dpad_right = false;
     int stick = 0;
     PadTurn turn;
@@ -31,7 +47,8 @@ void start_gamepads(Gamepads& g);
 void close_gamepads(Gamepads& g);
 
 // Follows a controller event (plug-in, removal, buttons, the stick) and
-// returns what it asks for.
-PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms);
+// returns what it asks for, its buttons as bound (the left stick always turns).
+PadPress gamepad_event(Gamepads& g, const SDL_Event& e, uint64_t now_ms,
+                       const Bindings& b = default_bindings());
 
 } // namespace qv

@@ -99,17 +99,23 @@ void on_key_down(Host& h, const SDL_KeyboardEvent& e) {
     } else if (tracked) {
         in.held[static_cast<size_t>(sc)] = true;
     }
-    if (const std::optional<HostAction> a = host_action_for_key(e.keysym.sym, e.keysym.mod)) {
+    const KeyBinding bound = binding_for_key(in.bindings, e.keysym.sym, e.keysym.mod);
+    if (bound.taken_away) return;
+    if (const std::optional<HostAction> a =
+            bound.control ? control_action(*bound.control) : std::nullopt) {
         if (!e.repeat) act(h, *a);
         return;
     }
-    const std::optional<Keystroke> k = game_key_for_keydown(e.keysym.sym, e.keysym.mod);
+    const std::optional<Keystroke> k = bound.control
+                                           ? control_keystroke(*bound.control)
+                                           : game_key_for_keydown(e.keysym.sym, e.keysym.mod);
     if (!play_live(h.play, d)) {
         if (k && !e.repeat) play_key(h.play, h.r.driver, *k);
         return;
     }
     if (e.repeat && repeat_waits(in, d)) return;
-    in.drop_text = false;
+    // A bound key's character (a letter bound to fire) is not the game's too.
+    in.drop_text = bound.control.has_value();
     in.repeat_queued = in.repeat_queued || e.repeat;
     if (k) in.keys.push_back(*k);
 }
@@ -129,8 +135,8 @@ bool act_again(Host& h) {
     return true;
 }
 
-// The pad's buttons: A fires (at the end: another game), Start pauses (at
-// the end: another game), Y restarts, Back is Escape.
+// The pad's buttons (as bound; by default A fires, Start pauses, Y
+// restarts, Back is Escape); at the end fire and pause ask for another game.
 void on_pad(Host& h, PadPress p) {
     Play& play = h.play;
     Driver& d = h.r.driver;
@@ -152,6 +158,27 @@ void on_pad(Host& h, PadPress p) {
         break;
     case PadPress::back:
         key(h, plain_key(pc::ESCAPE));
+        break;
+    case PadPress::enter:
+        key(h, plain_key(pc::ENTER));
+        break;
+    case PadPress::mute:
+        act(h, HostAction::mute);
+        break;
+    case PadPress::speed:
+        act(h, HostAction::next_speed);
+        break;
+    case PadPress::fullscreen:
+        act(h, HostAction::fullscreen);
+        break;
+    case PadPress::screenshot:
+        act(h, HostAction::screenshot);
+        break;
+    case PadPress::clip:
+        act(h, HostAction::save_clip);
+        break;
+    case PadPress::submit:
+        act(h, HostAction::submit);
         break;
     case PadPress::none:
         break;
@@ -189,7 +216,7 @@ void on_event(Host& h, const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-        on_pad(h, gamepad_event(h.in.pads, e, SDL_GetTicks64()));
+        on_pad(h, gamepad_event(h.in.pads, e, SDL_GetTicks64(), h.in.bindings));
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

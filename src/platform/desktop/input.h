@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "driver/bindings.h"
 #include "driver/play.h"
 #include "driver/view.h"
 #include "gfx/keys.h"
@@ -37,6 +38,7 @@ struct Input {
     uint64_t presses = 0;   // keys, buttons and clicks pressed so far (attract mode)
     bool submit = false;    // B at the end: the loop sends the game to the world board
     Gamepads pads;
+    Bindings bindings = default_bindings(); // the settings file's keys and buttons
     // The left button pressed or dragged at this point of the window, for
     // the viewer's timeline in the bar (its rectangle in the window).
     std::optional<Point> pointer;

@@ -43,20 +43,52 @@ std::optional<Keystroke> keypad_navigation(SDL_Keycode key) {
 
 } // namespace
 
-std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods) {
-    const bool alt = (mods & KMOD_ALT) != 0;
-    if (key == SDLK_F11) return HostAction::fullscreen;
-    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt) return HostAction::fullscreen;
-    if (key == SDLK_F12) return HostAction::screenshot;
-    if (key == SDLK_F9) return HostAction::save_clip;
-    const bool ctrl_or_alt = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-    if ((key == SDLK_p || key == SDLK_PAUSE) && !ctrl_or_alt) return HostAction::toggle_pause;
-    if (key == SDLK_r && !ctrl_or_alt) return HostAction::restart;
-    if (key == SDLK_b && !ctrl_or_alt) return HostAction::submit;
-    if (key == SDLK_m && !ctrl_or_alt) return HostAction::mute;
-    if (key == SDLK_s && (mods & KMOD_CTRL) != 0 && (mods & (KMOD_ALT | KMOD_GUI)) == 0)
-        return HostAction::next_speed;
-    return std::nullopt;
+std::string sdl_key_name(SDL_Keycode key) {
+    struct Named {
+        SDL_Keycode key;
+        std::string_view name;
+    };
+    static constexpr Named NAMED[] = {
+        {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"},       {SDLK_UP, "up"},
+        {SDLK_DOWN, "down"},     {SDLK_SPACE, "space"},       {SDLK_ESCAPE, "escape"},
+        {SDLK_RETURN, "enter"},  {SDLK_KP_ENTER, "enter"},    {SDLK_BACKSPACE, "backspace"},
+        {SDLK_TAB, "tab"},       {SDLK_HOME, "home"},         {SDLK_END, "end"},
+        {SDLK_PAGEUP, "pageup"}, {SDLK_PAGEDOWN, "pagedown"}, {SDLK_INSERT, "insert"},
+        {SDLK_DELETE, "delete"}, {SDLK_PAUSE, "pause"},
+    };
+    for (const Named& n : NAMED)
+        if (n.key == key) return std::string(n.name);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(key - SDLK_F1 + 1);
+    if (key > ' ' && key < 127) return std::string(1, static_cast<char>(key));
+    return {};
+}
+
+KeyBinding binding_for_key(const Bindings& b, SDL_Keycode key, uint16_t mods) {
+    const std::string base = sdl_key_name(key);
+    if (base.empty()) return {};
+    constexpr std::string_view PREFIX[] = {"ctrl+", "alt+", "super+"};
+    const int held =
+        ((mods & KMOD_CTRL) ? 1 : 0) | ((mods & KMOD_ALT) ? 2 : 0) | ((mods & KMOD_GUI) ? 4 : 0);
+    // The modifiers held, then every smaller set of them, the largest first.
+    for (int count = 3; count >= 0; --count) {
+        for (int set = held; set >= 0; --set) {
+            if ((set & ~held) != 0 || (set & 1) + (set >> 1 & 1) + (set >> 2 & 1) != count)
+                continue;
+            if (set != held && base.size() == 1) return {};
+            std::string name;
+            for (size_t m = 0; m < std::size(PREFIX); ++m)
+                if (set & (1 << m)) name += PREFIX[m];
+            name += base;
+            if (const std::optional<Control> c = control_for_key(b, name)) return {c, false};
+            if (key_taken_away(b, name)) return {std::nullopt, true};
+        }
+    }
+    return {};
+}
+
+std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods, const Bindings& b) {
+    const std::optional<Control> c = binding_for_key(b, key, mods).control;
+    return c ? control_action(*c) : std::nullopt;
 }
 
 std::optional<Keystroke> game_key_for_keydown(SDL_Keycode key, uint16_t mods) {

@@ -6,18 +6,35 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "driver/bindings.h"
 #include "driver/host_action.h"
 #include "gfx/keys.h"
 
 namespace qv {
 
-// The keys the window keeps for the player's actions; they never reach the
-// game. F11 and Alt+Enter: fullscreen; F12: screenshot; F9: the last 30
-// seconds as an animated GIF; P (the game ignores it) or Pause: pause;
-// R: restart; Ctrl+S (the game gets no Ctrl+letter characters): the pace.
-std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods);
+// The keys the window keeps for the player's actions (as bound, these by
+// default); they never reach the game. F11 and Alt+Enter: fullscreen; F12: screenshot; F9: the last
+// 30 seconds as an animated GIF; P (the game ignores it) or Pause: pause; R: restart; Ctrl+S (the
+// game gets no Ctrl+letter characters): the pace.
+std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods,
+                                              const Bindings& b = default_bindings());
+
+// A key's name (bindings.h) without its modifiers; "" for keys without one
+// (the keypad's, modifiers themselves...).
+std::string sdl_key_name(SDL_Keycode key);
+
+// What a key press is bound to: its name with the Ctrl, Alt and Super held
+// first, then, unless it is a character, with fewer of them (so Ctrl+Left
+// still turns). `taken_away`: a key some control has by default but no
+// longer, which then does nothing.
+struct KeyBinding {
+    std::optional<Control> control;
+    bool taken_away = false;
+};
+KeyBinding binding_for_key(const Bindings& b, SDL_Keycode key, uint16_t mods);
 
 // Keys that arrive as key presses: Escape, Enter, Backspace, Tab, space and
 // the extended keys (arrows, Home/End, PgUp/PgDn, Insert/Delete, F1..F10,

@@ -17,6 +17,10 @@ std::string pace(int fps) {
 } // namespace
 
 std::string window_title(const TitleFacts& f) {
+    const auto key = [&f](Control c) { return key_shown(*f.keys, c); };
+    const std::string pause = key(Control::pause);
+    const std::string quit = key(Control::quit);
+    const std::string restart = key(Control::restart);
     std::string t = WINDOW_TITLE;
     t += " - ";
     switch (f.state) {
@@ -25,34 +29,42 @@ std::string window_title(const TitleFacts& f) {
     case PlayStage::left:
         t += pace(f.fps);
         if (f.show_controls)
-            t += " - Left/Right: turn, Space: fire, P: pause, R: restart, Ctrl+S: speed, Escape: "
-                 "quit";
+            t += " - " + key(Control::left) + "/" + key(Control::right) + ": turn, " +
+                 key(Control::fire) + ": fire, " + pause + ": pause, " + restart + ": restart, " +
+                 key(Control::mute) + ": mute, " + key(Control::speed) + ": speed, " + quit +
+                 ": quit";
         break;
     case PlayStage::watching:
         t += "watching a replay";
         if (!f.viewer.empty()) t += ", " + f.viewer;
-        t += " - P: pause, Escape: stop";
+        t += " - " + pause + ": pause, " + quit + ": stop";
         break;
     case PlayStage::paused:
-        t += f.watching ? "paused - P: go on, Escape: stop"
-                        : "paused - P: go on, R: restart, Escape: quit";
+        t += "paused - " + pause + ": go on, ";
+        if (!f.watching) t += restart + ": restart, ";
+        t += quit + (f.watching ? ": stop" : ": quit");
         break;
     case PlayStage::game_over:
         t += "game over, score ";
         t += std::to_string(f.score);
-        t += " - Enter: play again, R: restart, B: send to the board, Escape: quit";
+        t += " - " + key(Control::enter) + ": play again, " + restart + ": restart, " +
+             key(Control::submit) + ": send to the board, " + quit + ": quit";
         break;
     case PlayStage::replay_finished:
         t += "replay finished, score ";
         t += std::to_string(f.score);
-        t += " - Enter: watch again, Escape: quit";
+        t += " - " + key(Control::enter) + ": watch again, " + quit + ": quit";
         break;
     case PlayStage::stopped:
         t += "stopped at frame ";
         t += std::to_string(f.frame);
         t += ", score ";
         t += std::to_string(f.score);
-        t += f.watching ? " - Escape: quit" : " - R: restart, B: send to the board, Escape: quit";
+        t += " - " +
+             (f.watching
+                  ? ""
+                  : restart + ": restart, " + key(Control::submit) + ": send to the board, ") +
+             quit + ": quit";
         break;
     }
     if (!f.board.empty() && (f.state == PlayStage::game_over || f.state == PlayStage::stopped ||

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/bindings.h"
 #include "driver/play.h"
 
 namespace qv {
@@ -21,6 +22,7 @@ struct TitleFacts {
     bool watching = false;     // a replay (for a pause while watching)
     int32_t score = 0;         // the game's own score, the last hit included
     uint64_t frame = 0;
+    const Bindings* keys = &default_bindings(); // the keys as the player has them
     std::string board;  // the world board's last word on the game sent (B), if any
     std::string viewer; // while watching: "frame 600 / 3913, 2x" (", paused")
 };

@@ -9,6 +9,7 @@
 #include "platform/native/best_store.h"
 #include "platform/native/console.h"
 #include "platform/native/headless.h"
+#include "platform/native/settings_file.h"
 #include "platform/native/signals.h"
 #include "platform/native/submit.h"
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
         qv::print_error(w);
     const qv::Options& opts = parsed.options;
     if (opts.help || opts.version) {
-        const std::string text = opts.help ? qv::usage_text() : qv::version_text();
+        std::string text = opts.help ? qv::usage_text() : qv::version_text();
+        if (opts.help) text += qv::moved_keys_help();
         return qv::print_line(text.substr(0, text.size() - 1)) ? qv::EXIT_OK : qv::EXIT_FAILED;
     }
     if (opts.scores) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/help.h"
 #include "platform/native/files.h"
 
 namespace qv {
@@ -48,6 +49,15 @@ std::string save_settings(const std::string& path, const Settings& s) {
     out->write(settings_text(s));
     if (!out->commit(error)) return "cannot save the settings in " + path + ": " + error;
     return {};
+}
+
+std::string moved_keys_help() {
+    std::string problem;
+    const std::string moved = moved_bindings_help(load_settings(settings_path(), problem).bindings);
+    if (moved.empty()) return {};
+    return "\n" + wrap_text("Keys and buttons as the settings file " + settings_path() +
+                                " moves them: " + moved + ".",
+                            0, 0, 79);
 }
 
 } // namespace qv

@@ -20,4 +20,8 @@ Settings load_settings(const std::string& path, std::string& problem);
 // making its folder. Returns "" or what went wrong.
 std::string save_settings(const std::string& path, const Settings& s);
 
+// For --help: a paragraph naming the keys and buttons the settings file
+// moves, or "" (none moved, or no file, or a bad one).
+std::string moved_keys_help();
+
 } // namespace qv

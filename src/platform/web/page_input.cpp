@@ -44,28 +44,45 @@ int restart_bit(const Page& p) {
     return p.play.next != NextGame::none ? PAGE_RESTART : 0;
 }
 
+// The page's controls: the game's keys, pause, restart and mute.
+std::optional<Control> page_control(const Bindings& b, std::string_view name) {
+    const std::optional<Control> c = control_for_key(b, name);
+    if (!c) return std::nullopt;
+    switch (*c) {
+    case Control::speed:
+    case Control::fullscreen:
+    case Control::screenshot:
+    case Control::clip:
+        return std::nullopt;
+    default:
+        return c;
+    }
+}
+
 } // namespace
 
 const PageWords& page_words(const Page& p) {
     return p.input.words ? *p.input.words : english_words();
 }
 
-std::optional<HostAction> host_action_for_page_key(std::string_view key) {
-    if (key == "p" || key == "P" || key == "Pause") return HostAction::toggle_pause;
-    if (key == "r" || key == "R") return HostAction::restart;
-    if (key == "b" || key == "B") return HostAction::submit;
-    if (key == "m" || key == "M") return HostAction::mute;
-    return std::nullopt;
+std::optional<HostAction> host_action_for_page_key(std::string_view key, const Bindings& b) {
+    const std::optional<Control> c = page_control(b, page_key_name(key));
+    return c ? control_action(*c) : std::nullopt;
 }
 
 int page_key(Page& p, std::string_view key) {
     const bool running = play_running(p.driver);
-    if (const std::optional<HostAction> a = host_action_for_page_key(key)) {
+    const Bindings& b = p.bindings;
+    const std::string name = page_key_name(key);
+    const std::optional<Control> c = page_control(b, name);
+    // A key some control had by default and no longer: nothing.
+    if (!c && page_control(default_bindings(), name)) return running ? PAGE_KEEP : 0;
+    if (const std::optional<HostAction> a = c ? control_action(*c) : std::nullopt) {
         const bool taken = play_act(p.play, p.driver, *a);
         const int submit = taken && *a == HostAction::submit ? PAGE_SUBMIT : 0;
         return (taken || running ? PAGE_KEEP : 0) | restart_bit(p) | submit;
     }
-    const std::optional<Keystroke> k = keystroke_for_page_key(key);
+    const std::optional<Keystroke> k = c ? control_keystroke(*c) : keystroke_for_page_key(key);
     if (!k) return 0;
     give(p, *k);
     // Not running: the page keeps the arrows and space from scrolling.
@@ -170,7 +187,7 @@ std::string page_end_prompt(const Page& p) {
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
     return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
-                         by);
+                         by, p.bindings);
 }
 
 } // namespace qv

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/bindings.h"
 #include "driver/held_repeat.h"
 #include "driver/host_action.h"
 
@@ -57,9 +58,12 @@ struct PageInput {
 
 const PageWords& page_words(const Page& p);
 
-// The page's keys for the player's actions (KeyboardEvent.key): P and
-// Pause pause and go on, R restarts.
-std::optional<HostAction> host_action_for_page_key(std::string_view key);
+// The page's keys for the player's actions (KeyboardEvent.key), as bound:
+// by default P and Pause pause and go on, R restarts, M mutes. (The
+// window's own actions, the speed, fullscreen, screenshot and clip, are not
+// the page's: those keys stay the game's or the browser's.)
+std::optional<HostAction> host_action_for_page_key(std::string_view key,
+                                                   const Bindings& b = default_bindings());
 
 // The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta).
 // Returns the PAGE_* bits as qv_key does.

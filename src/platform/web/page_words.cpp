@@ -20,10 +20,11 @@ namespace {
 // Items of a controls line are one a line: the page shows them so beside
 // the picture, or joined on one line.
 constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
-    {{"← → turn\nSpace fire\nP pause\nR restart\nEsc quit",
+    {{"{left:←} {right:→} turn\n{fire:Space} fire\n{pause:P} pause\n{restart:R} restart\n{mute:M} "
+      "mute\n{quit:Esc} quit",
       "◀ ▶ turn\nFire shoots\nHold a button to repeat",
       "D-pad, stick turn\nA fire\nStart pause\nY restart\nBack quit",
-      "Paused - P: go on, Esc: quit", "Paused - tap here to go on",
+      "Paused - {pause:P}: go on, {quit:Esc}: quit", "Paused - tap here to go on",
       "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit", "Turn left", "Turn right", "en",
       "ltr"},
      "Game over.",
@@ -31,34 +32,37 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Stopped.",
      "Stopped after ",
      " frames.",
-     " Press Enter to play again.",
+     " Press {enter:Enter} to play again.",
      " Tap here to play again.",
-     " Press A or Enter to play again.",
+     " Press A or {enter:Enter} to play again.",
      " Score: ",
      ".",
      "Level ",
      " Lives: "},
-    {{"← → סיבוב\nרווח ירי\nP השהיה\nR התחלה מחדש\nEsc יציאה",
+    {{"{left:←} {right:→} סיבוב\n{fire:רווח} ירי\n{pause:P} השהיה\n{restart:R} התחלה "
+      "מחדש\n{mute:M} השתקה\n{quit:Esc} יציאה",
       "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
       "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה",
-      "מושהה - P: המשך, Esc: יציאה", "מושהה - הקישו כאן להמשך", "מושהה - Start: המשך, Back: יציאה",
-      "אש", "השהיה", "יציאה", "סיבוב שמאלה", "סיבוב ימינה", "he", "rtl"},
+      "מושהה - {pause:P}: המשך, {quit:Esc}: יציאה", "מושהה - הקישו כאן להמשך",
+      "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה", "סיבוב שמאלה", "סיבוב ימינה",
+      "he", "rtl"},
      "המשחק נגמר.",
      "המשחק הסתיים ב-Escape.",
      "נעצר.",
      "נעצר אחרי ",
      " פריימים.",
-     " Enter: משחק חדש.",
+     " {enter:Enter}: משחק חדש.",
      " הקישו כאן למשחק חדש.",
-     " A או Enter: משחק חדש.",
+     " A או {enter:Enter}: משחק חדש.",
      " ניקוד: ",
      ".",
      "שלב ",
      " חיים: "},
-    {{"← → drehen\nLeertaste Feuer\nP Pause\nR Neustart\nEsc Ende",
+    {{"{left:←} {right:→} drehen\n{fire:Leertaste} Feuer\n{pause:P} Pause\n{restart:R} "
+      "Neustart\n{mute:M} Ton aus\n{quit:Esc} Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
       "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nY Neustart\nBack Ende",
-      "Pause - P: weiter, Esc: Ende", "Pause - hier tippen, um weiterzuspielen",
+      "Pause - {pause:P}: weiter, {quit:Esc}: Ende", "Pause - hier tippen, um weiterzuspielen",
       "Pause - Start: weiter, Back: Ende", "Feuer", "Pause", "Ende", "Nach links drehen",
       "Nach rechts drehen", "de", "ltr"},
      "Spiel vorbei.",
@@ -66,17 +70,18 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Angehalten.",
      "Angehalten nach ",
      " Frames.",
-     " Enter: neues Spiel.",
+     " {enter:Enter}: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
-     " A oder Enter: neues Spiel.",
+     " A oder {enter:Enter}: neues Spiel.",
      " Punkte: ",
      ".",
      "Level ",
      " Leben: "},
-    {{"← → tourner\nEspace tirer\nP pause\nR recommencer\nÉchap quitter",
+    {{"{left:←} {right:→} tourner\n{fire:Espace} tirer\n{pause:P} pause\n{restart:R} "
+      "recommencer\n{mute:M} couper le son\n{quit:Échap} quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
       "Croix, stick tourner\nA tirer\nStart pause\nY recommencer\nBack quitter",
-      "Pause - P : reprendre, Échap : quitter", "Pause - touchez ici pour reprendre",
+      "Pause - {pause:P} : reprendre, {quit:Échap} : quitter", "Pause - touchez ici pour reprendre",
       "Pause - Start : reprendre, Back : quitter", "Feu", "Pause", "Quitter", "Tourner à gauche",
       "Tourner à droite", "fr", "ltr"},
      "Partie terminée.",
@@ -84,17 +89,18 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Arrêtée.",
      "Arrêtée après ",
      " images.",
-     " Entrée : rejouer.",
+     " {enter:Entrée} : rejouer.",
      " Touchez ici pour rejouer.",
-     " A ou Entrée : rejouer.",
+     " A ou {enter:Entrée} : rejouer.",
      " Score : ",
      ".",
      "Niveau ",
      " Vies : "},
-    {{"← → girar\nEspacio disparar\nP pausa\nR reiniciar\nEsc salir",
+    {{"{left:←} {right:→} girar\n{fire:Espacio} disparar\n{pause:P} pausa\n{restart:R} "
+      "reiniciar\n{mute:M} silenciar\n{quit:Esc} salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
       "Cruceta, stick girar\nA disparar\nStart pausa\nY reiniciar\nBack salir",
-      "En pausa - P: seguir, Esc: salir", "En pausa - toca aquí para seguir",
+      "En pausa - {pause:P}: seguir, {quit:Esc}: salir", "En pausa - toca aquí para seguir",
       "En pausa - Start: seguir, Back: salir", "Fuego", "Pausa", "Salir", "Girar a la izquierda",
       "Girar a la derecha", "es", "ltr"},
      "Fin de la partida.",
@@ -102,9 +108,9 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      "Detenida.",
      "Detenida tras ",
      " fotogramas.",
-     " Intro: otra partida.",
+     " {enter:Intro}: otra partida.",
      " Toca aquí para jugar otra vez.",
-     " A o Intro: otra partida.",
+     " A o {enter:Intro}: otra partida.",
      " Puntos: ",
      ".",
      "Nivel ",
@@ -155,8 +161,37 @@ std::string_view page_text(const PageWords& w, PageText t) {
     return i < w.text.size() ? w.text[i] : std::string_view();
 }
 
+namespace {
+
+// `text` with its "{control:word}" keys as bound.
+std::string with_keys(std::string_view text, const Bindings& b) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        const size_t colon = open == std::string_view::npos ? open : text.find(':', open);
+        const size_t close = colon == std::string_view::npos ? colon : text.find('}', colon);
+        if (close == std::string_view::npos) break;
+        out += text.substr(at, open - at);
+        const std::optional<Control> c = control_named(text.substr(open + 1, colon - open - 1));
+        const auto i = static_cast<size_t>(c.value_or(Control::left));
+        if (!c || b.keys[i] == default_bindings().keys[i])
+            out += text.substr(colon + 1, close - colon - 1); // the language's own word
+        else
+            out += key_shown(b, *c);
+        at = close + 1;
+    }
+    return out + std::string(text.substr(at));
+}
+
+} // namespace
+
+std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b) {
+    return with_keys(page_text(w, t), b);
+}
+
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
-                          AgainBy again) {
+                          AgainBy again, const Bindings& b) {
     std::string out;
     switch (end) {
     case RunEnd::escape:
@@ -177,9 +212,10 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
         out = w.stopped;
         break;
     }
-    out += again == AgainBy::touch ? w.again_touch
-           : again == AgainBy::pad ? w.again_pad
-                                   : w.again_keys;
+    out += with_keys(again == AgainBy::touch ? w.again_touch
+                     : again == AgainBy::pad ? w.again_pad
+                                             : w.again_keys,
+                     b);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/bindings.h"
 #include "driver/run_end.h"
 
 namespace qv {
@@ -43,7 +44,12 @@ constexpr size_t PAGE_LANGUAGES = 5;
 const PageWords& page_words_for(std::string_view languages);
 const PageWords& english_words();
 
+// A text as the language has it; the controls line and the pause mark name
+// keys as "{control:word}" (the word for the key by default, bindings.h).
 std::string_view page_text(const PageWords& w, PageText t);
+
+// The text with the keys as the player has them.
+std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b);
 
 // Which of the languages `w` is, from 0 (English) in the order above.
 size_t page_words_index(const PageWords& w);
@@ -51,7 +57,7 @@ size_t page_words_index(const PageWords& w);
 // "Game over. Score: 3348. Press Enter to play again." and the like, for a
 // run that ended with `end` after `frames` frames with `score` points.
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
-                          AgainBy again);
+                          AgainBy again, const Bindings& b = default_bindings());
 
 // The panel's values the page reads aloud, as last told.
 struct Told {

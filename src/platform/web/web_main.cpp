@@ -237,9 +237,10 @@ void qv_language(const char* languages, int length) {
 
 // A text of the page in the player's language (PageText, page_words.h).
 const char* qv_text(int which) {
-    page.text = which >= 0 && which < static_cast<int>(PageText::count)
-                    ? std::string(page_text(page_words(page), static_cast<PageText>(which)))
-                    : std::string();
+    page.text =
+        which >= 0 && which < static_cast<int>(PageText::count)
+            ? page_text_for_keys(page_words(page), static_cast<PageText>(which), page.bindings)
+            : std::string();
     return page.text.c_str();
 }
 

@@ -97,8 +97,9 @@ struct Page {
     std::array<int32_t, VIEW_SIZE> view{};
     std::string text; // the last string handed to the page
 
-    PageInput input;     // the pause, touch buttons and gamepads (page_input.h)
-    PageRegions regions; // where the page puts what it shows (page_regions.h)
+    PageInput input;                        // the pause, touch buttons and gamepads (page_input.h)
+    Bindings bindings = default_bindings(); // the kept settings' keys (web_sound.cpp)
+    PageRegions regions;                    // where the page puts what it shows (page_regions.h)
     std::array<int32_t, REGION_SIZE> region_numbers{};
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)

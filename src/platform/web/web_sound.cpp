@@ -60,6 +60,7 @@ int qv_settings_read(const char* text, int length) {
     const SettingsRead r = parse_settings(std::string_view(text, static_cast<size_t>(length)));
     page_settings = r.settings;
     the_page().play.muted = page_settings.muted;
+    the_page().bindings = page_settings.bindings;
     return SETTINGS_READ | (page_settings.muted ? SETTINGS_MUTED : 0) |
            (r.problem.empty() ? 0 : SETTINGS_BAD) | page_settings.volume * SETTINGS_VOLUME_SCALE;
 }
