@@ -78,6 +78,8 @@ _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
 # The world board (web_board.cpp).
 exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
+# Attract mode (web_main.cpp).
+exports="$exports,_qv_attract_tick,_qv_attract_press,_qv_attract_follows"
 # The replay viewer and the key display (web_viewer.cpp).
 exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_text"
 # Challenges raced beside the player's game (web_race.h).

@@ -37,6 +37,11 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAGE", "restart", PAGE_RESTART},
     {"PAGE", "submit", PAGE_SUBMIT},
     {"PAGE", "viewer", PAGE_VIEWER},
+    {"PAGE", "back", PAGE_BACK},
+    // Attract mode's animation frames (web_attract.h).
+    {"ATTRACT", "draw", PAGE_DRAW},
+    {"ATTRACT", "wait", ATTRACT_WAIT},
+    {"ATTRACT", "showing", ATTRACT_SHOWING},
     // The replay viewer (web_viewer.h): what its calls return, its controls
     // by number (ViewerAction) and its texts (ViewerText).
     {"VIEWER", "draw", VIEWER_DRAW},

@@ -419,6 +419,7 @@ window.createQuilvarendosReplays = function (host) {
             toggle.classList.toggle('fresh', panel.hidden);
             // The recording as it is now: Enter may start the next game at once.
             if (M()._qv_best_candidate()) best.keepIfBest(replayBytes());
+            else if (M()._qv_attract_follows()) best.refresh(); // the kept games to show
             board.ended();
         },
     };

@@ -94,6 +94,7 @@ int qv_start(uint32_t fallback_seed) {
     s.fps = o.fps;
     s.frame_limit = o.frames;
     page.log.reset(o.frames.has_value());
+    page_attract_reset(page);
     page.keys_accepted = 0;
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A challenge fixes the game; a replay opened on the page plays instead;
@@ -157,6 +158,8 @@ int qv_frame(double now_ms, int visible) {
 // Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
 // PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
+    // A key stops a kept game shown; it does nothing else then.
+    if (page_attract_pressed(page, page.attract.last_ms)) return PAGE_KEEP | PAGE_BACK;
     if (modifiers != 0) return 0;
     const std::string_view name(key, static_cast<size_t>(length));
     // A watched replay's controls, at its end too.
@@ -169,6 +172,22 @@ int qv_key(const char* key, int length, int modifiers) {
         }
     }
     return page_key(page, name);
+}
+
+// An animation frame at `now_ms` after the end: attract mode's turn
+// (web_attract.h). Returns PAGE_DRAW, ATTRACT_WAIT and ATTRACT_SHOWING bits.
+int qv_attract_tick(double now_ms) {
+    return page_attract_tick(page, ms_of(now_ms));
+}
+
+// A click or touch at `now_ms`: PAGE_BACK when a kept game shown stopped.
+int qv_attract_press(double now_ms) {
+    return page_attract_pressed(page, ms_of(now_ms)) ? PAGE_BACK : 0;
+}
+
+// Whether attract mode follows the run that ended (the best list is read for it).
+int qv_attract_follows() {
+    return page_attract_follows(page) ? 1 : 0;
 }
 
 // The canvas is `width` x `height` device pixels: places the picture in it.
