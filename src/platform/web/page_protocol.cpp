@@ -176,6 +176,9 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
     {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
     {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
+    {"WORDS", "challenge", words_number(PanelText::challenge)},
+    {"WORDS", "sourceChallenge", words_number(PanelText::source_challenge)},
+    {"WORDS", "raceLinkBack", words_number(PanelText::race_link_back)},
     // The world board section's bounds (web_board.h).
     {"BOARD_LIMITS", "mostWaiting", BOARD_MOST_WAITING},
     {"BOARD_LIMITS", "answerMs", BOARD_ANSWER_MS},

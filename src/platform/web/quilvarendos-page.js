@@ -57,6 +57,9 @@
 
     // Paints the bands of the screen that changed: into the native canvas,
     // enlarged by whole factors, then (steps 2) filtered into the picture.
+    // The screen's size as last painted (a race's other game has the same).
+    const screenSize = () => ({ w: nativeCanvas.width, h: nativeCanvas.height });
+
     function paint() {
         const v = new Int32Array(M.HEAP32.buffer, M._qv_view(), V.size);
         const r = (at) => v.subarray(at, at + RECT.size);
@@ -161,6 +164,7 @@
     function tick() {
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
         if (r & PAGE.draw) paint();
+        if (replays) replays.frame(); // hook: a race's other game
         for (const o of others) if (o.framed) o.framed();
         if (r & PAGE.ended) {
             ticking = false;
@@ -257,7 +261,7 @@
 
     const replays =
         typeof window.createQuilvarendosReplays === 'function'
-            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt })
+            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, screenSize })
             : null;
 
     // ---- start-up -----------------------------------------------------------------------

@@ -96,7 +96,9 @@ int qv_start(uint32_t fallback_seed) {
     page.log.reset(o.frames.has_value());
     page.keys_accepted = 0;
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
-    // A replay opened on the page plays instead; a game played is recorded.
+    // A challenge fixes the game; a replay opened on the page plays instead;
+    // a game played is recorded.
+    const bool racing = page_race_setup(page, s);
     page_replay_setup(page, s, sinks);
     page_viewer_setup(page, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
@@ -104,6 +106,8 @@ int qv_start(uint32_t fallback_seed) {
         page.message = error;
         return 0;
     }
+    page_race_start(page, racing);
+    page_race_follow(page); // a run over at once (frames=0): the race's game to its end
     page.play.host = HostKind::page;
     page.play.fps = page.driver.setup.fps; // the page has no speed key
     play_started(page.play, page.driver);
@@ -137,6 +141,7 @@ int qv_frame(double now_ms, int visible) {
     int ticks = 0, ran = 0;
     while (ticks < most && !driver_done(d) && frame_decision(page.clock, now).run) {
         ran += page_viewer_tick(page); // a watched replay's frames at the viewer's speed
+        page_race_follow(page);        // the challenge's game to the same frame
         ++ticks;
     }
     int result = 0;

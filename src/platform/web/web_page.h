@@ -20,6 +20,7 @@
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_best.h"
+#include "platform/web/web_race.h"
 #include "platform/web/web_replays.h"
 
 namespace qv {
@@ -104,6 +105,7 @@ struct Page {
     Viewer viewer;       // a replay watched (web_viewer.h)
     bool viewing = false;
     KeyDisplay keys;     // the keys of a game played, shown with showkeys=1
+    PageRace race;       // a challenge raced beside the player's game (web_race.h)
     SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
     std::vector<int32_t> cue_numbers;
     std::vector<float> sound_samples;
