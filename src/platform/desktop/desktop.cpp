@@ -54,6 +54,7 @@ struct Session {
     uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
     Settings settings;                 // as the settings file has them
     BoardSend board;                   // B at the end: the game to the world board
+    bool board_set = false;            // ... which has an address
 };
 
 // M was pressed: the sound follows the play, and the settings file keeps it.
@@ -141,6 +142,7 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.frame = d.game->frame;
     f.keys = &s.in.bindings;
     f.board = s.board.line();
+    f.board_set = s.board_set;
     if (s.viewer)
         f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
                    std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
@@ -339,6 +341,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     }
     if (!start_run(*r, display, out)) return out;
     Session s;
+    s.board_set = BoardSend::address_set(opts);
     attach_viewer(s, *r, w);
     show_race(w, *r);
     // --from: the frames before it run, and are checked, unseen.

@@ -102,13 +102,9 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"TOUCH", "fire", TOUCH_FIRE},
     {"TOUCH", "pause", TOUCH_PAUSE},
     {"TOUCH", "quit", TOUCH_QUIT},
-    // A gamepad's buttons held.
-    {"PAD", "left", PAD_LEFT},
-    {"PAD", "right", PAD_RIGHT},
-    {"PAD", "a", PAD_A},
-    {"PAD", "start", PAD_START},
-    {"PAD", "back", PAD_BACK},
-    {"PAD", "y", PAD_Y},
+    // A gamepad's buttons held: the standard layout's first `buttons`, one
+    // bit each by its index.
+    {"PAD", "buttons", PAD_BUTTONS},
     // What the page shows besides the picture (qv_status).
     // The sounds' cues and the settings (web_sound.h).
     {"SOUND", "event", CUE_EVENT},

@@ -14,8 +14,6 @@
     const TEXT = QV.TEXT;
     const R = QV.REGION;
     const RECT = QV.RECT;
-    // The Gamepad API's standard layout.
-    const BUTTON = { a: 0, y: 3, back: 8, start: 9, left: 14, right: 15 };
 
     const canvas = document.getElementById('screen');
     const help = document.getElementById('help');
@@ -183,12 +181,8 @@
             if (!p || !p.connected) continue;
             connected = 1;
             const down = (i) => !!p.buttons[i] && p.buttons[i].pressed;
-            if (down(BUTTON.left)) held |= PAD.left;
-            if (down(BUTTON.right)) held |= PAD.right;
-            if (down(BUTTON.a)) held |= PAD.a;
-            if (down(BUTTON.start)) held |= PAD.start;
-            if (down(BUTTON.back)) held |= PAD.back;
-            if (down(BUTTON.y)) held |= PAD.y;
+            // The standard layout's buttons by index; the module knows what they do.
+            for (let i = 0; i < PAD.buttons; i++) if (down(i)) held |= 1 << i;
             const ax = p.axes.length > 0 ? p.axes[0] : 0;
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }
