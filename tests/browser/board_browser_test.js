@@ -260,9 +260,8 @@ async function caseUnreachable(a, browser, board, data) {
 async function main() {
     const a = parseArgs(process.argv.slice(2));
     const cases = { submit: caseSubmit, daily: caseDaily, unreachable: caseUnreachable };
-    const run = cases[a.case];
-    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
-    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
+    const run = h.pickCase(cases, a.case);
+    h.needPage(a.web);
     const data = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-board-data-'));
     const board = await startBoard(a, data, 0);
     let browser = null;
@@ -274,13 +273,6 @@ async function main() {
         await board.stop();
         fs.rmSync(data, { recursive: true, force: true });
     }
-    if (h.failed()) {
-        console.log(`${h.failed()} check(s) failed`);
-        process.exit(1);
-    }
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+h.runMain(main);

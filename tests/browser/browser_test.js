@@ -12,7 +12,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
+const { check, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain } = require('./common');
 const { decodePng } = require('./png');
 
 let chromium;
@@ -559,25 +559,9 @@ async function main() {
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
     const cases = { autopilot: caseAutopilot, game_over: caseGameOver, keys: caseKeys, parameters: caseParameters, pacing: casePacing, drawing: caseDrawing };
-    const run = cases[a.case];
-    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
-    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
-    const server = await startServer(a.web);
-    let browser = null;
-    try {
-        browser = await launchBrowser();
-        await run(a, browser, server);
-    } finally {
-        if (browser) await browser.close();
-        server.stop();
-    }
-    if (failed()) {
-        console.log(`${failed()} check(s) failed`);
-        process.exit(1);
-    }
+    const run = pickCase(cases, a.case);
+    needPage(a.web);
+    await withServedBrowser(a.web, launchBrowser, (browser, server) => run(a, browser, server));
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+runMain(main);

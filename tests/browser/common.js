@@ -2,8 +2,10 @@
 // checks' tally and the page served on a free port.
 'use strict';
 
+const fs = require('fs');
 const http = require('http');
 const net = require('net');
+const path = require('path');
 const { spawn } = require('child_process');
 
 // ---- checks -----------------------------------------------------------------
@@ -112,4 +114,48 @@ async function startServer(webDir) {
     throw new Error('could not start python3 -m http.server');
 }
 
-module.exports = { check, failed, freePort, startServer, failOnErrors, orPageError };
+// ---- a test's run --------------------------------------------------------------
+
+// The case called `name` in `cases`; an unknown name throws, naming the known ones.
+function pickCase(cases, name) {
+    const run = cases[name];
+    if (!run) throw new Error('unknown case ' + name + '; one of ' + Object.keys(cases).join(', '));
+    return run;
+}
+
+// Throws unless `webDir` holds the built page.
+function needPage(webDir) {
+    if (!fs.existsSync(path.join(webDir, 'index.html'))) throw new Error('no page in ' + webDir + ' (make web builds it)');
+}
+
+// Serves `webDir`, opens a browser with `launch()` and runs `run(browser,
+// server)`; the browser and the server are closed whatever happens.
+async function withServedBrowser(webDir, launch, run) {
+    const server = await startServer(webDir);
+    let browser = null;
+    try {
+        browser = await launch();
+        await run(browser, server);
+    } finally {
+        if (browser) await browser.close();
+        await server.stop();
+    }
+}
+
+// Runs the test's `main`; the process fails when it throws or a check failed.
+function runMain(main) {
+    main().then(
+        () => {
+            if (failures) {
+                console.log(`${failures} check(s) failed`);
+                process.exit(1);
+            }
+        },
+        (e) => {
+            console.error(e && e.stack ? e.stack : String(e));
+            process.exit(1);
+        }
+    );
+}
+
+module.exports = { check, failed, freePort, startServer, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain };

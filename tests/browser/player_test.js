@@ -527,25 +527,9 @@ async function main() {
         remap: caseRemap,
         gamepad_remap: caseGamepadRemap,
     };
-    const run = cases[a.case];
-    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
-    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
-    const server = await h.startServer(a.web);
-    let browser = null;
-    try {
-        browser = await h.launch(a.browser, { touch: a.case.startsWith('touch') });
-        await run(a, browser, server);
-    } finally {
-        if (browser) await browser.close();
-        await server.stop();
-    }
-    if (h.failed()) {
-        console.log(`${h.failed()} check(s) failed`);
-        process.exit(1);
-    }
+    const run = h.pickCase(cases, a.case);
+    h.needPage(a.web);
+    await h.withServedBrowser(a.web, () => h.launch(a.browser, { touch: a.case.startsWith('touch') }), (browser, server) => run(a, browser, server));
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+h.runMain(main);

@@ -56,13 +56,10 @@ async function raceToEnd(page) {
 
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');
+    h.needPage(a.web);
     const fixture = path.join(a.replays, 'human_640x480.qvr');
     const native = execFileSync(a.native, ['--headless', '--race', fixture, '--frames', String(FRAMES)], { encoding: 'utf8' }).trim().split('\n');
-    const server = await h.startServer(a.web);
-    let browser = null;
-    try {
-        browser = await h.launch(a.browser);
+    await h.withServedBrowser(a.web, () => h.launch(a.browser), async (browser, server) => {
         const { context, page } = await h.newPage(browser);
         await page.goto(`${server.url}index.html?frames=${FRAMES}${challenge(fs.readFileSync(fixture, 'utf8'))}`);
         const first = await raceToEnd(page);
@@ -83,17 +80,7 @@ async function main() {
         check(second.race === back, `${a.browser}: the link back races the receiver's game to its native summary`, `${second.race} / ${back}`);
         await other.context.close();
         await context.close();
-    } finally {
-        if (browser) await browser.close();
-        await server.stop();
-    }
-    if (h.failed()) {
-        console.log(`${h.failed()} check(s) failed`);
-        process.exit(1);
-    }
+    });
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+h.runMain(main);

@@ -15,7 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failed, startServer, failOnErrors, orPageError } = require('./common');
+const { check, failOnErrors, orPageError, pickCase, withServedBrowser, runMain } = require('./common');
 
 let chromium;
 try {
@@ -399,23 +399,9 @@ async function main() {
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
     const cases = { record: caseRecord, fixtures: caseFixtures, link: caseLink, damaged: caseDamaged, best: caseBest };
-    const run = cases[a.case];
-    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
-    const server = await startServer(a.web);
-    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
-    try {
-        await run(a, browser, server);
-    } finally {
-        await browser.close();
-        server.stop();
-    }
-    if (failed()) {
-        console.log(`${failed()} check(s) failed`);
-        process.exit(1);
-    }
+    const run = pickCase(cases, a.case);
+    const launch = () => chromium.launch({ executablePath: findChromium(), headless: true, args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
+    await withServedBrowser(a.web, launch, (browser, server) => run(a, browser, server));
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+runMain(main);

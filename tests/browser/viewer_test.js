@@ -232,24 +232,8 @@ async function caseKeys(a, browser, server) {
 async function main() {
     const a = parseArgs(process.argv.slice(2));
     const cases = { seek: caseSeek, controls: caseControls, keys: caseKeys };
-    const run = cases[a.case];
-    if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
-    const server = await h.startServer(a.web);
-    let browser = null;
-    try {
-        browser = await h.launch(a.browser);
-        await run(a, browser, server);
-    } finally {
-        if (browser) await browser.close();
-        await server.stop();
-    }
-    if (h.failed()) {
-        console.log(`${h.failed()} check(s) failed`);
-        process.exit(1);
-    }
+    const run = h.pickCase(cases, a.case);
+    await h.withServedBrowser(a.web, () => h.launch(a.browser), (browser, server) => run(a, browser, server));
 }
 
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
-});
+h.runMain(main);
