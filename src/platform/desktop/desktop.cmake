@@ -16,6 +16,7 @@ add_library(qv_desktop STATIC
     src/platform/desktop/input.cpp     # events, focus, the window's keys
     src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
     src/platform/desktop/overlay.cpp   # the banner over the presented picture
+    src/platform/desktop/panel_text.cpp # our font's words on the window's panels (pure)
     src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
     src/platform/desktop/present_race.cpp # a race's column beside the picture
     src/platform/desktop/race_panel.cpp # the race's column: layout, picture, words (pure)

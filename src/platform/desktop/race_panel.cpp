@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/font8x8.h"
+#include "platform/desktop/panel_text.h"
 
 namespace qv {
 
@@ -10,28 +10,6 @@ namespace {
 
 constexpr uint32_t BACKGROUND = 0xFF000000;
 constexpr uint32_t TEXT = 0xFFC0C0C0;
-constexpr int GLYPH_PX = 8;
-
-void fill(std::vector<uint32_t>& argb, Size size, Rect r, uint32_t colour) {
-    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, size.w);
-    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, size.h);
-    for (int y = y0; y < y1; ++y)
-        std::fill(argb.begin() + y * size.w + x0, argb.begin() + y * size.w + x1, colour);
-}
-
-// `text` from (x, y), each font pixel `k` x `k`, cut at the right edge.
-void draw_text(std::vector<uint32_t>& argb, Size size, int x, int y, int k,
-               const std::string& text) {
-    for (const char c : text) {
-        if (x + GLYPH_PX * k > size.w) return;
-        const Glyph& g = glyph_for(static_cast<uint8_t>(c));
-        for (int row = 0; row < GLYPH_PX; ++row)
-            for (int col = 0; col < GLYPH_PX; ++col)
-                if (g[static_cast<size_t>(row)] & (0x80 >> col))
-                    fill(argb, size, {x + col * k, y + row * k, k, k}, TEXT);
-        x += GLYPH_PX * k;
-    }
-}
 
 } // namespace
 
@@ -95,12 +73,12 @@ void draw_race_column(std::vector<uint32_t>& argb, Size size, const std::vector<
             }
         }
     }
-    const int k = std::max(1, size.w / (GLYPH_PX * 16));
-    int y = pic_h + GLYPH_PX * k;
+    const int k = std::max(1, size.w / (PANEL_GLYPH_PX * 16));
+    int y = pic_h + PANEL_GLYPH_PX * k;
     for (const std::string& line : race_lines(f)) {
-        if (y + GLYPH_PX * k > size.h) break;
-        draw_text(argb, size, GLYPH_PX * k, y, k, line);
-        y += GLYPH_PX * k * 3 / 2;
+        if (y + PANEL_GLYPH_PX * k > size.h) break;
+        draw_text_argb(argb, size, PANEL_GLYPH_PX * k, y, k, line, TEXT);
+        y += PANEL_GLYPH_PX * k * 3 / 2;
     }
 }
 

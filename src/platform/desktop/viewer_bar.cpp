@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "driver/viewer.h"
-#include "gfx/font8x8.h"
+#include "platform/desktop/panel_text.h"
 
 namespace qv {
 
@@ -14,28 +14,6 @@ constexpr uint32_t TRACK = 0xFF404040;
 constexpr uint32_t PLAYED = 0xFF00AAAA; // the game's cyan
 constexpr uint32_t TEXT = 0xFFC0C0C0;
 constexpr int MIN_BAR_PX = 12; // one line of text and a thin timeline
-constexpr int GLYPH_PX = 8;
-
-void fill(std::vector<uint32_t>& argb, Size size, Rect r, uint32_t colour) {
-    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, size.w);
-    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, size.h);
-    for (int y = y0; y < y1; ++y)
-        std::fill(argb.begin() + y * size.w + x0, argb.begin() + y * size.w + x1, colour);
-}
-
-// `text` from (x, y), each font pixel `k` x `k`, cut at the bar's right edge.
-void draw_text(std::vector<uint32_t>& argb, Size size, int x, int y, int k,
-               const std::string& text) {
-    for (const char c : text) {
-        if (x + GLYPH_PX * k > size.w) return;
-        const Glyph& g = glyph_for(static_cast<uint8_t>(c));
-        for (int row = 0; row < GLYPH_PX; ++row)
-            for (int col = 0; col < GLYPH_PX; ++col)
-                if (g[static_cast<size_t>(row)] & (0x80 >> col))
-                    fill(argb, size, {x + col * k, y + row * k, k, k}, TEXT);
-        x += GLYPH_PX * k;
-    }
-}
 
 } // namespace
 
@@ -75,17 +53,17 @@ void draw_bar(std::vector<uint32_t>& argb, Size size, const BarFacts& f) {
     int text_top = 0;
     if (f.timeline) {
         const int track_h = std::max(size.h / 4, 2);
-        fill(argb, size, {0, 0, size.w, track_h}, TRACK);
+        fill_argb(argb, size, {0, 0, size.w, track_h}, TRACK);
         const uint64_t last = std::max<uint64_t>(f.last_frame, 1);
         const auto played =
             static_cast<int>(std::min(f.frame, last) * static_cast<uint64_t>(size.w) / last);
-        fill(argb, size, {0, 0, played, track_h}, PLAYED);
+        fill_argb(argb, size, {0, 0, played, track_h}, PLAYED);
         text_top = track_h;
     }
     const int room = size.h - text_top;
-    const int k = std::max(1, room / (GLYPH_PX + 4));
-    const int y = text_top + (room - GLYPH_PX * k) / 2;
-    draw_text(argb, size, k * 4, y, k, bar_text(f));
+    const int k = std::max(1, room / (PANEL_GLYPH_PX + 4));
+    const int y = text_top + (room - PANEL_GLYPH_PX * k) / 2;
+    draw_text_argb(argb, size, k * 4, y, k, bar_text(f), TEXT);
 }
 
 uint64_t bar_frame_at(int x, int width, uint64_t last_frame) {
