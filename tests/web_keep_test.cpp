@@ -12,6 +12,7 @@
 #include "driver/best_games.h"
 #include "driver/driver.h"
 #include "driver/recorder.h"
+#include "native_playback.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 #include "test_support.h"
@@ -110,21 +111,9 @@ double run_to_end(double t_ms) {
 
 // How the native game plays `text` back: its summary, or its out-of-sync line.
 std::string native_playback(const std::string& text) {
-    auto playback = std::make_shared<ReplayPlayback>();
-    StringLineSource first(text);
-    std::string error;
-    if (!prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error))
-        return "bad: " + error;
-    RunSetup s;
-    s.mode = playback->header.mode;
-    s.seed = playback->header.seed;
-    s.autopilot = playback->header.autopilot;
-    s.fps = playback->header.fps;
-    s.replay = playback;
     Driver d;
-    driver_start(d, s, DisplayFacts{});
-    while (!driver_done(d))
-        driver_step(d);
+    std::string error;
+    if (!play_natively(text, d, error)) return "bad: " + error;
     return d.end == RunEnd::replay_out_of_sync ? "quilvarendos: " + d.out_of_sync : run_summary(d);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/replay_check.h"
+#include "native_playback.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 #include "test_support.h"
@@ -64,21 +64,9 @@ Played play_to_end() {
 
 // How the native game plays the recorded `text` to its end.
 std::string native_summary(const std::string& text) {
-    auto playback = std::make_shared<ReplayPlayback>();
-    StringLineSource first(text);
-    std::string error;
-    if (!prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error))
-        return "bad: " + error;
-    RunSetup s;
-    s.mode = playback->header.mode;
-    s.seed = playback->header.seed;
-    s.fps = playback->header.fps;
-    s.autopilot = playback->header.autopilot;
-    s.replay = playback;
     Driver d;
-    driver_start(d, s, DisplayFacts{});
-    while (!driver_done(d))
-        driver_step(d);
+    std::string error;
+    if (!play_natively(text, d, error)) return "bad: " + error;
     return run_summary(d);
 }
 

@@ -1,0 +1,33 @@
+// The native game playing a replay's text to its end, for tests that hold
+// what a page does against what `--replay` does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/driver.h"
+#include "driver/replay.h"
+#include "driver/replay_check.h"
+
+namespace qv {
+
+// Plays the replay `text` in `d` to its end; false, with `error`, when it
+// does not open.
+inline bool play_natively(const std::string& text, Driver& d, std::string& error) {
+    auto playback = std::make_shared<ReplayPlayback>();
+    StringLineSource first(text);
+    if (!prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error))
+        return false;
+    RunSetup s;
+    s.mode = playback->header.mode;
+    s.seed = playback->header.seed;
+    s.fps = playback->header.fps;
+    s.autopilot = playback->header.autopilot;
+    s.replay = playback;
+    driver_start(d, s, DisplayFacts{});
+    while (!driver_done(d))
+        driver_step(d);
+    return true;
+}
+
+} // namespace qv
