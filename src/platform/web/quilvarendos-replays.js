@@ -1,6 +1,6 @@
 // Keeping and sharing games on the page: the game on screen saved as a .qvr
 // file or copied as a link that holds the whole replay in the URL's fragment
-// (deflate through CompressionStream, then base64url: the fragment never
+// (deflated and in base64url by quilvarendos-link.js: the fragment never
 // reaches a server), replays opened from a file (the picker, or dropped on
 // the page) or a link; and the panel beside the canvas where this is done and
 // the best games are shown (quilvarendos-best.js), with the world board
@@ -12,7 +12,6 @@
 window.createQuilvarendosReplays = function (host) {
     const LINK_PREFIX = '#replay=';
     const RACE_PREFIX = '#race='; // a challenge: the sender's game, raced beside the player's
-    const PACKING = 'deflate'; // zlib's format: its checksum finds a damaged link
 
     const M = () => host.module();
     const text = (ptr) => M().UTF8ToString(ptr);
@@ -135,61 +134,9 @@ window.createQuilvarendosReplays = function (host) {
         return text(M()._qv_message());
     }
 
-    // ---- packing: deflate, then base64url ------------------------------------------------
+    // ---- packing (quilvarendos-link.js) ---------------------------------------------------
 
-    function base64url(bytes) {
-        let s = '';
-        for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-    }
-
-    function unbase64url(s) {
-        if (!/^[A-Za-z0-9_-]*$/.test(s) || s.length % 4 === 1) throw ourReason(words(W.notBase64));
-        const b = atob(s.replace(/-/g, '+').replace(/_/g, '/'));
-        const out = new Uint8Array(b.length);
-        for (let i = 0; i < b.length; i++) out[i] = b.charCodeAt(i);
-        return out;
-    }
-
-    // A replay's text in the compact form the module makes (web_link.h),
-    // deflated, in base64url.
-    async function pack(bytes) {
-        const compact = withBytes(bytes, (p, n) => {
-            const q = M()._qv_pack(p, n);
-            return M().HEAPU8.slice(q, q + M()._qv_packed_length());
-        });
-        const stream = new Blob([compact]).stream().pipeThrough(new CompressionStream(PACKING));
-        return base64url(new Uint8Array(await new Response(stream).arrayBuffer()));
-    }
-
-    // The compact form a packed replay holds, for the module to unpack;
-    // throws with the reason it cannot be read.
-    async function inflate(packed) {
-        if (typeof DecompressionStream !== 'function') throw ourReason(words(W.cannotUnpack));
-        const most = limit('maxReplayBytes');
-        const reader = new Blob([unbase64url(packed)]).stream().pipeThrough(new DecompressionStream(PACKING)).getReader();
-        const parts = [];
-        let size = 0;
-        try {
-            for (;;) {
-                const { done, value } = await reader.read();
-                if (done) break;
-                size += value.length;
-                if (size > most) throw ourReason(words(W.unpacksTooMuch, limit('maxReplayMegabytes')));
-                parts.push(value);
-            }
-        } catch (e) {
-            reader.cancel().catch(() => {});
-            throw e.ours ? e : ourReason(words(W.linkDamaged));
-        }
-        const out = new Uint8Array(size);
-        let at = 0;
-        for (const p of parts) {
-            out.set(p, at);
-            at += p.length;
-        }
-        return out;
-    }
+    const { pack, inflate } = window.createQuilvarendosLink({ M, withBytes, words, limit, ourReason });
 
     // ---- watching ---------------------------------------------------------------------
 

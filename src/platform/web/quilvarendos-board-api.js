@@ -1,0 +1,66 @@
+// Talking to the world board (its API beside the page): a question and its
+// answer as {reached, status, body}, a recording's bytes, and a game sent
+// with the player's name (and a daily attempt's token), asked after while the
+// board's checkers are busy, as {outcome: 'taken' | 'refused' | 'later', message}.
+'use strict';
+
+window.createQuilvarendosBoardApi = function (kit) {
+    const { words, say, onAnswer } = kit;
+    const B = QV.BOARD;
+    const API = 'api/v1/'; // beside the page
+    const LIMITS = QV.BOARD_LIMITS; // web_board.h
+
+    // {reached, status, body}: reached is false when nothing answered, or
+    // something that is not the board (no JSON: a page server without one).
+    async function ask(path, options) {
+        const o = Object.assign({ cache: 'no-store' }, options || {});
+        if (typeof AbortSignal !== 'undefined' && AbortSignal.timeout) o.signal = AbortSignal.timeout(LIMITS.answerMs);
+        let r;
+        try {
+            r = await fetch(API + path, o);
+        } catch (e) {
+            return { reached: false };
+        }
+        if (!/json/.test(r.headers.get('Content-Type') || '')) return { reached: false, status: r.status };
+        try {
+            const body = await r.json();
+            onAnswer();
+            return { reached: true, status: r.status, body };
+        } catch (e) {
+            return { reached: false, status: r.status };
+        }
+    }
+
+    const askBytes = (path) =>
+        fetch(API + path, { cache: 'no-store' })
+            .then((r) => (r.ok ? r.arrayBuffer().then((b) => new Uint8Array(b)) : null))
+            .catch(() => null);
+
+    // The board's answer to a game: {outcome: 'taken' | 'refused' | 'later', message}.
+    function outcomeOf(a) {
+        const b = a.body || {};
+        if (!a.reached || a.status >= 500) return { outcome: 'later', message: words(B.keptForLater) };
+        if (a.status === 429) return { outcome: 'later', message: words(B.notNow, b.error || a.status) };
+        if (a.status !== 200 && a.status !== 201) return { outcome: 'refused', message: words(B.refused, b.error || a.status) };
+        if (!b.ranked) return { outcome: 'taken', message: words(B.notRanked, b.not_ranked_because || '') };
+        if (a.status === 200) return { outcome: 'taken', message: words(B.sentAgain, b.rank) };
+        return { outcome: 'taken', message: words(B.sent, b.rank, b.score) };
+    }
+
+    async function submit(bytes, name, token) {
+        let path = 'games?name=' + encodeURIComponent(name);
+        if (token) path += '&token=' + encodeURIComponent(token);
+        let a = await ask(path, { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: bytes });
+        // Queued while the board's checkers are busy: asked after until done.
+        for (let i = 0; i < LIMITS.jobAsks && a.reached && a.status === 202; i++) {
+            say(words(B.checking));
+            const job = await ask('jobs/' + encodeURIComponent(a.body.job) + '?wait=1');
+            if (!job.reached || job.status !== 200) a = job;
+            else if (job.body.status === 'done') a = { reached: true, status: job.body.code, body: job.body.answer };
+        }
+        if (a.status === 202) return { outcome: 'later', message: words(B.keptForLater) };
+        return outcomeOf(a);
+    }
+
+    return { ask, askBytes, submit };
+};
