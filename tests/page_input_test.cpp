@@ -508,6 +508,39 @@ TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
     settings("");
 }
 
+// The pad's buttons go through the same bindings: the standard layout's X
+// is button 2, its left shoulder button 4.
+TEST(PageInput, ButtonsMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
+    constexpr int PAD_X = 1 << 2;
+    constexpr int PAD_LEFT_SHOULDER = 1 << 4;
+    ASSERT_FALSE(settings("pad.fire=x\npad.left=leftshoulder\n") & SETTINGS_BAD);
+    {
+        PageRun page("?seed=5&fps=12");
+        const auto pad = [&](int held) { return qv_pad(held, 0, 1, page.t); };
+        pad(0);
+        pad(PAD_A);
+        pad(0);
+        pad(PAD_LEFT);
+        pad(0);
+        EXPECT_EQ(state("keysWaiting"), 0);
+        pad(PAD_X);
+        pad(0);
+        pad(PAD_LEFT_SHOULDER);
+        pad(0);
+        page.run(500);
+        EXPECT_EQ(read_keys(32), 1);
+        EXPECT_EQ(read_keys(75), 1);
+        // At the end the moved fire asks for another game, A does not.
+        pad(PAD_BACK);
+        pad(0);
+        page.run(300);
+        ASSERT_TRUE(qv_status() & STATUS_ENDED);
+        EXPECT_EQ(pad(PAD_A), 0);
+        EXPECT_EQ(pad(PAD_A | PAD_X), PAGE_RESTART);
+    }
+    settings("");
+}
+
 TEST(PageInput, TheWindowsOwnKeysStayTheGamesOnThePage) {
     // F9 and F12 are the window's clip and screenshot, not the page's.
     EXPECT_EQ(host_action_for_page_key("F9"), std::nullopt);

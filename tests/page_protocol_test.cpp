@@ -61,6 +61,8 @@ std::vector<std::string> findings(const std::string& name, const std::string& sc
         if (std::regex_search(code, m, group_alias)) aliases[m[1]] = m[2];
         // Whole words of logic are not masks.
         code = std::regex_replace(code, std::regex(R"(&&|\|\|)"), " and ");
+        // Nor is a bit whose place is counted: 1 << i.
+        code = std::regex_replace(code, std::regex(R"(\b1\s*<<\s*[A-Za-z_]\w*)"), " bit ");
         if (std::regex_search(code, index)) out.push_back(where + "an index as a number");
         if (std::regex_search(code, constant)) out.push_back(where + "a named number");
         if (std::regex_search(code, mask)) out.push_back(where + "a bit mask as a number");

@@ -315,10 +315,14 @@ ParseResult parse_page_query(std::string_view query) {
                 return failed_on("bad showkeys '" + value + "': expected 1 (on) or 0 (off)", value);
             o.show_keys = value == "1";
         } else if (name == "mode" || name == "seed" || name == "fps" || name == "frames" ||
-                   name == "speed" || name == "palette") {
-            if (std::string error = set_value(o, "--" + name, value); !error.empty()) {
+                   name == "speed" || name == "palette" || name == "attract") {
+            // attract=SECONDS is --attract-after SECONDS.
+            const std::string option = name == "attract" ? "--attract-after" : "--" + name;
+            if (std::string error = set_value(o, option, value); !error.empty()) {
                 // The page names its parameters without dashes.
                 if (error.rfind("option --", 0) == 0) error.erase(0, 9);
+                if (const size_t at = error.find("attract-after"); name == "attract" && at == 0)
+                    error.replace(at, 13, name);
                 // Quoted with its '+' as typed: "+5" was written, not " 5".
                 const std::string typed = url_decode(
                     eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), false);

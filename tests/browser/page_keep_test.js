@@ -3,12 +3,12 @@
 // several windows of the page ending games at once keep every one; a damaged
 // stored list is set aside when it fits and dropped with a message when it
 // does not, and the next game starts a new list; one game at two speeds is
-// kept in two lists; on phones and on the desktop no control overlaps
+// kept in two lists; a kept game plays at the end screen (attract mode); on phones and on the desktop no control overlaps
 // another or the picture.
 //
 //   node page_keep_test.js CASE --browser chromium|firefox --web DIR [--artifacts DIR]
 //
-// CASE is one of: concurrent, storage, speeds, layout_touch, layout_desktop.
+// CASE is one of: concurrent, storage, speeds, attract, layout_touch, layout_desktop.
 'use strict';
 
 const fs = require('fs');
@@ -154,6 +154,66 @@ async function caseSpeeds(a, browser, server) {
     const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#best-list h3')).map((e) => e.textContent));
     check(inLists(rows) && JSON.stringify(shown.slice().sort()) === JSON.stringify(lists.slice().sort()),
         `${a.browser}: entries without their speed are listed at their replays'`, JSON.stringify({ rows, shown }));
+    await context.close();
+}
+
+// Attract mode: a kept game of the mode plays at a game's end screen after
+// the idle time, in the picture, the prompt hidden; a key brings the end
+// screen back exactly (both canvases, the prompt), and a click stops it too.
+async function caseAttract(a, browser, server) {
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?seed=1`);
+    await waitFor(page, () => window.quilvarendos.ready());
+    await page.evaluate((key) => localStorage.removeItem(key), STORE_KEY);
+    await page.goto(autopilotGame(server, 31) + '&attract=0');
+    await settled(page);
+    const kept = await outcome(page);
+    check(kept.ended === 'game_over' && kept.kept === 1, `${a.browser}: a game of 640x200 is kept to be shown`, JSON.stringify(kept));
+    check(!(await page.evaluate(() => window.quilvarendos.attract())), `${a.browser}: attract=0 shows nothing`);
+
+    // A game of that mode ending at once; its end screen waits a second.
+    await page.goto(`${server.url}index.html?mode=640x200&seed=5&frames=0&attract=1`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null);
+    const look = () =>
+        page.evaluate(() => {
+            const prompt = document.getElementById('prompt');
+            return {
+                attract: window.quilvarendos.attract(),
+                image: window.quilvarendos.nativeImage(),
+                picture: document.getElementById('screen').toDataURL('image/png'),
+                prompt: prompt.hidden ? null : prompt.textContent,
+            };
+        });
+    const end = await look();
+    check(!end.attract && end.prompt !== null, `${a.browser}: the end screen with its prompt first`, JSON.stringify({ ...end, image: 0, picture: 0 }));
+    await waitFor(page, (before) => window.quilvarendos.attract() && document.getElementById('prompt').hidden && window.quilvarendos.nativeImage() !== before, end.image, 30000);
+    const shown = await look();
+    check(shown.picture !== end.picture, `${a.browser}: the kept game plays in the picture`);
+
+    // A key: the end screen exactly as it was, at once (read in the same task).
+    const back = await page.evaluate(() => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true }));
+        const prompt = document.getElementById('prompt');
+        return {
+            attract: window.quilvarendos.attract(),
+            image: window.quilvarendos.nativeImage(),
+            picture: document.getElementById('screen').toDataURL('image/png'),
+            prompt: prompt.hidden ? null : prompt.textContent,
+            ended: window.quilvarendos.ended(),
+        };
+    });
+    check(!back.attract && back.image === end.image && back.picture === end.picture && back.prompt === end.prompt && back.ended === 'frame_limit',
+        `${a.browser}: a key brings the end screen back exactly`, JSON.stringify({ attract: back.attract, prompt: back.prompt, ended: back.ended, same: [back.image === end.image, back.picture === end.picture] }));
+
+    // It shows again after the idle time; a real click stops it too.
+    await waitFor(page, () => window.quilvarendos.attract(), null, 30000);
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.mouse.click(box.x, box.y);
+    await waitFor(page, () => !window.quilvarendos.attract() && !document.getElementById('prompt').hidden);
+    check(true, `${a.browser}: a click stops it`);
     await context.close();
 }
 
@@ -345,7 +405,7 @@ async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
     fs.mkdirSync(a.artifacts, { recursive: true });
-    const cases = { concurrent: caseConcurrent, storage: caseStorage, speeds: caseSpeeds, layout_touch: caseLayoutTouch, layout_desktop: caseLayoutDesktop };
+    const cases = { concurrent: caseConcurrent, storage: caseStorage, speeds: caseSpeeds, attract: caseAttract, layout_touch: caseLayoutTouch, layout_desktop: caseLayoutDesktop };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));
     if (!fs.existsSync(path.join(a.web, 'index.html'))) throw new Error('no page in ' + a.web + ' (make web builds it)');

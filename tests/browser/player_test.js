@@ -227,11 +227,9 @@ async function caseHelp(a, browser, server) {
     await context.close();
 }
 
-// A gamepad (the Gamepad API's standard layout, emulated): the d-pad and the
-// stick turn, held they repeat, A fires, Start pauses, Back quits, and at
-// the end Start plays again.
-async function caseGamepad(a, browser, server) {
-    const seed = 5, mode = '640x480';
+// A page with one emulated pad of the standard layout, and its buttons
+// pressed by index.
+async function emulatedPad(browser) {
     const init = () => {
         const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
         window.__pad = { id: 'emulated pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
@@ -247,6 +245,15 @@ async function caseGamepad(a, browser, server) {
         await button(i, false);
         await animationFrames(page, 2);
     };
+    return { context, page, press };
+}
+
+// A gamepad (the Gamepad API's standard layout, emulated): the d-pad and the
+// stick turn, held they repeat, A fires, Start pauses, Back quits, and at
+// the end Start plays again.
+async function caseGamepad(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const { context, page, press } = await emulatedPad(browser);
     const stick = (x) => page.evaluate((v) => (window.__pad.axes[0] = v), x);
     await page.goto(`${server.url}index.html?seed=${seed}&mode=${mode}`);
     await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2 && (window.quilvarendosPlay.status() & 32) !== 0);
@@ -487,6 +494,22 @@ async function caseRemap(a, browser, server) {
     await context.close();
 }
 
+// The pad's buttons follow the kept settings too: fire moved to X.
+async function caseGamepadRemap(a, browser, server) {
+    const { context, page, press } = await emulatedPad(browser);
+    await page.goto(`${server.url}index.html?seed=5`);
+    await page.evaluate(() => window.localStorage.setItem('quilvarendos-settings', 'pad.fire=x\n'));
+    await page.goto(`${server.url}index.html?seed=5`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2 && (window.quilvarendosPlay.status() & 32) !== 0);
+    await press(0); // A: nothing now
+    await press(2); // X
+    await waitFor(page, () => window.quilvarendos.keyLog().length >= 1);
+    const log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 1 && !log[0].extended && log[0].code === 32, `${a.browser}: X fires and A does not`, JSON.stringify(log));
+    await page.evaluate(() => window.localStorage.removeItem('quilvarendos-settings'));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
     a.artifacts = a.artifacts || path.join(path.dirname(a.web), 'tests', 'artifacts');
@@ -502,6 +525,7 @@ async function main() {
         touch_landscape: (a, b, s) => caseTouch(a, b, s, 'landscape'),
         offline: caseOffline,
         remap: caseRemap,
+        gamepad_remap: caseGamepadRemap,
     };
     const run = cases[a.case];
     if (!run) throw new Error('unknown case ' + a.case + '; one of ' + Object.keys(cases).join(', '));

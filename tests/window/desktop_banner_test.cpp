@@ -26,6 +26,16 @@ TEST(Banner, SaysThePauseTheEndAndTheSpeedJustChosen) {
     EXPECT_EQ(banner_lines(watching, false), (Lines{"PAUSED", "P: go on   Escape: stop"}));
     EXPECT_EQ(banner_lines(facts(PlayStage::game_over, 3348), false),
               (Lines{"GAME OVER", "Score 3348", "Enter: play again   Escape: quit"}));
+    // With a board to send to, B is named as bound.
+    TitleFacts with_board = facts(PlayStage::game_over, 5);
+    with_board.board_set = true;
+    EXPECT_EQ(banner_lines(with_board, false),
+              (Lines{"GAME OVER", "Score 5", "Enter: play again   Escape: quit",
+                     "B: send to the board"}));
+    Bindings moved = default_bindings();
+    ASSERT_EQ(bind_keys(moved, "submit", "f6"), "");
+    with_board.keys = &moved;
+    EXPECT_EQ(banner_lines(with_board, false).back(), "F6: send to the board");
     EXPECT_EQ(banner_lines(facts(PlayStage::replay_finished, 12), false),
               (Lines{"REPLAY FINISHED", "Score 12", "Enter: watch again   Escape: quit"}));
     EXPECT_EQ(banner_lines(facts(PlayStage::playing, 0, 20), true),

@@ -104,6 +104,10 @@ class Game:
         full = [binary] + list(args)
         if pace and not any(a.split("=")[0] in ("--fps", "--speed", "--replay") for a in args):
             full += ["--fps", "60"]
+        # The kept games' show after an idle end screen would take over a
+        # slow test's game-over screen: only the tests of it ask for it.
+        if not any(a.split("=")[0] == "--attract-after" for a in args):
+            full += ["--attract-after", "0"]
         if trace:
             full += ["--trace", self.trace_path]
         self.out_path = os.path.join(workdir, "stdout.txt")

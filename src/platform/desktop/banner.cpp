@@ -22,10 +22,14 @@ std::vector<std::string> banner_lines(const TitleFacts& f, bool speed_changed) {
         return {"PAUSED", key_shown(*f.keys, Control::pause) + ": go on   " +
                               key_shown(*f.keys, Control::quit) +
                               (f.watching ? ": stop" : ": quit")};
-    case PlayStage::game_over:
-        return {"GAME OVER", score,
-                key_shown(*f.keys, Control::enter) + ": play again   " +
-                    key_shown(*f.keys, Control::quit) + ": quit"};
+    case PlayStage::game_over: {
+        std::vector<std::string> lines = {"GAME OVER", score,
+                                          key_shown(*f.keys, Control::enter) + ": play again   " +
+                                              key_shown(*f.keys, Control::quit) + ": quit"};
+        const std::string send = key_shown(*f.keys, Control::submit);
+        if (f.board_set && !send.empty()) lines.push_back(send + ": send to the board");
+        return lines;
+    }
     case PlayStage::replay_finished:
         return {"REPLAY FINISHED", score,
                 key_shown(*f.keys, Control::enter) + ": watch again   " +

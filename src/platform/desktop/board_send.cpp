@@ -45,6 +45,13 @@ void BoardSend::send_game(const Options& opts, const std::string& game) {
     start(*url, *name, game);
 }
 
+bool BoardSend::address_set(const Options& opts) {
+    if (opts.board_url) return true;
+    BoardConfig c;
+    std::string error;
+    return read_board_config(c, error) && c.url;
+}
+
 void BoardSend::forget() {
     const std::lock_guard<std::mutex> lock(mutex_);
     ++game_;

@@ -30,6 +30,8 @@ class BoardSend {
     // (board_config.h), as --name NAME or the file's name; says why not
     // when it cannot.
     void send_game(const Options& opts, const std::string& game);
+    // Whether a board's address is set, by --board URL or the settings file.
+    static bool address_set(const Options& opts);
     // Says `text` in place of a send's line (nothing to send, no board set).
     void say(std::string text);
     // Another game has started: the line is gone, and the answer to a send

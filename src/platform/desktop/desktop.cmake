@@ -1,4 +1,4 @@
-# Desktop front end (SDL2). SDL is seen by audio.*, overlay.*, video.*, present.*, input.*,
+# Desktop front end (SDL2). SDL is seen by audio.*, overlay.*, video.*, present*, input.*,
 # gamepad.*, keymap.*, x11_window.*, attract_show.*, sdl_handles.h and desktop.cpp in
 # src/platform/desktop/ and by no other file under src/ (desktop.h, which
 # main and the window benchmark include, does not include it); Xlib only by
@@ -17,11 +17,13 @@ add_library(qv_desktop STATIC
     src/platform/desktop/keymap.cpp    # SDL keys -> the game's keystrokes (pure)
     src/platform/desktop/overlay.cpp   # the banner over the presented picture
     src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
+    src/platform/desktop/present_race.cpp # a race's column beside the picture
+    src/platform/desktop/race_panel.cpp # the race's column: layout, picture, words (pure)
     src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)
     src/platform/desktop/title.cpp     # the window title (pure)
-    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
     src/platform/desktop/viewer_bar.cpp # the bar below the picture (pure)
+    src/platform/desktop/video.cpp     # video driver, renderer, window, textures
     src/platform/desktop/x11_window.cpp # what only the X server tells or does
 )
 target_link_libraries(qv_desktop PUBLIC qv_platform PkgConfig::SDL2 PRIVATE PkgConfig::X11)

@@ -54,7 +54,20 @@ struct Session {
     uint64_t speed_shown_until_ms = 0; // the new speed is said over the picture till then
     Settings settings;                 // as the settings file has them
     BoardSend board;                   // B at the end: the game to the world board
+    bool board_set = false;            // ... which has an address
 };
+
+// M was pressed: the sound follows the play, and the settings file keeps it.
+void follow_mute(Session& s) {
+    if (s.audio->muted() == s.play.muted) return;
+    s.audio->set_muted(s.play.muted);
+    s.settings.muted = s.play.muted;
+    if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
+        print_error(e);
+}
+
+// How long the speed just chosen stays over the picture.
+constexpr uint64_t SPEED_SHOWN_MS = 2000;
 
 // The run just started: a replay is taken over by the viewer (reading its
 // file again for each seek back); the bar below the picture shows it, or a
@@ -102,18 +115,6 @@ void update_bar(Window& w, Session& s, const Driver& d) {
     b.keys = key_display_text(k, static_cast<uint64_t>(fps > 1 ? fps / 2 : 1));
 }
 
-// M was pressed: the sound follows the play, and the settings file keeps it.
-void follow_mute(Session& s) {
-    if (s.audio->muted() == s.play.muted) return;
-    s.audio->set_muted(s.play.muted);
-    s.settings.muted = s.play.muted;
-    if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
-        print_error(e);
-}
-
-// How long the speed just chosen stays over the picture.
-constexpr uint64_t SPEED_SHOWN_MS = 2000;
-
 // The ring starts afresh with each game and each change of pace, so that
 // a clip keeps time.
 void start_ring(Session& s, const Driver& d) {
@@ -141,6 +142,7 @@ void show_title(Window& w, Session& s, const Driver& d) {
     f.frame = d.game->frame;
     f.keys = &s.in.bindings;
     f.board = s.board.line();
+    f.board_set = s.board_set;
     if (s.viewer)
         f.viewer = "frame " + std::to_string(d.game->frame) + " / " +
                    std::to_string(s.viewer->last_frame) + ", " + viewer_speed_text(*s.viewer) +
@@ -151,6 +153,21 @@ void show_title(Window& w, Session& s, const Driver& d) {
     if (t == s.title) return;
     s.title = std::move(t);
     SDL_SetWindowTitle(w.window.get(), s.title.c_str());
+}
+
+// A race shows the recorded game beside the player's, with both scores
+// and, once known, both ends.
+void show_race(Window& w, const NativeRun& r) {
+    w.race_pixels = nullptr;
+    if (!r.race || !r.race->rival.started) return;
+    const Driver& rival = r.race->rival;
+    w.race_pixels = &rival.game->dev.pixels;
+    RaceFacts& f = w.race_facts;
+    f.player_score = r.driver.game->w.SCORE;
+    f.rival_score = rival.game->w.SCORE;
+    f.player_ended = driver_done(r.driver);
+    f.player_end = f.player_ended ? run_end_word(r.driver.end) : "";
+    f.rival_end = driver_done(rival) ? run_end_word(rival.end) : "";
 }
 
 // A stop asked by a signal comes to the play as the close button's does.
@@ -224,13 +241,18 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         seek_to_click(in, s);
         if (driver_done(d)) return; // Escape while watching a replay
+        const uint64_t before = d.game->frame;
         // A replay watched runs the frames its speed owes (none while paused).
         if (s.viewer)
             viewer_tick(*s.viewer);
         else
             driver_step(d);
         if (r.race) race_follow(*r.race, d.game->frame);
-        s.audio->frame(s.sounds->take(), p.fps);
+        show_race(w, r);
+        std::vector<SoundCue> cues = s.sounds->take();
+        // The frames a seek ran through make no sound: only this step's do.
+        std::erase_if(cues, [before](const SoundCue& c) { return c.frame <= before; });
+        s.audio->frame(cues, p.fps);
         if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
@@ -292,7 +314,7 @@ void add_outcome(Outcome& all, const Outcome& game) {
 // --seed, or the seed of the game restarted) at the pace the play is at,
 // without the outputs, which hold the first game (run.h).
 Options options_again(Options o, const Play& p, NextGame next, uint32_t seed) {
-    if (next == NextGame::same_seed) o.seed = seed;
+    if (next == NextGame::same_seed && !o.race_path) o.seed = seed; // a race's file fixes it
     o.from_frame.reset(); // a replay watched again starts at its start
     return options_for_another_game(o, p.fps);
 }
@@ -319,7 +341,9 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     }
     if (!start_run(*r, display, out)) return out;
     Session s;
+    s.board_set = BoardSend::address_set(opts);
     attach_viewer(s, *r, w);
+    show_race(w, *r);
     // --from: the frames before it run, and are checked, unseen.
     if (opts.from_frame && s.viewer) {
         viewer_seek(*s.viewer, *opts.from_frame);
@@ -359,6 +383,10 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
             finish_run(*r, game); // the outputs are complete now, while the picture stays
             add_outcome(out, game);
             finished = true;
+            if (r->race) {
+                show_race(w, *r); // the recorded game played to its end: both results
+                present(w, r->driver.game->dev.pixels, true);
+            }
         }
         // The last picture stays up unless the player has left.
         if (!observer.frame_shown && play_stage(s.play, r->driver) != PlayStage::left)
@@ -380,6 +408,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         if (!ok) break;
         r = std::move(again);
         finished = false;
+        show_race(w, *r);
         play_started(s.play, r->driver);
         s.board.forget(); // the board's word was about the game before
         attach_viewer(s, *r, w);

@@ -59,8 +59,9 @@ Span convert_changed(Window& w, const std::vector<uint8_t>& pixels) {
 // `whole`), and only those rectangles go to the display.
 // Where the picture goes in an output of `output` pixels, and the bar if any.
 BarLayout layout_of(const Window& w, Size output) {
-    if (w.with_bar) return bar_layout(output);
-    return {picture_rect(output), {}};
+    BarLayout l = w.with_bar ? bar_layout(output) : BarLayout{picture_rect(output), {}};
+    if (w.race_pixels) l.picture = picture_area(w, output); // beside a race's column
+    return l;
 }
 
 // The bar into the window's surface, and to the display.
@@ -116,11 +117,13 @@ void present_in_surface(Window& w, bool whole) {
     draw_overlay(w.overlay, s, pic, w.updates);
     if (w.with_bar) bar_in_surface(w, s, layout.bar);
     if (whole) {
+        present_race_in_surface(w, s, true);
         SDL_UpdateWindowSurface(w.window.get());
         return;
     }
     for (const Rect& r : rects)
         w.updates.push_back({pic.x + r.x, pic.y + r.y, r.w, r.h});
+    present_race_in_surface(w, s, false);
     if (!w.updates.empty())
         SDL_UpdateWindowSurfaceRects(w.window.get(), w.updates.data(),
                                      static_cast<int>(w.updates.size()));
@@ -180,6 +183,7 @@ void present_with_renderer(Window& w, Span rows) {
         SDL_RenderCopy(w.renderer.get(), w.screen.get(), nullptr, &dst);
         SDL_SetTextureScaleMode(w.screen.get(), SDL_ScaleModeNearest);
     }
+    present_race_with_renderer(w, output);
     draw_overlay(w.overlay, w.renderer.get(), pic);
     if (w.with_bar) bar_with_renderer(w, layout.bar);
     SDL_RenderPresent(w.renderer.get());
@@ -189,7 +193,7 @@ void present_with_renderer(Window& w, Span rows) {
 
 void present(Window& w, const std::vector<uint8_t>& pixels, bool force) {
     const Span rows = convert_changed(w, pixels);
-    if (rows.last < rows.first && !force && !w.with_bar) return;
+    if (rows.last < rows.first && !force && !w.with_bar && !w.race_pixels) return;
     if (w.renderer)
         present_with_renderer(w, rows);
     else

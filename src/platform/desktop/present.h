@@ -16,6 +16,15 @@ namespace qv {
 // uncovered, resized, ...).
 void present(Window& w, const std::vector<uint8_t>& pixels, bool force);
 
+// Where the picture goes in `output`: beside a race's column when racing.
+Rect picture_area(const Window& w, Size output);
+
+// A race's column, drawn with the renderer (before it presents) or into the
+// window's surface (`whole`: the surface is sent whole, else the column's
+// rectangle is added to w.updates).
+void present_race_with_renderer(Window& w, Size output);
+void present_race_in_surface(Window& w, SDL_Surface* s, bool whole);
+
 // The renderer lost its textures' contents: upload everything again.
 void forget_picture(Window& w);
 

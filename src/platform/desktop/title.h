@@ -23,8 +23,9 @@ struct TitleFacts {
     int32_t score = 0;         // the game's own score, the last hit included
     uint64_t frame = 0;
     const Bindings* keys = &default_bindings(); // the keys as the player has them
-    std::string board;  // the world board's last word on the game sent (B), if any
-    std::string viewer; // while watching: "frame 600 / 3913, 2x" (", paused")
+    std::string board;      // the world board's last word on the game sent (B), if any
+    bool board_set = false; // a board's address is set: B can send the game
+    std::string viewer;     // while watching: "frame 600 / 3913, 2x" (", paused")
 };
 
 std::string window_title(const TitleFacts& f);

@@ -174,7 +174,8 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
     const int scale = opts.scale ? fitting_window_scale(*opts.scale, {usable.w, usable.h})
                                  : default_window_scale({usable.w, usable.h});
-    const Size size = window_size_for_scale(scale);
+    Size size = window_size_for_scale(scale);
+    if (opts.race_path) size = race_window_size(size); // the recorded game's column beside
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window.reset(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

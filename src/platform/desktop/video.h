@@ -13,6 +13,7 @@
 #include "driver/options.h"
 #include "driver/view.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/race_panel.h"
 #include "platform/desktop/sdl_handles.h"
 #include "platform/desktop/sharp_scale.h"
 #include "platform/desktop/viewer_bar.h"
@@ -61,6 +62,13 @@ struct Window {
     std::vector<uint32_t> bar_pixels;
     TextureHandle bar_texture;
     Size bar_texture_size;
+    // A race: the recorded game's pixels and both games' facts, shown in a
+    // column beside the picture (race_panel.h); null when not racing.
+    const std::vector<uint8_t>* race_pixels = nullptr;
+    RaceFacts race_facts;
+    std::vector<Uint32> race_argb;
+    TextureHandle race_texture; // with a renderer: the column
+    Size race_texture_size;
     Overlay overlay; // what the window says over the picture
 };
 

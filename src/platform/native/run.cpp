@@ -166,6 +166,9 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     std::string replay_file;
     if (opts.replay_path && !find_replay_file(*opts.replay_path, replay_file, error))
         return problem(out, EXIT_USAGE, error);
+    std::string race_file;
+    if (opts.race_path && !find_replay_file(*opts.race_path, race_file, error))
+        return problem(out, EXIT_USAGE, error);
     const NamedPath paths[] = {
         {"--replay", opts.replay_path ? &replay_file : nullptr},
         {"--keys", opts.keys_file ? &*opts.keys_file : nullptr},
@@ -173,7 +176,7 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         {"--record", opts.record_path ? &*opts.record_path : nullptr},
         {"--screenshot", opts.screenshot_path ? &*opts.screenshot_path : nullptr},
         {"--clip", opts.clip_path ? &*opts.clip_path : nullptr},
-        {"--race", opts.race_path ? &*opts.race_path : nullptr},
+        {"--race", opts.race_path ? &race_file : nullptr},
     };
     if (const std::string clash = same_file_conflict(paths, std::size(paths)); !clash.empty())
         return problem(out, EXIT_USAGE, clash);
@@ -202,9 +205,6 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
     s.autopilot = opts.autopilot;
     s.fps = opts.fps;
     if (opts.race_path) {
-        std::string race_file;
-        if (!find_replay_file(*opts.race_path, race_file, error))
-            return problem(out, EXIT_USAGE, error);
         if (!open_playback(race_file, "race file", r.race_playback, out)) return false;
         const RunSetup race = race_setup(r.race_playback->header);
         s.mode = race.mode;

@@ -78,8 +78,12 @@ _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
 # The world board (web_board.cpp).
 exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
+# Attract mode (web_main.cpp).
+exports="$exports,_qv_attract_tick,_qv_attract_press,_qv_attract_follows"
 # The replay viewer and the key display (web_viewer.cpp).
 exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_text"
+# Challenges raced beside the player's game (web_race.h).
+exports="$exports,_qv_race_packed,_qv_racing,_qv_race_rgba,_qv_race_line,_qv_race_summary"
 # The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
 exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
 _qv_settings_read,_qv_settings_text,_qv_announce,_qv_sound_muted"

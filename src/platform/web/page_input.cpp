@@ -1,5 +1,6 @@
 #include "platform/web/page_input.h"
 
+#include <array>
 #include <cmath>
 
 #include "driver/key_names.h"
@@ -59,7 +60,27 @@ std::optional<Control> page_control(const Bindings& b, std::string_view name) {
     }
 }
 
+// The buttons of the pad's held bits bound to `c`.
+int pad_bits(const Bindings& b, Control c) {
+    int bits = 0;
+    for (int i = 0; i < PAD_BUTTONS; ++i) {
+        const std::string_view name = pad_button_name(i);
+        if (!name.empty() && control_for_button(b, name) == c) bits |= 1 << i;
+    }
+    return bits;
+}
+
 } // namespace
+
+std::string_view pad_button_name(int index) {
+    // The Gamepad API's standard layout, in its order.
+    static constexpr std::array<std::string_view, PAD_BUTTONS> NAMES = {
+        "a",    "b",      "x",      "y",       "leftshoulder", "rightshoulder",
+        "",     "",       "back",   "start",   "leftstick",    "rightstick",
+        "dpup", "dpdown", "dpleft", "dpright", "guide"};
+    if (index < 0 || index >= PAD_BUTTONS) return {};
+    return NAMES[static_cast<size_t>(index)];
+}
 
 const PageWords& page_words(const Page& p) {
     return p.input.words ? *p.input.words : english_words();
@@ -130,27 +151,33 @@ int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms)
     const double x = std::isfinite(stick_x) && connected ? stick_x : 0.0;
     const int axis = static_cast<int>(std::lround(std::fmax(-1.0, std::fmin(1.0, x)) * 32767));
     in.stick = stick_direction(in.stick, axis);
-    // The d-pad first, then the stick, as in the window.
-    const int dir = held & PAD_LEFT ? -1 : held & PAD_RIGHT ? 1 : in.stick;
+    const Bindings& b = p.bindings;
+    const auto hit = [&](Control c) { return (pressed & pad_bits(b, c)) != 0; };
+    // The bound left and right first, then the stick, as in the window.
+    const int dir = held & pad_bits(b, Control::left)    ? -1
+                    : held & pad_bits(b, Control::right) ? 1
+                                                         : in.stick;
     const bool turned = pad_turn_set(in.pad_turn, dir, now_ms);
     if (turned || pressed) p.play.any_key = true;
-    // As in the window: at the end A and Start ask for another game, Y
-    // restarts, Back is Escape, Start pauses.
-    if (play_ended(p.driver) && (pressed & (PAD_A | PAD_START)))
+    // As in the window (by default A fires, Start pauses, Y restarts, Back
+    // is Escape): at the end fire and pause ask for another game.
+    if (play_ended(p.driver) && (hit(Control::fire) || hit(Control::pause)))
         play_act(p.play, p.driver, HostAction::play_again);
-    if (pressed & PAD_Y) play_act(p.play, p.driver, HostAction::restart);
+    if (hit(Control::restart)) play_act(p.play, p.driver, HostAction::restart);
+    if (hit(Control::mute)) play_act(p.play, p.driver, HostAction::mute);
+    if (hit(Control::enter)) give(p, plain_key(pc::ENTER));
     if (!play_running(p.driver)) return restart_bit(p);
-    if (pressed & PAD_BACK) {
+    if (hit(Control::quit)) {
         give(p, plain_key(pc::ESCAPE));
         return 0;
     }
-    if (pressed & PAD_START) {
+    if (hit(Control::pause)) {
         play_act(p.play, p.driver, HostAction::toggle_pause);
         return 0;
     }
     if (!play_live(p.play, p.driver)) return 0;
     if (turned) give(p, turn_key(dir));
-    if (pressed & PAD_A) give(p, plain_key(pc::SPACE));
+    if (hit(Control::fire)) give(p, plain_key(pc::SPACE));
     return 0;
 }
 

@@ -27,14 +27,16 @@ constexpr int TOUCH_FIRE = 4;
 constexpr int TOUCH_PAUSE = 8;
 constexpr int TOUCH_QUIT = 16;
 
-// Bits of a gamepad's buttons held (qv_pad), the standard layout's d-pad
-// left and right, A, Start, Back and Y.
-constexpr int PAD_LEFT = 1;
-constexpr int PAD_RIGHT = 2;
-constexpr int PAD_A = 4;
-constexpr int PAD_START = 8;
-constexpr int PAD_BACK = 16;
-constexpr int PAD_Y = 32;
+// A gamepad's buttons held (qv_pad): bit i is the Gamepad API's standard
+// layout's button i, named for the bindings by pad_button_name. The bits of
+// the buttons the default bindings use:
+constexpr int PAD_BUTTONS = 17;
+constexpr int PAD_A = 1 << 0;
+constexpr int PAD_Y = 1 << 3;
+constexpr int PAD_BACK = 1 << 8;
+constexpr int PAD_START = 1 << 9;
+constexpr int PAD_LEFT = 1 << 14; // the d-pad's
+constexpr int PAD_RIGHT = 1 << 15;
 
 // Bits of what the page shows besides the picture (qv_status).
 constexpr int STATUS_RUNNING = 1;
@@ -88,6 +90,10 @@ int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms)
 void page_repeat_held(Page& p, uint64_t now_ms);
 
 int page_status(const Page& p);
+
+// The bindings' name of the standard layout's button `index` ("a", "dpleft"),
+// or "" for one they have no name for (the triggers) or out of range.
+std::string_view pad_button_name(int index);
 
 // The end line in the player's language, saying what to press or tap.
 std::string page_end_prompt(const Page& p);

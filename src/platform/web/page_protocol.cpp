@@ -37,6 +37,11 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"PAGE", "restart", PAGE_RESTART},
     {"PAGE", "submit", PAGE_SUBMIT},
     {"PAGE", "viewer", PAGE_VIEWER},
+    {"PAGE", "back", PAGE_BACK},
+    // Attract mode's animation frames (web_attract.h).
+    {"ATTRACT", "draw", PAGE_DRAW},
+    {"ATTRACT", "wait", ATTRACT_WAIT},
+    {"ATTRACT", "showing", ATTRACT_SHOWING},
     // The replay viewer (web_viewer.h): what its calls return, its controls
     // by number (ViewerAction) and its texts (ViewerText).
     {"VIEWER", "draw", VIEWER_DRAW},
@@ -97,13 +102,9 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"TOUCH", "fire", TOUCH_FIRE},
     {"TOUCH", "pause", TOUCH_PAUSE},
     {"TOUCH", "quit", TOUCH_QUIT},
-    // A gamepad's buttons held.
-    {"PAD", "left", PAD_LEFT},
-    {"PAD", "right", PAD_RIGHT},
-    {"PAD", "a", PAD_A},
-    {"PAD", "start", PAD_START},
-    {"PAD", "back", PAD_BACK},
-    {"PAD", "y", PAD_Y},
+    // A gamepad's buttons held: the standard layout's first `buttons`, one
+    // bit each by its index.
+    {"PAD", "buttons", PAD_BUTTONS},
     // What the page shows besides the picture (qv_status).
     // The sounds' cues and the settings (web_sound.h).
     {"SOUND", "event", CUE_EVENT},
@@ -180,6 +181,9 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"WORDS", "linkTooLong", words_number(PanelText::link_too_long)},
     {"WORDS", "bestDropped", words_number(PanelText::best_dropped)},
     {"WORDS", "keptContended", words_number(PanelText::kept_contended)},
+    {"WORDS", "challenge", words_number(PanelText::challenge)},
+    {"WORDS", "sourceChallenge", words_number(PanelText::source_challenge)},
+    {"WORDS", "raceLinkBack", words_number(PanelText::race_link_back)},
     // The world board section's bounds (web_board.h).
     {"BOARD_LIMITS", "mostWaiting", BOARD_MOST_WAITING},
     {"BOARD_LIMITS", "answerMs", BOARD_ANSWER_MS},

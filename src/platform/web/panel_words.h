@@ -57,6 +57,15 @@ enum class PanelText : int {
     link_too_long,
     best_dropped,
     kept_contended,
+    challenge,
+    source_challenge,
+    race_scores,
+    race_over,
+    race_you_win,
+    race_rival_wins,
+    race_draw,
+    race_out_of_sync,
+    race_link_back,
     // The best games' list as the module shows it (web_best.cpp): its
     // headings, made of the mode, the pace and whose games they are...
     list_at_fps,       // "{1} at {2} fps"

@@ -26,6 +26,8 @@
     let enlargedCtx = null;
     let image = null; // the module's screen buffer as ImageData
     let ticking = false;
+    let attracting = false; // attract mode's animation frames go on
+    let promptAway = false; // the prompt is hidden while a kept game shows
 
     // ---- messages -------------------------------------------------------------
 
@@ -57,6 +59,9 @@
 
     // Paints the bands of the screen that changed: into the native canvas,
     // enlarged by whole factors, then (steps 2) filtered into the picture.
+    // The screen's size as last painted (a race's other game has the same).
+    const screenSize = () => ({ w: nativeCanvas.width, h: nativeCanvas.height });
+
     function paint() {
         const v = new Int32Array(M.HEAP32.buffer, M._qv_view(), V.size);
         const r = (at) => v.subarray(at, at + RECT.size);
@@ -152,6 +157,7 @@
         if (r & PAGE.ended) {
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
+            startAttract();
         } else if (!ticking) {
             ticking = true;
             window.requestAnimationFrame(tick);
@@ -161,19 +167,51 @@
     function tick() {
         const r = M._qv_frame(performance.now(), document.hidden ? 0 : 1);
         if (r & PAGE.draw) paint();
+        if (replays) replays.frame(); // hook: a race's other game
         for (const o of others) if (o.framed) o.framed();
         if (r & PAGE.ended) {
             ticking = false;
             showPrompt();
             if (replays) replays.ended(); // hook: replays and best games
+            startAttract();
             return;
         }
         window.requestAnimationFrame(tick);
     }
 
+    // Attract mode at the end screen: the module plays the best kept games
+    // while nothing is pressed and says whether to look again next frame.
+    function attractTick() {
+        const r = M._qv_attract_tick(performance.now());
+        if (r & QV.ATTRACT.draw) paint();
+        if (r & QV.ATTRACT.showing) {
+            promptBox.hidden = true;
+            promptAway = true;
+        } else if (promptAway) {
+            promptAway = false;
+            showPrompt();
+        }
+        if (r & QV.ATTRACT.wait) window.requestAnimationFrame(attractTick);
+        else attracting = false;
+    }
+
+    function startAttract() {
+        if (attracting || !M._qv_attract_follows()) return;
+        attracting = true;
+        window.requestAnimationFrame(attractTick);
+    }
+
+    // A kept game shown stopped: the end screen's picture and prompt again.
+    function attractStopped() {
+        paint();
+        promptAway = false;
+        showPrompt();
+    }
+
     function onKey(key, modifiers) {
         if (!M || errorText !== null) return 0;
         const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
+        if (r & PAGE.back) attractStopped();
         if (r & PAGE.restart) startGame();
         if (r & PAGE.submit && replays) replays.submit(); // hook: the world board
         if (r & PAGE.viewer) viewerMoved(null, null);
@@ -231,6 +269,11 @@
             const s = hookState();
             return s ? s.ended : null;
         },
+        // Whether a kept game shows at the end screen (attract mode).
+        attract: () => {
+            const s = hookState();
+            return s ? s.attract : false;
+        },
         error: () => errorText,
         crcs: () => (M ? JSON.parse(text(M._qv_hook_crcs())) : []),
         keyLog: () => (M ? JSON.parse(text(M._qv_hook_key_log())) : []),
@@ -257,7 +300,7 @@
 
     const replays =
         typeof window.createQuilvarendosReplays === 'function'
-            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt })
+            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, screenSize })
             : null;
 
     // ---- start-up -----------------------------------------------------------------------
@@ -296,6 +339,10 @@
         };
         document.head.appendChild(loader);
         window.addEventListener('keydown', onKeyDown);
+        // A click or touch anywhere stops a kept game shown, as a key does.
+        window.addEventListener('pointerdown', () => {
+            if (M && errorText === null && M._qv_attract_press(performance.now()) & PAGE.back) attractStopped();
+        });
         window.addEventListener('resize', layout);
         // The prompt at the end is Enter to click.
         promptBox.addEventListener('click', () => onKey('Enter', false));

@@ -14,8 +14,6 @@
     const TEXT = QV.TEXT;
     const R = QV.REGION;
     const RECT = QV.RECT;
-    // The Gamepad API's standard layout.
-    const BUTTON = { a: 0, y: 3, back: 8, start: 9, left: 14, right: 15 };
 
     const canvas = document.getElementById('screen');
     const help = document.getElementById('help');
@@ -40,15 +38,18 @@
 
     // ---- where everything goes ------------------------------------------------------
 
+    // A race's column at the left: what the module places is right of it.
+    let shift = 0;
+
     function place(el, r, at) {
-        el.style.left = r[at + RECT.x] + 'px';
+        el.style.left = shift + r[at + RECT.x] + 'px';
         el.style.top = r[at + RECT.y] + 'px';
         el.style.width = r[at + RECT.w] + 'px';
         el.style.height = r[at + RECT.h] + 'px';
     }
 
     function centre(el, r, at) {
-        el.style.left = r[at + RECT.x] + r[at + RECT.w] / 2 + 'px';
+        el.style.left = shift + r[at + RECT.x] + r[at + RECT.w] / 2 + 'px';
         el.style.top = r[at + RECT.y] + r[at + RECT.h] / 2 + 'px';
         el.style.maxWidth = Math.max(0, r[at + RECT.w]) + 'px';
     }
@@ -62,7 +63,9 @@
         const toggle = document.getElementById('games-toggle');
         const bar = document.getElementById('viewer');
         const aside = !touch && panel && !panel.hidden ? panel.offsetWidth : 0;
-        const w = Math.max(0, document.documentElement.clientWidth - aside);
+        const race = document.getElementById('race');
+        shift = race && !race.hidden ? race.offsetWidth : 0;
+        const w = Math.max(0, document.documentElement.clientWidth - aside - shift);
         const h = Math.max(0, document.documentElement.clientHeight - (bar && !bar.hidden ? bar.offsetHeight : 0));
         const r = new Int32Array(M.HEAP32.buffer, M._qv_regions(w, h, touch ? 1 : 0, aside ? 1 : 0), R.size).slice();
         document.documentElement.classList.toggle('touch', touch);
@@ -178,12 +181,8 @@
             if (!p || !p.connected) continue;
             connected = 1;
             const down = (i) => !!p.buttons[i] && p.buttons[i].pressed;
-            if (down(BUTTON.left)) held |= PAD.left;
-            if (down(BUTTON.right)) held |= PAD.right;
-            if (down(BUTTON.a)) held |= PAD.a;
-            if (down(BUTTON.start)) held |= PAD.start;
-            if (down(BUTTON.back)) held |= PAD.back;
-            if (down(BUTTON.y)) held |= PAD.y;
+            // The standard layout's buttons by index; the module knows what they do.
+            for (let i = 0; i < PAD.buttons; i++) if (down(i)) held |= 1 << i;
             const ax = p.axes.length > 0 ? p.axes[0] : 0;
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }

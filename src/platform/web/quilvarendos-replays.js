@@ -11,6 +11,7 @@
 
 window.createQuilvarendosReplays = function (host) {
     const LINK_PREFIX = '#replay=';
+    const RACE_PREFIX = '#race='; // a challenge: the sender's game, raced beside the player's
     const PACKING = 'deflate'; // zlib's format: its checksum finds a damaged link
 
     const M = () => host.module();
@@ -35,6 +36,7 @@ window.createQuilvarendosReplays = function (host) {
     const toggle = el('button', { id: 'games-toggle', type: 'button' });
     const saveButton = el('button', { type: 'button' });
     const linkButton = el('button', { type: 'button' });
+    const challengeButton = el('button', { id: 'challenge', type: 'button' });
     const openButton = el('button', { type: 'button' });
     const fileInput = el('input', { type: 'file', accept: '.qvr,text/plain', hidden: true });
     const linkText = el('input', { id: 'replay-link-text', type: 'text', readOnly: true, hidden: true });
@@ -45,7 +47,7 @@ window.createQuilvarendosReplays = function (host) {
     const bestGames = el('h2');
     const panel = el('aside', { id: 'games', hidden: true }, [
         thisGame,
-        el('div', { className: 'row' }, [saveButton, linkButton]),
+        el('div', { className: 'row' }, [saveButton, linkButton, challengeButton]),
         linkText,
         el('div', { className: 'row' }, [openButton, fileInput]),
         dropHint,
@@ -56,9 +58,13 @@ window.createQuilvarendosReplays = function (host) {
     const note = el('div', { id: 'replay-note', role: 'alert', hidden: true });
     toggle.setAttribute('aria-controls', 'games');
     toggle.setAttribute('aria-expanded', 'false');
-    // The button and the note belong to the game (its main landmark); the
-    // panel is a landmark of its own beside it.
-    (document.querySelector('main') || document.body).append(toggle, note);
+    // A race: the sender's game beside the player's, and the line under it.
+    const raceCanvas = el('canvas', { id: 'race-screen' });
+    const raceLine = el('p', { id: 'race-line', role: 'status' });
+    const raceBox = el('div', { id: 'race', hidden: true }, [raceCanvas, raceLine]);
+    // The button, the note and the race belong to the game (its main
+    // landmark); the panel is a landmark of its own beside it.
+    (document.querySelector('main') || document.body).append(toggle, note, raceBox);
     document.body.append(panel);
 
     // The panel's words, in the player's language.
@@ -68,13 +74,14 @@ window.createQuilvarendosReplays = function (host) {
         panel.ariaLabel = words(W.gamesTitle);
         saveButton.textContent = words(W.save);
         linkButton.textContent = words(W.copyLink);
+        challengeButton.textContent = words(W.challenge);
         openButton.textContent = words(W.openReplay);
         linkText.ariaLabel = words(W.linkLabel);
         thisGame.textContent = words(W.thisGame);
         dropHint.textContent = words(W.dropHint);
         bestGames.textContent = words(W.bestGames);
         note.title = words(W.closeHint);
-        for (const e of [toggle, panel, note]) {
+        for (const e of [toggle, panel, note, raceBox]) {
             e.lang = text(M()._qv_text(QV.TEXT.lang));
             e.dir = text(M()._qv_text(QV.TEXT.dir));
         }
@@ -215,21 +222,63 @@ window.createQuilvarendosReplays = function (host) {
         watch(bytes, source);
     }
 
-    // A link's replay: false (with the message shown) when it cannot be played.
-    async function watchLink(packed) {
+    // A link's replay, or (`race`) a challenge to race: false (with the
+    // message shown) when it cannot be played.
+    async function watchLink(packed, race) {
+        const source = words(race ? W.sourceChallenge : W.sourceLink);
         let bytes;
         try {
             bytes = await inflate(packed);
         } catch (e) {
-            showNote(refuse(words(W.sourceLink), e.message));
+            showNote(refuse(source, e.message));
             return false;
         }
-        return watch(bytes, words(W.sourceLink), true);
+        if (!race) return watch(bytes, source, true);
+        const ok = withBytes(bytes, (p, n) => withText(source, (sp, sn) => M()._qv_race_packed(p, n, sp, sn)));
+        if (!ok) {
+            showNote(text(M()._qv_message()));
+            return false;
+        }
+        host.startGame();
+        return true;
     }
 
+    // The link in the URL: { packed, race }, or null.
     function linkInUrl() {
         const h = window.location.hash;
-        return h.startsWith(LINK_PREFIX) ? h.slice(LINK_PREFIX.length) : null;
+        for (const [prefix, race] of [[LINK_PREFIX, false], [RACE_PREFIX, true]])
+            if (h.startsWith(prefix)) return { packed: h.slice(prefix.length), race };
+        return null;
+    }
+
+    // ---- racing -------------------------------------------------------------------------
+
+    let racing = false;
+    let raceImage = null;
+
+    // Shows or hides the race's column; the canvas beside it is laid out again.
+    function showRace(on) {
+        if (on === racing) return;
+        racing = on;
+        raceBox.hidden = !on;
+        document.body.classList.toggle('racing', on);
+        window.dispatchEvent(new Event('resize'));
+    }
+
+    // The sender's picture (the size of the player's screen) and the line.
+    function paintRace() {
+        const c = host.screenSize();
+        if (!c.w || !c.h) return; // nothing painted yet
+        if (!raceImage || raceImage.width !== c.w || raceImage.height !== c.h) {
+            raceCanvas.width = c.w;
+            raceCanvas.height = c.h;
+            raceImage = new ImageData(c.w, c.h);
+        }
+        const n = c.w * c.h * 4;
+        const ptr = M()._qv_race_rgba();
+        raceImage.data.set(M().HEAPU8.subarray(ptr, ptr + n));
+        raceCanvas.getContext('2d').putImageData(raceImage, 0, 0);
+        raceLine.textContent = text(M()._qv_race_line());
     }
 
     // ---- saving and sharing -----------------------------------------------------------
@@ -246,11 +295,12 @@ window.createQuilvarendosReplays = function (host) {
         say(words(W.saved, a.download, bytes.length));
     }
 
-    async function copyLink() {
+    // The game on screen as a link: a replay to watch, or (`prefix` RACE_PREFIX) a challenge.
+    async function copyLink(prefix) {
         const bytes = replayBytes();
         if (!bytes.length) return say(words(W.nothingToShare));
         if (typeof CompressionStream !== 'function') return say(words(W.noLinks));
-        const link = window.location.href.replace(/[?#].*$/, '') + LINK_PREFIX + (await pack(bytes));
+        const link = window.location.href.replace(/[?#].*$/, '') + prefix + (await pack(bytes));
         const problem = text(M()._qv_link_problem(link.length));
         if (problem) {
             linkText.hidden = true;
@@ -287,7 +337,8 @@ window.createQuilvarendosReplays = function (host) {
         setOpen(panel.hidden);
     });
     onClick(saveButton, save);
-    onClick(linkButton, () => copyLink().catch((e) => say(words(W.linkFailed, e.message))));
+    onClick(linkButton, () => copyLink(LINK_PREFIX).catch((e) => say(words(W.linkFailed, e.message))));
+    onClick(challengeButton, () => copyLink(RACE_PREFIX).catch((e) => say(words(W.linkFailed, e.message))));
     onClick(openButton, () => fileInput.click());
     fileInput.addEventListener('change', () => {
         const f = fileInput.files && fileInput.files[0];
@@ -307,13 +358,15 @@ window.createQuilvarendosReplays = function (host) {
         if (M()) watchFile(f);
     });
     window.addEventListener('hashchange', () => {
-        const packed = linkInUrl();
-        if (packed !== null && M()) watchLink(packed);
+        const link = linkInUrl();
+        if (link !== null && M()) watchLink(link.packed, link.race);
     });
 
     // The test hook's readings.
     window.quilvarendosReplays = Object.freeze({
         summary: () => (M() ? text(M()._qv_replay_summary()) : ''),
+        raceSummary: () => (M() ? text(M()._qv_race_summary()) : ''),
+        raceLine: () => (racing ? raceLine.textContent : null),
         replayText: () => (M() ? new TextDecoder().decode(replayBytes()) : ''),
         note: () => (note.hidden ? null : note.textContent),
         status: () => status.textContent,
@@ -332,9 +385,9 @@ window.createQuilvarendosReplays = function (host) {
         opened() {
             label();
             board.opened();
-            const packed = linkInUrl();
-            if (packed === null) return false;
-            watchLink(packed).then((ok) => ok || host.showPrompt());
+            const link = linkInUrl();
+            if (link === null) return false;
+            watchLink(link.packed, link.race).then((ok) => ok || host.showPrompt());
             return true;
         },
         // B at the end of a game: it goes to the world board.
@@ -346,14 +399,27 @@ window.createQuilvarendosReplays = function (host) {
         started() {
             note.hidden = true;
             board.started();
+            showRace(M()._qv_racing() !== 0);
+        },
+        // The frames due have run.
+        frame() {
+            if (racing) paintRace();
         },
         // The run on screen ended: its out-of-sync line, and the best games.
         ended() {
             const line = text(M()._qv_replay_note());
             if (line) showNote(line);
+            if (racing) {
+                // Both results, and the player's game as a challenge back.
+                paintRace();
+                copyLink(RACE_PREFIX)
+                    .then(() => lastLink && say(words(W.raceLinkBack)))
+                    .catch((e) => say(words(W.linkFailed, e.message)));
+            }
             toggle.classList.toggle('fresh', panel.hidden);
             // The recording as it is now: Enter may start the next game at once.
             if (M()._qv_best_candidate()) best.keepIfBest(replayBytes());
+            else if (M()._qv_attract_follows()) best.refresh(); // the kept games to show
             board.ended();
         },
     };

@@ -100,6 +100,29 @@ const char* qv_link_problem(int link_chars) {
                                        link_chars > 0 ? static_cast<size_t>(link_chars) : 0));
 }
 
+// A challenge link's game (the compact form) to race at the next qv_start.
+// Returns 1, or 0 with the message in qv_message().
+int qv_race_packed(const char* packed, int length, const char* source, int source_length) {
+    return page_arm_race(the_page(), view_of(packed, length), view_of(source, source_length)) ? 1
+                                                                                              : 0;
+}
+
+// Whether the run on screen is a race; the challenge's screen (the size of
+// the player's) as R,G,B,A bytes; the line beside it; its summary line once
+// both games are over.
+int qv_racing() {
+    return page_racing(the_page()) ? 1 : 0;
+}
+const uint32_t* qv_race_rgba() {
+    return page_race_rgba(the_page()).data();
+}
+const char* qv_race_line() {
+    return hand_over(page_race_line(page_words(the_page()), the_page()));
+}
+const char* qv_race_summary() {
+    return hand_over(page_race_summary(the_page()));
+}
+
 // Reading the best games: cleared, then each stored entry added (its fields
 // "date\nmode\nkind\nscore\nfps", the speed left out by entries kept
 // before they said it; its replay in the compact form, inflated),

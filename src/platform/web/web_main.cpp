@@ -94,9 +94,12 @@ int qv_start(uint32_t fallback_seed) {
     s.fps = o.fps;
     s.frame_limit = o.frames;
     page.log.reset(o.frames.has_value());
+    page_attract_reset(page);
     page.keys_accepted = 0;
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
-    // A replay opened on the page plays instead; a game played is recorded.
+    // A challenge fixes the game; a replay opened on the page plays instead;
+    // a game played is recorded.
+    const bool racing = page_race_setup(page, s);
     page_replay_setup(page, s, sinks);
     page_viewer_setup(page, sinks);
     const std::string error = driver_start(page.driver, s, DisplayFacts{}, std::move(sinks));
@@ -104,6 +107,8 @@ int qv_start(uint32_t fallback_seed) {
         page.message = error;
         return 0;
     }
+    page_race_start(page, racing);
+    page_race_follow(page); // a run over at once (frames=0): the race's game to its end
     page.play.host = HostKind::page;
     page.play.fps = page.driver.setup.fps; // the page has no speed key
     play_started(page.play, page.driver);
@@ -137,6 +142,7 @@ int qv_frame(double now_ms, int visible) {
     int ticks = 0, ran = 0;
     while (ticks < most && !driver_done(d) && frame_decision(page.clock, now).run) {
         ran += page_viewer_tick(page); // a watched replay's frames at the viewer's speed
+        page_race_follow(page);        // the challenge's game to the same frame
         ++ticks;
     }
     int result = 0;
@@ -152,6 +158,8 @@ int qv_frame(double now_ms, int visible) {
 // Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
 // PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
+    // A key stops a kept game shown; it does nothing else then.
+    if (page_attract_pressed(page, page.attract.last_ms)) return PAGE_KEEP | PAGE_BACK;
     if (modifiers != 0) return 0;
     const std::string_view name(key, static_cast<size_t>(length));
     // A watched replay's controls, at its end too.
@@ -164,6 +172,22 @@ int qv_key(const char* key, int length, int modifiers) {
         }
     }
     return page_key(page, name);
+}
+
+// An animation frame at `now_ms` after the end: attract mode's turn
+// (web_attract.h). Returns PAGE_DRAW, ATTRACT_WAIT and ATTRACT_SHOWING bits.
+int qv_attract_tick(double now_ms) {
+    return page_attract_tick(page, ms_of(now_ms));
+}
+
+// A click or touch at `now_ms`: PAGE_BACK when a kept game shown stopped.
+int qv_attract_press(double now_ms) {
+    return page_attract_pressed(page, ms_of(now_ms)) ? PAGE_BACK : 0;
+}
+
+// Whether attract mode follows the run that ended (the best list is read for it).
+int qv_attract_follows() {
+    return page_attract_follows(page) ? 1 : 0;
 }
 
 // The canvas is `width` x `height` device pixels: places the picture in it.

@@ -83,8 +83,9 @@ void page_layout(Page& p, Size canvas) {
 
 bool page_take_changes(Page& p) {
     if (!p.driver.started) return false;
-    const Device& dev = p.driver.game->dev;
-    const Size s = screen_of(*p.driver.game);
+    const Driver& on_show = page_attract_showing(p) ? p.attract.driver : p.driver;
+    const Device& dev = on_show.game->dev;
+    const Size s = screen_of(*on_show.game);
     if (dev.pixels.size() != p.shown.size()) return false;
     Rect bands[MAX_BANDS];
     int count = 1;
@@ -144,7 +145,7 @@ std::string page_state_json(const Page& p) {
     const bool ready = d.started;
     std::string out;
     JsonWriter j(out);
-    j.object().bool_field("ready", ready);
+    j.object().bool_field("ready", ready).bool_field("attract", page_attract_showing(p));
     j.int_field("frames", d.game ? static_cast<int64_t>(d.game->frame) : 0);
     if (!ready) {
         j.key("fbCrc").null().key("ended").null().key("state").null().end_object();

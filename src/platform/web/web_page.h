@@ -20,7 +20,9 @@
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_attract.h"
 #include "platform/web/web_best.h"
+#include "platform/web/web_race.h"
 #include "platform/web/web_replays.h"
 
 namespace qv {
@@ -55,6 +57,8 @@ constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling,
 constexpr int PAGE_RESTART = 2; // qv_key, qv_pad: start a game (another, or the same again)
 constexpr int PAGE_VIEWER = 4;  // qv_key: a viewer control moved the replay (web_viewer.h)
 constexpr int PAGE_SUBMIT = 8;  // qv_key: send the game that ended to the world board
+constexpr int PAGE_BACK = 16;   // qv_key, qv_attract_press: a kept game shown stopped: the
+                                // end screen is painted again (Page::view) with its prompt
 
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
@@ -105,12 +109,14 @@ struct Page {
     Viewer viewer;       // a replay watched (web_viewer.h)
     bool viewing = false;
     KeyDisplay keys;     // the keys of a game played, shown with showkeys=1
+    PageRace race;       // a challenge raced beside the player's game (web_race.h)
     SoundCueSink sounds; // the frames' sounds, for the page to play (web_sound.cpp)
     std::vector<int32_t> cue_numbers;
     std::vector<float> sound_samples;
     Told told;               // what the page last read aloud (web_announce.cpp)
     uint64_t told_frame = 0; // ... at this frame of its game
     bool told_end = false;
+    PageAttract attract; // the kept games shown at the end screen (web_attract.h)
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
@@ -130,7 +136,8 @@ void page_screen_started(Page& p);
 // The canvas is `canvas` device pixels.
 void page_layout(Page& p, Size canvas);
 
-// Compares the screen with what the page last painted; when it differs (or
+// Compares the screen on show (the game's, or a kept game's in attract mode)
+// with what the page last painted; when it differs (or
 // all must be repainted), converts the changed part and fills p.view.
 // Returns whether there is anything to paint.
 bool page_take_changes(Page& p);

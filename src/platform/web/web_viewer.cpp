@@ -42,6 +42,7 @@ int page_viewer_moved(Page& p) {
     // The end is told again when the replay reaches it again.
     if (running) p.end_told = false;
     p.play.fresh_clock = true;
+    p.sounds.take(); // the frames a seek ran through make no sound
     return (page_take_changes(p) ? VIEWER_DRAW : 0) | (running ? VIEWER_RUNNING : 0);
 }
 
