@@ -9,7 +9,8 @@ import sys
 
 SEES_SDL = {"audio.h", "audio.cpp", "overlay.h", "overlay.cpp", "desktop.cpp", "gamepad.h", "gamepad.cpp", "input.h", "input.cpp", "keymap.h",
             "keymap.cpp", "present.h", "present.cpp", "sdl_handles.h", "video.h", "video.cpp", "x11_window.h",
-            "x11_window.cpp", "attract_show.h", "attract_show.cpp"}
+            "x11_window.cpp", "attract_show.h", "attract_show.cpp",
+            "session.h", "session.cpp"}
 SEES_XLIB = {"x11_window.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 

@@ -1,5 +1,5 @@
 # Desktop front end (SDL2). SDL is seen by audio.*, overlay.*, video.*, present*, input.*,
-# gamepad.*, keymap.*, x11_window.*, attract_show.*, sdl_handles.h and desktop.cpp in
+# gamepad.*, keymap.*, x11_window.*, attract_show.*, session.*, sdl_handles.h and desktop.cpp in
 # src/platform/desktop/ and by no other file under src/ (desktop.h, which
 # main and the window benchmark include, does not include it); Xlib only by
 # x11_window.cpp.
@@ -19,6 +19,7 @@ add_library(qv_desktop STATIC
     src/platform/desktop/present.cpp   # upload, scaling, present, screenshots
     src/platform/desktop/present_race.cpp # a race's column beside the picture
     src/platform/desktop/race_panel.cpp # the race's column: layout, picture, words (pure)
+    src/platform/desktop/session.cpp   # the title, the bar, a race's column
     src/platform/desktop/sharp_scale.cpp # sharp scaling on the CPU (pure)
     src/platform/desktop/snapshot.cpp  # screenshot names (pure)
     src/platform/desktop/title.cpp     # the window title (pure)

@@ -1,7 +1,7 @@
 // The desktop front end: an SDL2 window around the run driver. SDL is seen by
 // video.*, present.*, input.*, gamepad.*, keymap.*, x11_window.*,
-// attract_show.*, sdl_handles.h and desktop.cpp in this folder and by no other file under
-// src/ (this header does not include it).
+// attract_show.*, session.*, sdl_handles.h and desktop.cpp in this folder and by no other file
+// under src/ (this header does not include it).
 #pragma once
 
 #include <cstdint>
