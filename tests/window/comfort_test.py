@@ -365,7 +365,7 @@ def case_remapped_keys(binary):
         os.makedirs(os.path.dirname(settings))
         with open(settings, "w") as f:
             f.write("volume=40\nkey.left=a\n")
-        game = Game(binary, x, ["--seed", "7", "--reset-keys", "--frames", "3"], d,
+        game = Game(binary, x, ["--seed", "7", "--reset-keys"], d,
                     env=sound_env(x, d, XDG_CONFIG_HOME=config))
         try:
             game.window()
