@@ -159,6 +159,20 @@ void BM_Games(benchmark::State& state, const char* what) {
     state.SetLabel(what);
 }
 
+// Each in every round, interleaved; the labels name them in the ratios.
+const struct {
+    const char* name;
+    void (*games)(benchmark::State&, const char*);
+    const char* label;
+} BENCHES[] = {
+    {"BM_GameAlone", BM_Games<game_alone>, "the game alone"},
+    {"BM_ThroughDriver", BM_Games<through_driver>, "through the driver"},
+    {"BM_Recorded", BM_Games<recorded>, "--record"},
+    {"BM_Replayed", BM_Games<replayed>, "--replay"},
+    {"BM_Traced", BM_Games<traced>, "--trace /dev/null"},
+    {"BM_Proved", BM_Games<proved>, "kept games proved"},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,25 +180,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     record_games();
     for (int round = 0; round < ROUNDS; ++round) {
-        benchmark::RegisterBenchmark("BM_GameAlone", BM_Games<game_alone>, "the game alone")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_ThroughDriver", BM_Games<through_driver>,
-                                     "through the driver")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_Recorded", BM_Games<recorded>, "--record")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_Replayed", BM_Games<replayed>, "--replay")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_Traced", BM_Games<traced>, "--trace /dev/null")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
-        benchmark::RegisterBenchmark("BM_Proved", BM_Games<proved>, "kept games proved")
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.3);
+        for (const auto& b : BENCHES)
+            benchmark::RegisterBenchmark(b.name, b.games, b.label)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.3);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

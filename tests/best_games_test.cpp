@@ -18,6 +18,7 @@
 namespace qv {
 namespace {
 
+using test::day_at;
 using test::read_file;
 using test::replays_dir;
 using test::run_binary;
@@ -53,16 +54,6 @@ std::vector<StoredGame> list_of(const std::string& dir) {
 std::string find_game(const std::string& dir, const std::string& which) {
     std::string error;
     return find_best_game(dir, which, error);
-}
-
-std::tm at(int second) {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 10;
-    t.tm_sec = second;
-    return t;
 }
 
 TEST(BestGames, AReplayProvesItsScoreAndWhoPlayedIt) {
@@ -109,8 +100,8 @@ TEST(BestGames, EachListIsHeadedByItsModeSpeedAndKind) {
 TEST(BestGames, ATamperedEntryIsShownButNeverCounts) {
     const std::string dir = fresh_dir("best_tamper");
     std::string kept, error;
-    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
-    ASSERT_TRUE(keep_if_best(dir, autopilot_game(2), at(1), kept, error)) << error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), day_at(0), kept, error)) << error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(2), day_at(1), kept, error)) << error;
     std::vector<StoredGame> games = list_of(dir);
     ASSERT_EQ(games.size(), 2u);
     for (const StoredGame& g : games)
@@ -147,7 +138,7 @@ TEST(BestGames, AFullListCountsAndTheNextBetterGamePushesTheWorstOut) {
     for (uint32_t seed = 1; seed <= BEST_GAMES_KEPT + 1; ++seed) {
         const std::string game = autopilot_game(seed);
         scores.push_back(prove_game(game).score);
-        ASSERT_TRUE(keep_if_best(dir, game, at(static_cast<int>(seed)), kept, error)) << error;
+        ASSERT_TRUE(keep_if_best(dir, game, day_at(static_cast<int>(seed)), kept, error)) << error;
     }
     std::sort(scores.begin(), scores.end());
     const std::vector<StoredGame> games = list_of(dir);
@@ -159,7 +150,7 @@ TEST(BestGames, AFullListCountsAndTheNextBetterGamePushesTheWorstOut) {
     // A game worse than all of them is not kept; the list is found by number and by name.
     const std::string worse = autopilot_game(1, 200);
     ASSERT_LT(prove_game(worse).score, scores[1]);
-    ASSERT_TRUE(keep_if_best(dir, worse, at(30), kept, error));
+    ASSERT_TRUE(keep_if_best(dir, worse, day_at(30), kept, error));
     EXPECT_EQ(kept, "");
     EXPECT_EQ(find_game(dir, "1"), dir + "/" + games[0].name);
     EXPECT_EQ(find_game(dir, games[3].name), dir + "/" + games[3].name);
@@ -169,7 +160,7 @@ TEST(BestGames, AFullListCountsAndTheNextBetterGamePushesTheWorstOut) {
 TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
     const std::string dir = fresh_dir("best_killed");
     std::string kept, error;
-    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), at(0), kept, error)) << error;
+    ASSERT_TRUE(keep_if_best(dir, autopilot_game(1), day_at(0), kept, error)) << error;
     const std::vector<std::string> games = {autopilot_game(4), autopilot_game(5),
                                             autopilot_game(6)};
     // A child keeps games over and over; it is killed at some point in it.
@@ -179,7 +170,8 @@ TEST(BestGames, AGameKilledWhileKeepingLeavesTheListWhole) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 std::string k, e;
-                keep_if_best(dir, games[static_cast<size_t>(i) % games.size()], at(60 + i), k, e);
+                keep_if_best(dir, games[static_cast<size_t>(i) % games.size()], day_at(60 + i), k,
+                             e);
             }
         }
         usleep(20000 * (round + 1));

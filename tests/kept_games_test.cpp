@@ -31,6 +31,7 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::day_at;
 using test::read_file;
 using test::replays_dir;
 using test::run_binary;
@@ -71,19 +72,9 @@ std::string autopilot_game(uint32_t seed, int frames = 700, int fps = 12) {
     return read_file(path);
 }
 
-std::tm at(int second) {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 10;
-    t.tm_sec = second;
-    return t;
-}
-
 std::string keep(const std::string& dir, const std::string& game, int second) {
     std::string kept, error;
-    EXPECT_TRUE(keep_if_best(dir, game, at(second), kept, error)) << error;
+    EXPECT_TRUE(keep_if_best(dir, game, day_at(second), kept, error)) << error;
     return kept;
 }
 
@@ -102,6 +93,35 @@ std::string with_data(const std::string& data) {
 int shell(const std::string& cmd) {
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// Runs work(i) in `count` child processes released at once: they wait on one
+// pipe and start when it closes. Each exits 0 when its work returns true;
+// `statuses` gets their statuses as waitpid gives them.
+template <typename Work>
+void released_at_once(int count, Work work, std::vector<int>& statuses) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) > 0) {
+            }
+            _exit(work(i) ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        statuses.push_back(status);
+    }
 }
 
 // ---- protected files ------------------------------------------------------
@@ -139,33 +159,19 @@ TEST(KeptGames, GamesEndingAtOnceAreAllKept) {
         games.push_back(autopilot_game(seed, 400));
     for (int round = 0; round < 3; ++round) {
         fs::remove_all(dir);
-        // The children wait on one pipe and end their games when it closes,
-        // all in the same second.
-        int gate[2];
-        ASSERT_EQ(pipe(gate), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < GAMES; ++i) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                close(gate[1]);
-                char c;
-                while (read(gate[0], &c, 1) > 0) {
-                }
+        // The children end their games at once, all in the same second.
+        std::vector<int> statuses;
+        ASSERT_NO_FATAL_FAILURE(released_at_once(
+            GAMES,
+            [&](int i) {
                 std::string kept, error;
                 const bool ok =
-                    keep_if_best(dir, games[static_cast<size_t>(i)], at(0), kept, error);
-                _exit(ok && !kept.empty() ? 0 : 1);
-            }
-            children.push_back(child);
-        }
-        close(gate[0]);
-        close(gate[1]);
-        for (const pid_t child : children) {
-            int status = 0;
-            waitpid(child, &status, 0);
+                    keep_if_best(dir, games[static_cast<size_t>(i)], day_at(0), kept, error);
+                return ok && !kept.empty();
+            },
+            statuses));
+        for (const int status : statuses)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
-        }
         const std::vector<StoredGame> list = list_of(dir);
         EXPECT_EQ(list.size(), static_cast<size_t>(GAMES)) << "round " << round;
         for (const StoredGame& g : list)
@@ -179,36 +185,23 @@ TEST(KeptGames, AFreeNameIsTakenByOneProcessOnly) {
     const std::string dir = fresh_dir("kept_claim");
     fs::create_directories(dir);
     constexpr int PROCESSES = 12, FILES = 20;
-    int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (int p = 0; p < PROCESSES; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(gate[1]);
-            char c;
-            while (read(gate[0], &c, 1) > 0) {
-            }
+    std::vector<int> statuses;
+    ASSERT_NO_FATAL_FAILURE(released_at_once(
+        PROCESSES,
+        [&](int p) {
             for (int f = 0; f < FILES; ++f) {
                 std::string name, error;
                 const std::string text = std::to_string(p) + " " + std::to_string(f) + "\n";
                 if (!write_new_file(
                         dir, [](int attempt) { return "game-" + std::to_string(attempt); }, text,
                         name, error))
-                    _exit(1);
+                    return false;
             }
-            _exit(0);
-        }
-        children.push_back(child);
-    }
-    close(gate[0]);
-    close(gate[1]);
-    for (const pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
+            return true;
+        },
+        statuses));
+    for (const int status : statuses)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
     // Every file written is there, under a name of its own.
     std::set<std::string> texts;
     size_t files = 0;
@@ -433,7 +426,7 @@ TEST(KeptGames, AGameThatCannotBeWrittenIsReportedNamingTheFolder) {
     fs::create_directories(fs::path(dir).parent_path());
     write_file(dir, "a file");
     std::string kept, error;
-    EXPECT_FALSE(keep_if_best(dir, game, at(0), kept, error));
+    EXPECT_FALSE(keep_if_best(dir, game, day_at(0), kept, error));
     EXPECT_EQ(error, "cannot read the best games' folder " + dir + ": Not a directory");
     fs::remove(dir);
     // The disk takes no more than a few bytes: the game is not kept, and says so.
@@ -446,7 +439,7 @@ TEST(KeptGames, AGameThatCannotBeWrittenIsReportedNamingTheFolder) {
         const rlimit small{100, 100};
         setrlimit(RLIMIT_FSIZE, &small);
         std::string k, e;
-        const bool ok = keep_if_best(dir, game, at(0), k, e);
+        const bool ok = keep_if_best(dir, game, day_at(0), k, e);
         const std::string line = (ok ? "kept " : "failed ") + k + "|" + e;
         (void)!write(report[1], line.data(), line.size());
         _exit(0);

@@ -86,10 +86,7 @@ TEST(Race, WhatTheRacesFileFixesIsRefusedBesideIt) {
         {"--race " + replays_dir() + "human_640x480.keys", "bad race file "},
     };
     for (const auto& c : cases) {
-        int status = 0;
-        const std::string out = run_binary("--headless " + c.args + " 2>&1", status);
-        EXPECT_EQ(status, 2) << c.args;
-        EXPECT_EQ(lines_of(out).size(), 1u) << out;
+        const std::string out = test::refused_output("--headless " + c.args);
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
     }
 }

@@ -454,10 +454,7 @@ TEST(Replay, OptionsTheFileFixesAreRefusedBesideIt) {
         {"--headless --replay " + file + " --record " + temp_path("never.qvr"), "--record"},
     };
     for (const auto& c : cases) {
-        int status = 0;
-        const std::string out = run_binary(c.args + " 2>&1", status);
-        EXPECT_EQ(status, 2) << c.args;
-        EXPECT_EQ(lines_of(out).size(), 1u) << out;
+        const std::string out = test::refused_output(c.args);
         EXPECT_EQ(out.rfind(std::string("quilvarendos: ") + c.option +
                                 " cannot be given with "
                                 "--replay",

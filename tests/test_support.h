@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -98,6 +99,27 @@ inline std::string write_temp(const std::string& name, const std::string& text) 
     const std::string path = temp_path(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
+}
+
+// Runs the real binary on `args`, which it must refuse: exit status 2 and
+// one line of message; returns its output (stdout and stderr).
+inline std::string refused_output(const std::string& args) {
+    int status = 0;
+    const std::string out = run_binary(args + " 2>&1", status);
+    EXPECT_EQ(status, 2) << args;
+    EXPECT_EQ(lines_of(out).size(), 1u) << out;
+    return out;
+}
+
+// 10:00:`second` on a day of December 2026, a local time to keep a game at.
+inline std::tm day_at(int second) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 24;
+    t.tm_hour = 10;
+    t.tm_sec = second;
+    return t;
 }
 
 constexpr Mode MODE_200 = {640, 200};

@@ -14,13 +14,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 
 const here = __dirname;
-let chromium;
-try {
-    ({ chromium } = require(path.join(here, '../../tests/browser/node_modules/playwright-core')));
-} catch (e) {
-    console.error('playwright-core is missing: run tests/browser/setup.sh (or npm ci in tests/browser)');
-    process.exit(1);
-}
+const chromium = require('./chromium');
 
 function parseArgs(argv) {
     const a = { web: null, rounds: 7, seconds: 4, game: 'S&seed=29&mode=640x480&fps=60' };

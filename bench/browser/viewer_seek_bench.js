@@ -18,13 +18,7 @@ const { spawnSync } = require('child_process');
 
 const here = __dirname;
 const { startServer } = require(path.join(here, '../../tests/browser/common'));
-let chromium;
-try {
-    ({ chromium } = require(path.join(here, '../../tests/browser/node_modules/playwright-core')));
-} catch (e) {
-    console.error('playwright-core is missing: run tests/browser/setup.sh (or npm ci in tests/browser)');
-    process.exit(1);
-}
+const chromium = require('./chromium');
 
 const FPS = 12;
 const FRAMES = 300 * FPS;

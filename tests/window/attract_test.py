@@ -11,7 +11,8 @@ import subprocess
 import sys
 import time
 
-from xharness import Failure, Game, Xvfb, banner_box, check, close_window, temp_dir, window_image
+from xharness import (Failure, Game, Xvfb, banner_box, check, close_window, outcome, temp_dir,
+                      window_image)
 
 
 def shot(x, wid):
@@ -69,13 +70,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: attract_test.py BINARY")
         return 2
-    try:
-        run(os.path.abspath(sys.argv[1]))
-    except Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok")
-    return 0
+    return outcome(lambda: run(os.path.abspath(sys.argv[1])))
 
 
 if __name__ == "__main__":

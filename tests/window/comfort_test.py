@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 from xharness import (Failure, Game, Image, Xvfb, all_keys, banner_box, check, geometry,
-                      headless_screenshot, png_image, temp_dir, window_image)
+                      headless_screenshot, png_image, run_case, temp_dir, window_image)
 
 RATE = 48000
 SPACE = 32
@@ -365,7 +365,7 @@ def case_remapped_keys(binary):
         os.makedirs(os.path.dirname(settings))
         with open(settings, "w") as f:
             f.write("volume=40\nkey.left=a\n")
-        game = Game(binary, x, ["--seed", "7", "--reset-keys", "--frames", "3"], d,
+        game = Game(binary, x, ["--seed", "7", "--reset-keys"], d,
                     env=sound_env(x, d, XDG_CONFIG_HOME=config))
         try:
             game.window()
@@ -382,18 +382,5 @@ def case_remapped_keys(binary):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        print("usage: comfort_test.py BINARY CASE\ncases: " + " ".join(sorted(CASES)))
-        return 2
-    try:
-        CASES[sys.argv[2]](os.path.abspath(sys.argv[1]))
-    except Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case("comfort_test.py", CASES))

@@ -7,7 +7,7 @@ usage: race_test.py BINARY"""
 import os
 import sys
 
-from xharness import Failure, Game, Xvfb, check, headless_screenshot, temp_dir, window_image
+from xharness import Game, Xvfb, check, headless_screenshot, outcome, temp_dir, window_image
 
 REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
 FIXTURE = os.path.join(REPLAYS, "human_640x480.qvr")
@@ -65,17 +65,14 @@ def play(binary, x, d, race, renderer=None):
 
 def main():
     binary = os.path.abspath(sys.argv[1])
-    try:
+
+    def both_ways():
         with temp_dir() as d, Xvfb() as x:
             alone = play(binary, x, d, race=False)
             # Into the window's own surface, and through SDL's software renderer.
             for renderer in (None, "software"):
                 check_race(binary, x, renderer, alone)
-    except Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok")
-    return 0
+    return outcome(both_ways)
 
 
 def check_race(binary, x, renderer, alone):

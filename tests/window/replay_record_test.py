@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xharness import Failure, Game, Xvfb, all_keys, check, close_window  # noqa: E402
+from xharness import Game, Xvfb, all_keys, check, close_window, outcome  # noqa: E402
 
 CHECK_INTERVAL = 60  # frames between a replay's check lines
 
@@ -85,15 +85,12 @@ def main():
         print(__doc__)
         return 2
     binary = os.path.abspath(sys.argv[1])
-    try:
+
+    def both_ways():
         for how, reason in [("escape", "escape"), ("close button", "stopped")]:
             with tempfile.TemporaryDirectory() as d:
                 check_recording(binary, d, how, reason)
-    except Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok")
-    return 0
+    return outcome(both_ways)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import time
 
 from xharness import (SIGNALS, Failure, Game, Image, Xvfb, all_keys, banner_box, check,
                       close_window, geometry,
-                      headless_screenshot, keys_by_frame, png_colour_type, png_image, temp_dir,
-                      window_image)
+                      headless_screenshot, keys_by_frame, png_colour_type, png_image, run_case,
+                      temp_dir, window_image)
 
 LEFT, RIGHT = [0, 75], [0, 77]
 
@@ -987,18 +987,5 @@ def case_restart(binary):
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        print("usage: window_test.py BINARY CASE\ncases: " + " ".join(sorted(CASES)))
-        return 2
-    try:
-        CASES[sys.argv[2]](os.path.abspath(sys.argv[1]))
-    except Failure as e:
-        print("FAIL: %s" % e)
-        return 1
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case("window_test.py", CASES))

@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -21,6 +22,25 @@ class Failure(Exception):
 def check(cond, message):
     if not cond:
         raise Failure(message)
+
+
+def outcome(test):
+    """Runs test(), prints "ok" or "FAIL: why" and gives the exit status."""
+    try:
+        test()
+    except Failure as e:
+        print("FAIL: %s" % e)
+        return 1
+    print("ok")
+    return 0
+
+
+def run_case(script, cases):
+    """The main of a test run as `script BINARY CASE`: runs that one case."""
+    if len(sys.argv) != 3 or sys.argv[2] not in cases:
+        print("usage: %s BINARY CASE\ncases: " % script + " ".join(sorted(cases)))
+        return 2
+    return outcome(lambda: cases[sys.argv[2]](os.path.abspath(sys.argv[1])))
 
 
 class Xvfb:

@@ -3,21 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "driver/setting_lines.h"
 #include "platform/native/files.h"
 
 namespace qv {
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::string board_config_path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -35,43 +24,29 @@ std::string board_url_problem(std::string_view url) {
 
 bool parse_board_config(std::string_view text, BoardConfig& out, std::string& error) {
     BoardConfig c;
-    int number = 0;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view raw = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++number;
-        const std::string_view line = trimmed(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            error = where + "expected board = URL or name = NAME";
-            return false;
-        }
-        const std::string_view key = trimmed(line.substr(0, eq));
-        const std::string_view value = trimmed(line.substr(eq + 1));
-        if (value.empty()) {
-            error = where + std::string(key) + " has no value";
-            return false;
-        }
+    std::string problem = read_setting_lines(text, [&c](const SettingLine& l) -> std::string {
+        const std::string& where = l.where;
+        if (!l.has_equals) return where + "expected board = URL or name = NAME";
+        const std::string_view key = l.name;
+        const std::string_view value = l.value;
+        if (value.empty()) return where + std::string(key) + " has no value";
         for (const char ch : value)
-            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) {
-                error = where + "a control character";
-                return false;
-            }
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+                return where + "a control character";
         if (key == "board") {
-            if (const std::string problem = board_url_problem(value); !problem.empty()) {
-                error = where + problem;
-                return false;
-            }
+            if (const std::string url_problem = board_url_problem(value); !url_problem.empty())
+                return where + url_problem;
             c.url = std::string(value);
         } else if (key == "name") {
             c.name = std::string(value);
         } else {
-            error = where + "unknown setting '" + std::string(key) + "' (board or name)";
-            return false;
+            return where + "unknown setting '" + std::string(key) + "' (board or name)";
         }
+        return {};
+    });
+    if (!problem.empty()) {
+        error = std::move(problem);
+        return false;
     }
     out = std::move(c);
     return true;

@@ -22,16 +22,6 @@ namespace {
 // The page's options from before today's challenge, while it is set up.
 std::optional<Options> before_challenge;
 
-std::string_view view_of(const char* text, int length) {
-    return {text, length > 0 ? static_cast<size_t>(length) : 0};
-}
-
-const char* hand_over(std::string s) {
-    Page& p = the_page();
-    p.text = std::move(s);
-    return p.text.c_str();
-}
-
 // "normal", or the frames a second when the speed has no name.
 std::string speed_text(int fps) {
     const std::string_view named = speed_name(fps);

@@ -13,20 +13,6 @@
 
 using namespace qv;
 
-namespace {
-
-std::string_view view_of(const char* text, int length) {
-    return {text, length > 0 ? static_cast<size_t>(length) : 0};
-}
-
-const char* hand_over(std::string s) {
-    Page& p = the_page();
-    p.text = std::move(s);
-    return p.text.c_str();
-}
-
-} // namespace
-
 extern "C" {
 
 // Prepares the replay `text` (`length` bytes, from `source`, e.g. "replay

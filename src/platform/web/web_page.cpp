@@ -182,4 +182,14 @@ std::string page_state_json(const Page& p) {
     return out;
 }
 
+std::string_view view_of(const char* text, int length) {
+    return {text, length > 0 ? static_cast<size_t>(length) : 0};
+}
+
+const char* hand_over(std::string s) {
+    Page& p = the_page();
+    p.text = std::move(s);
+    return p.text.c_str();
+}
+
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
@@ -120,6 +121,14 @@ struct Page {
 
 // The page's one host, as the exports see it (web_main.cpp).
 Page& the_page();
+
+// A text the page's script handed in: `length` bytes at `text` (none if
+// `length` is not positive).
+std::string_view view_of(const char* text, int length);
+
+// Keeps `s` in the_page().text and returns it for the page's script, valid
+// until the next string handed over.
+const char* hand_over(std::string s);
 
 // A game has started: the screen's buffers fit its mode, the picture its canvas.
 void page_screen_started(Page& p);
