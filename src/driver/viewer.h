@@ -130,7 +130,9 @@ inline bool viewer_out_of_sync(const Viewer& v) {
 
 // One tick of the replay's own pace: runs the frames it owes at the speed
 // chosen (none while paused, a frame every fourth tick at 1/4x, sixteen at
-// 16x). Returns how many ran; at the last frame the viewer pauses.
+// 16x). Returns how many ran; at the last frame the viewer pauses. Every
+// frame a tick runs sounds, at any speed (at 16x sixteen frames' sounds come
+// from one tick).
 int viewer_tick(Viewer& v);
 
 // Plays or pauses; play at the last frame starts again from frame 0.
@@ -144,9 +146,9 @@ std::string viewer_speed_text(const Viewer& v);
 
 // Shows frame `frame` (clamped to 0..last frame), with every check up to it
 // run, silently: the cues of the frames it runs through are dropped, and a
-// seek that moves the frame shown cuts the sounds playing. Returns false when the playback went out
-// of sync on the way (the viewer then shows that frame) or the lines could not be opened again
-// (`problem`).
+// seek that moves the frame shown cuts the sounds playing. Returns false
+// when the playback went out of sync on the way (the viewer then shows that
+// frame) or the lines could not be opened again (`problem`).
 bool viewer_seek(Viewer& v, uint64_t frame);
 
 // One frame back or forward (`frames` -1 or 1, or any count); pauses.
