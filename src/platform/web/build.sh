@@ -70,7 +70,7 @@ fi
 exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
 _qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
 # Touch, gamepads, the pause and the page's words (page_input.h).
-exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_pad,_qv_visibility,_qv_status"
+exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_touch_restart,_qv_pad,_qv_visibility,_qv_status"
 # Keeping and sharing games (web_keep.cpp).
 exports="$exports,_qv_watch,_qv_watch_packed,_qv_pack,_qv_packed_length,_qv_refuse_replay,\
 _qv_replay_text,_qv_replay_length,_qv_replay_name,_qv_replay_note,_qv_replay_summary,\

@@ -45,6 +45,12 @@ int restart_bit(const Page& p) {
     return p.play.next != NextGame::none ? PAGE_RESTART : 0;
 }
 
+// The restart button is shown: a game played here, paused, on a touch layout.
+bool restart_offered(const Page& p) {
+    return p.input.touch && play_stage(p.play, p.driver) == PlayStage::paused &&
+           !play_watching(p.driver);
+}
+
 // The page's controls: the game's keys, pause, restart and mute.
 std::optional<Control> page_control(const Bindings& b, std::string_view name) {
     const std::optional<Control> c = control_for_key(b, name);
@@ -142,6 +148,12 @@ void page_touch(Page& p, int held, uint64_t now_ms) {
     }
 }
 
+int page_touch_restart(Page& p) {
+    if (!restart_offered(p)) return 0;
+    play_act(p.play, p.driver, HostAction::restart);
+    return restart_bit(p);
+}
+
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms) {
     PageInput& in = p.input;
     in.pad_connected = connected;
@@ -201,6 +213,7 @@ int page_status(const Page& p) {
     if (stage == PlayStage::paused) s |= STATUS_PAUSED;
     if (in.touch) s |= STATUS_TOUCH;
     if (in.pad_connected) s |= STATUS_PAD;
+    if (restart_offered(p)) s |= STATUS_RESTART;
     // Beside the picture the line stays; over it, only until the first key.
     const bool over = p.regions.help_form == HELP_OVER_PICTURE;
     if (p.driver.started && (!over || !p.play.any_key)) s |= STATUS_HELP;

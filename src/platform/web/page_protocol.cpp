@@ -91,6 +91,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"REGION", "prompt", REGION_PROMPT},
     {"REGION", "touch", REGION_TOUCH},
     {"REGION", "games", REGION_GAMES},
+    {"REGION", "restart", REGION_RESTART},
     {"REGION", "size", REGION_SIZE},
     // How the controls line is laid out: the style sheet's class names.
     {"HELP_FORM", "column", HELP_COLUMN},
@@ -121,6 +122,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"STATUS", "help", STATUS_HELP},
     {"STATUS", "touch", STATUS_TOUCH},
     {"STATUS", "pad", STATUS_PAD},
+    {"STATUS", "restart", STATUS_RESTART},
     // The texts by number (qv_text, page_words.h).
     {"TEXT", "helpKeys", text_number(PageText::help_keys)},
     {"TEXT", "helpTouch", text_number(PageText::help_touch)},
@@ -133,6 +135,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"TEXT", "quit", text_number(PageText::quit)},
     {"TEXT", "left", text_number(PageText::turn_left)},
     {"TEXT", "right", text_number(PageText::turn_right)},
+    {"TEXT", "restart", text_number(PageText::restart)},
     {"TEXT", "lang", text_number(PageText::lang)},
     {"TEXT", "dir", text_number(PageText::dir)},
     // The panel's texts and messages by number (qv_words, panel_words.h).

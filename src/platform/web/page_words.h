@@ -26,8 +26,9 @@ enum class PageText : int {
     quit,
     turn_left,
     turn_right,
-    lang, // the language's tag ("en", "he", ...)
-    dir,  // "ltr" or "rtl"
+    restart, // the touch screen's restart button (its label; it shows ↻)
+    lang,    // the language's tag ("en", "he", ...)
+    dir,     // "ltr" or "rtl"
     count,
 };
 

@@ -264,6 +264,12 @@ void qv_touch(int held, double now_ms) {
     page_touch(page, held, ms_of(now_ms));
 }
 
+// The touch screen's restart button, tapped or pressed from the keyboard.
+// Returns PAGE_RESTART when the game starts again.
+int qv_touch_restart() {
+    return page_touch_restart(page);
+}
+
 // The gamepads, polled each animation frame: PAD_* bits held, the left
 // stick's x, whether any is connected. Returns PAGE_RESTART when A or Start
 // asks for another game.
