@@ -75,12 +75,17 @@
         if (r & SETTINGS.bad) console.warn('quilvarendos: the kept settings could not be read; using the defaults');
     }
 
-    // M (or a gamepad's button) mutes through the play: the box follows, and
-    // the change is kept.
+    // M (or a gamepad's button, at any time) mutes through the play: the box
+    // follows, and the change is kept.
     function followMute() {
         if (!M || current().muted === muteBox.checked) return;
         muteBox.checked = current().muted;
         keep();
+    }
+
+    function eachFrame() {
+        followMute();
+        window.requestAnimationFrame(eachFrame);
     }
 
     function changed() {
@@ -114,10 +119,11 @@
             M = mod;
             read();
             label();
+            show();
             window.quilvarendosSound.follow();
+            window.requestAnimationFrame(eachFrame);
         },
         // The URL's palette has been read by then.
         layout: () => show(),
-        framed: () => followMute(),
     });
 })();
