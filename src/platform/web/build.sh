@@ -86,7 +86,10 @@ exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_tex
 exports="$exports,_qv_race_packed,_qv_racing,_qv_race_rgba,_qv_race_line,_qv_race_summary"
 # The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
 exports="$exports,_qv_sound_take,_qv_sound_cut,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
-_qv_settings_read,_qv_settings_text,_qv_announce,_qv_sound_muted"
+_qv_announce,_qv_sound_muted"
+# The settings section: the sound and the palette, kept (web_settings.cpp).
+exports="$exports,_qv_settings_read,_qv_settings,_qv_set_muted,_qv_set_volume,_qv_set_palette,\
+_qv_settings_text,_qv_settings_words"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086

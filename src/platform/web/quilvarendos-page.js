@@ -284,7 +284,8 @@
     // ---- the page's other scripts ---------------------------------------------------------
 
     // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
-    // line) lays the page out before the canvas is measured, and starts games.
+    // line) lays the page out before the canvas is measured, and starts games;
+    // quilvarendos-settings.js has the picture painted in another palette.
     const others = [];
     window.quilvarendosPage = Object.freeze({
         add: (o) => {
@@ -292,6 +293,10 @@
             if (M && o.loaded) o.loaded(M);
         },
         layout: () => layout(),
+        // The module filled its view (a palette chosen): it is painted now.
+        paint: () => {
+            if (M && errorText === null) paint();
+        },
         start: () => startGame(),
         viewerMoved: (draw, running) => viewerMoved(draw, running),
     });

@@ -21,6 +21,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_viewer.h"
 
 namespace qv {
@@ -69,6 +70,7 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
+    page_settings_opened(page);
     // A page just opened: nothing held or pressed yet (the language and the
     // kept mute stay).
     const PageWords* words = page.input.words;

@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/play.h"
+#include "driver/settings.h"
 #include "driver/sound_cues.h"
 #include "driver/view.h"
 #include "driver/viewer.h"
@@ -100,8 +101,10 @@ struct Page {
     std::string text; // the last string handed to the page
 
     PageInput input;                        // the pause, touch buttons and gamepads (page_input.h)
-    Bindings bindings = default_bindings(); // the kept settings' keys (web_sound.cpp)
-    PageRegions regions;                    // where the page puts what it shows (page_regions.h)
+    Bindings bindings = default_bindings(); // the kept settings' keys (web_settings.cpp)
+    Settings settings;                      // as kept in local storage (web_settings.h)
+    PaletteName palette = PaletteName::exact; // the palette shown
+    PageRegions regions;                      // where the page puts what it shows (page_regions.h)
     std::array<int32_t, REGION_SIZE> region_numbers{};
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
