@@ -118,7 +118,7 @@ window.createQuilvarendosBoard = function (kit) {
     // names B while it does (web_board.cpp).
     function onAnswer(reached) {
         answered = answered || reached;
-        if (M()._qv_board_answered(reached ? 1 : 0)) promptChanged();
+        if (M() && M()._qv_board_answered(reached ? 1 : 0)) promptChanged();
     }
     const { ask, askBytes, submit } = window.createQuilvarendosBoardApi({ words, say, onAnswer });
 
