@@ -77,7 +77,8 @@ _qv_replay_text,_qv_replay_length,_qv_replay_name,_qv_replay_note,_qv_replay_sum
 _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv_best_list,\
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
 # The world board (web_board.cpp).
-exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
+exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over,\
+_qv_board_answered,_qv_board_sent"
 # Attract mode (web_main.cpp).
 exports="$exports,_qv_attract_tick,_qv_attract_press,_qv_attract_follows"
 # The replay viewer and the key display (web_viewer.cpp).

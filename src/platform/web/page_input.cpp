@@ -5,6 +5,7 @@
 
 #include "driver/key_names.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_best.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_replays.h"
 
@@ -227,7 +228,15 @@ std::string page_end_prompt(const Page& p) {
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
     return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
-                         by, p.bindings);
+                         by, p.bindings) +
+           page_send_phrase(p);
+}
+
+std::string page_send_phrase(const Page& p) {
+    const PageBoard& b = p.board;
+    if (!b.answered || b.sent || b.before_challenge || p.input.touch) return {};
+    if (!play_ended(p.driver) || !page_best_candidate(p.driver)) return {};
+    return page_send_line(page_words(p), p.bindings);
 }
 
 } // namespace qv

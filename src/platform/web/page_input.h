@@ -106,4 +106,11 @@ std::string_view pad_button_name(int index);
 // The end line in the player's language, saying what to press or tap.
 std::string page_end_prompt(const Page& p);
 
+// What the end line adds while the game that ended may go to the world
+// board with B (page_send_line), or "": while a board answers, for a game
+// played here that the board takes (one that ended with game over or
+// Escape, the autopilot's too), not yet sent, not today's challenge (sent
+// by itself), and not on a touch screen's line, which names no keys.
+std::string page_send_phrase(const Page& p);
+
 } // namespace qv

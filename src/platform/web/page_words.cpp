@@ -219,6 +219,15 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
     return out;
 }
 
+std::string page_send_line(const PageWords& w, const Bindings& b) {
+    // In the order of WORDS; the board as the board section calls it.
+    static constexpr std::array<std::string_view, PAGE_LANGUAGES> SEND = {
+        " {submit:B}: send to the board.", " {submit:B}: שליחה ללוח.",
+        " {submit:B}: an die Rangliste senden.", " {submit:B} : envoyer au classement.",
+        " {submit:B}: enviar a la clasificación."};
+    return with_keys(SEND[page_words_index(w)], b);
+}
+
 std::string page_announcement(const PageWords& w, const Told& before, const Told& now) {
     std::string out;
     const auto part = [&](std::string_view before_text, int32_t v) {

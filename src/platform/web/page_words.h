@@ -60,6 +60,10 @@ size_t page_words_index(const PageWords& w);
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
                           AgainBy again, const Bindings& b = default_bindings());
 
+// " B: send to the board." after the end line while a board answers, in
+// the language of `w` with the key as bound.
+std::string page_send_line(const PageWords& w, const Bindings& b = default_bindings());
+
 // The panel's values the page reads aloud, as last told.
 struct Told {
     int32_t score = -1, level = -1, lives = -1; // -1: not told yet

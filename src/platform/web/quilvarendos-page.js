@@ -49,6 +49,13 @@
         promptBox.hidden = false;
     }
 
+    // The end prompt says something new (the world board answered or has
+    // the game): shown as it is now, and read aloud by the others.
+    function promptChanged() {
+        if (!promptBox.hidden) promptBox.textContent = M.UTF8ToString(M._qv_prompt());
+        for (const o of others) if (o.framed) o.framed();
+    }
+
     // ---- talking to the module --------------------------------------------------
 
     function text(ptr) {
@@ -305,7 +312,7 @@
 
     const replays =
         typeof window.createQuilvarendosReplays === 'function'
-            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, screenSize })
+            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, promptChanged, screenSize })
             : null;
 
     // ---- start-up -----------------------------------------------------------------------

@@ -98,6 +98,7 @@ int qv_start(uint32_t fallback_seed) {
     page.log.reset(o.frames.has_value());
     page_attract_reset(page);
     page.keys_accepted = 0;
+    page.board.sent = false; // a new game to send
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A challenge fixes the game; a replay opened on the page plays instead;
     // a game played is recorded.

@@ -23,6 +23,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/web_attract.h"
 #include "platform/web/web_best.h"
+#include "platform/web/web_board.h"
 #include "platform/web/web_race.h"
 #include "platform/web/web_replays.h"
 
@@ -119,7 +120,9 @@ struct Page {
     Told told;               // what the page last read aloud (web_announce.cpp)
     uint64_t told_frame = 0; // ... at this frame of its game
     bool told_end = false;
-    PageAttract attract; // the kept games shown at the end screen (web_attract.h)
+    bool told_send = false; // ... and that B sends the game to the board
+    PageAttract attract;    // the kept games shown at the end screen (web_attract.h)
+    PageBoard board;        // the world board, as the script tells (web_board.h)
 };
 
 // The page's one host, as the exports see it (web_main.cpp).
