@@ -11,6 +11,7 @@
 #include "platform/web/board_words.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
 #include "test_support.h"
 
