@@ -502,14 +502,7 @@ async function caseTouchRestart(a, browser, server) {
     // Watching a replay: not offered, and refused.
     const file = path.join(a.replays, 'autopilot_640x200.qvr');
     const replaySeed = Number(/\nseed (\d+)\n/.exec(fs.readFileSync(file, 'utf8'))[1]);
-    await page.evaluate(
-        ([n, b64]) => {
-            const dt = new DataTransfer();
-            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
-            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-        },
-        [path.basename(file), fs.readFileSync(file).toString('base64')],
-    );
+    await h.dropFile(page, path.basename(file), fs.readFileSync(file));
     await waitFor(page, () => window.quilvarendosViewer.state() && window.quilvarendosViewer.state().viewing && window.quilvarendos.frames() > 30);
     await tap(control('pause'));
     await waitFor(page, () => window.quilvarendos.state().paused && !document.getElementById('paused').hidden);
