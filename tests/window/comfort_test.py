@@ -5,7 +5,9 @@ settings file.
     comfort_test.py BINARY CASE
 """
 
+import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -15,6 +17,7 @@ from xharness import (Failure, Game, Image, Xvfb, all_keys, banner_box, check, g
 
 RATE = 48000
 SPACE = 32
+REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
 
 
 def sound_env(x, d, **extra):
@@ -126,6 +129,52 @@ def case_lives_lost_and_game_over_sound(binary):
         lambda f: f[-1].get("end") == "game_over")
     cannons = [f for f in heard if "cannon" in events[f]]
     check(len(cannons) == 3, "%d of the 3 cannon explosions were heard" % len(cannons))
+
+
+def viewer_frame(title):
+    """The frame the viewer's title shows, or None."""
+    m = re.search(r"frame (\d+) / (\d+)", title)
+    return int(m.group(1)) if m else None
+
+
+def case_sounds_after_a_seek_back(binary):
+    """A replay watched, paused, sought back to its start (Home) and played
+    again: its sounds keep coming, each at a frame of its events, as a
+    straight playback has them."""
+    replay = os.path.join(REPLAYS, "human_720x348.qvr")  # shots from frame 40 on, at 60
+    straight = subprocess.run([binary, "--headless", "--replay", replay, "--trace", "-"],
+                              capture_output=True, text=True, check=True).stdout
+    events = event_frames([json.loads(line) for line in straight.splitlines()])
+    fps = 60
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--replay", replay, "--scale", "1"], d, env=sound_env(x, d))
+        try:
+            game.window()
+            game.wait_title(lambda t: (viewer_frame(t) or 0) >= 240, "frame 240")
+            game.key("space")
+            game.wait_title(lambda t: ", paused" in t, "the pause")
+            game.key("Home")
+            game.wait_title(lambda t: viewer_frame(t) == 0, "Home: frame 0")
+            sought = len(samples(d))  # what sounded before the seek is behind this
+            game.key("space")
+            game.wait_title(lambda t: (viewer_frame(t) or 0) >= 320, "frame 320 again")
+            game.key("Escape")
+            check(game.wait_exit(timeout=15) == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+        s = samples(d)[sought:]
+    # A sound already going at the seek is not one that starts after it.
+    heard = [at for at in onsets(s, RATE // 200) if at > 0]
+    check(len(heard) >= 10, "only %d sounds after the seek back: %s" % (len(heard), heard))
+    first = min(events)
+    heard_frames = []
+    for at in heard:
+        frames_later, rest = divmod(at - heard[0], RATE // fps)
+        check(rest == 0, "a sound starts %d samples off a frame's start" % rest)
+        heard_frames.append(first + frames_later)
+    stray = [f for f in heard_frames if f not in events]
+    check(not stray, "sounds at frames %s, which had no event (events: %s)" %
+          (stray, sorted(events)))
 
 
 def silent_run(binary, args, env_extra=None, settings=None):

@@ -85,7 +85,7 @@ exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_tex
 # Challenges raced beside the player's game (web_race.h).
 exports="$exports,_qv_race_packed,_qv_racing,_qv_race_rgba,_qv_race_line,_qv_race_summary"
 # The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
-exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
+exports="$exports,_qv_sound_take,_qv_sound_cut,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
 _qv_settings_read,_qv_settings_text,_qv_announce,_qv_sound_muted"
 
 echo "em++ -o $out/quilvarendos.js"

@@ -17,6 +17,8 @@
     let volume = 70;
     const buffers = new Map(); // the live context's sounds, by event and award
     const heard = []; // every cue of the page's games, for the test hook
+    const sounding = new Set(); // the live context's sources not ended yet
+    let cuts = 0; // seeks that cut the sounds, for the test hook
 
     function readSettings() {
         let kept = '';
@@ -50,6 +52,7 @@
         source.buffer = b;
         source.connect(into);
         source.start(when);
+        return source;
     }
 
     function startAudio() {
@@ -76,9 +79,15 @@
         }
     }
 
-    // After each animation frame's frames: their cues sound now.
+    // After each animation frame's frames: a seek while watching stops what
+    // sounds (the module says so), then the frames' cues sound now.
     function framed() {
         followMute();
+        if (M._qv_sound_cut() !== 0) {
+            cuts++;
+            for (const source of sounding) source.stop();
+            sounding.clear();
+        }
         const n = M._qv_sound_take();
         if (n === 0) return;
         const v = new Int32Array(M.HEAP32.buffer, M._qv_sound_cues(), n * SOUND.size);
@@ -86,7 +95,10 @@
             const at = i * SOUND.size;
             const cue = { event: v[at + SOUND.event], frame: v[at + SOUND.frame], award: v[at + SOUND.award] };
             if (heard.length < 100000) heard.push(cue);
-            if (audio && !muted) play(audio, gain, cue, audio.currentTime, buffers);
+            if (!audio || muted) continue;
+            const source = play(audio, gain, cue, audio.currentTime, buffers);
+            sounding.add(source);
+            source.onended = () => sounding.delete(source);
         }
     }
 
@@ -120,6 +132,7 @@
 
     window.quilvarendosSound = Object.freeze({
         heard: () => heard.slice(),
+        cuts: () => cuts,
         started: () => audio !== null,
         muted: () => muted,
         volume: () => volume,

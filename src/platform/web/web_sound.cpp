@@ -33,6 +33,12 @@ int qv_sound_take() {
     return static_cast<int>(p.cue_numbers.size() / CUE_NUMBERS);
 }
 
+// 1 when a seek while watching cut the sounds since the last call: the
+// page stops what is sounding.
+int qv_sound_cut() {
+    return the_page().sounds.take_cut() ? 1 : 0;
+}
+
 const int32_t* qv_sound_cues() {
     return the_page().cue_numbers.data();
 }
