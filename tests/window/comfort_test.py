@@ -11,6 +11,8 @@ import re
 import struct
 import subprocess
 import sys
+import time
+import zlib
 
 from xharness import (Failure, Game, Image, Xvfb, all_keys, banner_box, check, geometry,
                       headless_screenshot, png_image, run_case, temp_dir, window_image)
@@ -364,6 +366,81 @@ def case_palette_shown(binary):
                 check(game.wait_exit() == 0, "Escape did not exit 0")
             finally:
                 game.close()
+
+
+def png_table_and_indices(path):
+    """An indexed PNG's colour table (as 0xRRGGBB numbers) and its image data
+    unpacked (the rows of indices, each after its filter byte)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG")
+    at, table, packed = 8, [], b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"PLTE":
+            table = [int.from_bytes(body[i:i + 3], "big") for i in range(0, n, 3)]
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + n
+    return table, zlib.decompress(packed)
+
+
+def case_palette_from_settings(binary):
+    """The settings file's palette= line is the window's palette: its picture
+    is the headless screenshot taken with that palette, and so is its own
+    screenshot (the indices of the exact palette's, that palette as its
+    colour table), while the trace is the exact palette's to the byte.
+    --palette wins for its run, and M then saves the file's palette as it was."""
+    args = ["S", "--seed", "7", "--mode", "640x480", "--scale", "1", "--frames", "40"]
+    with temp_dir() as d, Xvfb() as x:
+        config = os.path.join(d, "config")
+        settings = os.path.join(config, "quilvarendos", "settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write("volume=30\npalette=tritanopia\n")
+        exact_png = os.path.join(d, "exact.png")
+        subprocess.run([binary] + args + ["--headless", "--screenshot", exact_png], check=True,
+                       capture_output=True, timeout=60)
+        exact_table, exact_indices = png_table_and_indices(exact_png)
+        traces, shots = {}, {}
+        for run, extra in [("file", []), ("option", ["--palette", "exact"])]:
+            shot_png = os.path.join(d, run + ".png")
+            game = Game(binary, x, args + extra + ["--screenshot", shot_png], d,
+                        env=sound_env(x, d, XDG_CONFIG_HOME=config))
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                shots[run] = window_image(x, wid)
+                if run == "option":
+                    game.key("m")
+                    deadline = time.monotonic() + 10
+                    while "muted=1" not in open(settings).read():
+                        check(time.monotonic() < deadline, "M did not save the settings")
+                        check(game.proc.poll() is None, "the game exited before M was saved")
+                        time.sleep(0.05)
+                game.key("Escape")
+                check(game.wait_exit() == 0, "Escape did not exit 0")
+                with open(game.trace_path, "rb") as f:
+                    traces[run] = f.read()
+                table, indices = png_table_and_indices(shot_png)
+                want = "tritanopia" if run == "file" else "exact"
+                check(indices == exact_indices, run + ": the screenshot's indices differ")
+                check((table == exact_table) == (want == "exact"),
+                      run + ": the screenshot's colour table is not " + want + "'s")
+            finally:
+                game.close()
+        check(shots["file"].rgb == headless_screenshot(binary, d, args + ["--palette",
+                                                                          "tritanopia"]).rgb,
+              "the window does not show the settings file's palette")
+        check(shots["option"].rgb == headless_screenshot(binary, d, args).rgb,
+              "--palette exact did not win over the settings file")
+        check(len(traces["file"]) > 1000 and traces["file"] == traces["option"],
+              "the traces differ with the palette")
+        with open(settings) as f:
+            kept = f.read()
+        check("muted=1" in kept and "volume=30" in kept and "palette=tritanopia" in kept,
+              "M saved %r" % kept)
 
 
 LEFT, RIGHT = [0, 75], [0, 77]

@@ -217,8 +217,19 @@ Options options_again(Options o, const Play& p, NextGame next, uint32_t seed) {
 
 } // namespace
 
-Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
+Outcome run_desktop(const Options& given, const FrameObserver& observer) {
     Outcome out;
+    std::string settings_problem;
+    Settings settings = load_settings(settings_path(), settings_problem);
+    if (!settings_problem.empty()) print_error(settings_problem);
+    if (given.reset_keys) {
+        settings.bindings = default_bindings();
+        if (const std::string e = save_settings(settings_path(), settings); !e.empty())
+            print_error(e);
+    }
+    // --palette wins for this run; the file keeps its own palette (M saves it as it was).
+    Options opts = given;
+    if (!opts.palette) opts.palette = settings.palette;
     auto r = std::make_unique<NativeRun>();
     r->keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(*r, opts, out)) return out;
@@ -249,14 +260,7 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     if (w.with_bar && !opts.fullscreen) grow_for_bar(w);
     SDL_StartTextInput();
-    std::string settings_problem;
-    s.settings = load_settings(settings_path(), settings_problem);
-    if (!settings_problem.empty()) print_error(settings_problem);
-    if (opts.reset_keys) {
-        s.settings.bindings = default_bindings();
-        if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
-            print_error(e);
-    }
+    s.settings = settings;
     s.in.bindings = s.settings.bindings;
     s.play.muted = opts.mute || s.settings.muted;
     WindowSound audio;

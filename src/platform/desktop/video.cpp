@@ -195,9 +195,9 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
     // Only now: creating a GL renderer makes the window anew, without it.
     SDL_SetWindowMinimumSize(w.window.get(), MIN_WINDOW.w, MIN_WINDOW.h);
     set_icon(w.window.get());
-    w.palette_name = opts.palette;
+    w.palette_name = opts.palette.value_or(PaletteName::exact);
     for (size_t i = 0; i < w.palette.size(); ++i)
-        w.palette[i] = 0xFF000000u | palette_rgb(opts.palette)[i];
+        w.palette[i] = 0xFF000000u | palette_rgb(w.palette_name)[i];
     return true;
 }
 
