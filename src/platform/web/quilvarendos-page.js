@@ -284,7 +284,8 @@
     // ---- the page's other scripts ---------------------------------------------------------
 
     // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
-    // line) lays the page out before the canvas is measured, and starts games.
+    // line) lays the page out before the canvas is measured, starts games, and
+    // brings the end screen back when a gamepad stopped a kept game shown.
     const others = [];
     window.quilvarendosPage = Object.freeze({
         add: (o) => {
@@ -293,6 +294,7 @@
         },
         layout: () => layout(),
         start: () => startGame(),
+        attractStopped: () => attractStopped(),
         viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
 
