@@ -13,7 +13,7 @@
 // native figure. A game the autopilot loses sooner counts its frames: games
 // per second are frames proved per second over 3,600. Each slice of proofs
 // (one task of the page's thread) is timed too: the median and the longest
-// are printed.
+// are printed, and the share of the time to the list shown they fill.
 //
 //   node proof_bench.js --web DIR --native QUILVARENDOS --driver-bench QV_BENCH_DRIVER
 //                       [--browsers chromium,firefox] [--rounds N]
@@ -187,12 +187,14 @@ async function main() {
     const server = await h.startServer(a.web);
     const rates = { native: [] };
     const slices = {}; // every measured slice's milliseconds, by browser
+    const busy = {}; // the share of each list's time its slices took, by browser
     const browsers = {};
     try {
         for (const name of a.browsers) {
             browsers[name] = await h.launch(name);
             rates[name] = [];
             slices[name] = [];
+            busy[name] = [];
         }
         const { context, page } = await h.newPage(browsers[a.browsers[0]]);
         await page.goto(server.url + 'index.html');
@@ -205,6 +207,7 @@ async function main() {
                 if (r.verified !== games.length) throw new Error(`${name}: ${r.verified} of ${games.length} kept games verified`);
                 rates[name].push(fiveMinuteGames / (r.ms / 1000));
                 slices[name].push(...r.slices);
+                busy[name].push(r.slices.reduce((sum, ms) => sum + ms, 0) / r.ms);
             }
             rates.native.push(proveNative(a.driverBench));
         }
@@ -220,7 +223,8 @@ async function main() {
         const ms = slices[name];
         console.log(
             `  a slice of proofs in ${name}: ${median(ms).toFixed(2)} ms median, ${Math.max(...ms).toFixed(2)} ms longest ` +
-                `(target <= 8), ${(ms.length / a.rounds).toFixed(0)} slices a list`,
+                `(target <= 8), ${(ms.length / a.rounds).toFixed(0)} slices a list, ` +
+                `${(100 * median(busy[name])).toFixed(0)}% of the list's time`,
         );
     }
     for (const name of a.browsers) {
