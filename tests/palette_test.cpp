@@ -2,7 +2,7 @@
 // things in are, as viewers with each kind of dichromacy see them. Colour
 // vision is simulated after Machado, Oliveira and Fernandes (2009) at
 // severity 1, in linear RGB; differences are CIEDE2000 (Sharma, Wu and
-// Dalal, 2005). The table this prints is the one in docs/ACCESS.md.
+// Dalal, 2005). The table this prints is the one in the README.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -216,19 +217,35 @@ Worst worst_pair(const PaletteRgb& palette, Vision v) {
     return worst;
 }
 
-Vision own_vision(PaletteName p) {
+// What a palette is for: one kind of colour vision, or (high contrast)
+// every viewer at once, measured by the worst pair any of them sees.
+struct Aim {
+    std::optional<Vision> vision; // empty: every vision
+    std::string word() const { return vision ? vision_word(*vision) : "every vision"; }
+};
+
+Aim aim(PaletteName p) {
     switch (p) {
     case PaletteName::protanopia:
-        return Vision::protanopia;
+        return {Vision::protanopia};
     case PaletteName::deuteranopia:
-        return Vision::deuteranopia;
+        return {Vision::deuteranopia};
     case PaletteName::tritanopia:
-        return Vision::tritanopia;
-    case PaletteName::exact:
+        return {Vision::tritanopia};
     case PaletteName::high_contrast:
+        return {std::nullopt};
+    case PaletteName::exact:
         break;
     }
-    return Vision::normal;
+    return {Vision::normal};
+}
+
+double worst_for(const PaletteRgb& palette, const Aim& a) {
+    if (a.vision) return worst_pair(palette, *a.vision).difference;
+    double worst = 1e9;
+    for (Vision v : VISIONS)
+        worst = std::min(worst, worst_pair(palette, v).difference);
+    return worst;
 }
 
 std::string fixed1(double v) {
@@ -244,7 +261,7 @@ std::string measured_table() {
     std::string t = "| palette |";
     for (Vision v : VISIONS)
         t += std::string(" ") + vision_word(v) + " |";
-    t += " its own vision, against exact |\n|---|";
+    t += " what it is for, against exact |\n|---|";
     for (size_t i = 0; i <= std::size(VISIONS); ++i)
         t += "---|";
     t += "\n";
@@ -255,42 +272,45 @@ std::string measured_table() {
             t += " " + fixed1(w.difference) + " (" + u[w.one].things + " / " + u[w.two].things +
                  ") |";
         }
-        const Vision own = own_vision(p);
-        const double ratio = worst_pair(palette_rgb(p), own).difference /
-                             worst_pair(palette_rgb(PaletteName::exact), own).difference;
-        t += " " + std::string(vision_word(own)) + ": " + fixed1(ratio) + " times |\n";
+        const Aim a = aim(p);
+        const double ratio =
+            worst_for(palette_rgb(p), a) / worst_for(palette_rgb(PaletteName::exact), a);
+        t += " " + a.word() + ": " + fixed1(ratio) + " times |\n";
     }
     return t;
 }
 
-TEST(Palettes, EachWidensTheWorstPairForItsVision) {
-    // Deuteranopia and tritanopia double the exact palette's worst pair. For
-    // protanopia and for normal vision our searches, with the frame white and
-    // the background black, found no palette beyond about 1.55 times
-    // (docs/ACCESS.md): these are the widest they found.
+TEST(Palettes, EachWidensTheWorstPairForWhatItIsFor) {
+    // Deuteranopia, tritanopia and high contrast (every vision at once)
+    // double the exact palette's worst pair. Under protanopia nine colours
+    // fall onto lightness and blue-yellow alone, and no search found a
+    // palette beyond about 1.6 times (docs/ACCESS.md): this is the widest
+    // found with the background black and the frame white.
     const struct {
         PaletteName palette;
         double at_least;
     } cases[] = {{PaletteName::protanopia, 1.5},
                  {PaletteName::deuteranopia, 2.0},
                  {PaletteName::tritanopia, 2.0},
-                 {PaletteName::high_contrast, 1.45}};
+                 {PaletteName::high_contrast, 2.0}};
     for (const auto& c : cases) {
-        const Vision own = own_vision(c.palette);
-        const double exact = worst_pair(palette_rgb(PaletteName::exact), own).difference;
-        const double named = worst_pair(palette_rgb(c.palette), own).difference;
-        EXPECT_GE(named, c.at_least * exact) << palette_word(c.palette);
+        const Aim a = aim(c.palette);
+        EXPECT_GE(worst_for(palette_rgb(c.palette), a),
+                  c.at_least * worst_for(palette_rgb(PaletteName::exact), a))
+            << palette_word(c.palette);
     }
-    // High contrast leaves no kind of colour vision worse off than exact does.
-    for (Vision v : VISIONS)
-        EXPECT_GE(worst_pair(palette_rgb(PaletteName::high_contrast), v).difference,
-                  1.2 * worst_pair(palette_rgb(PaletteName::exact), v).difference)
-            << vision_word(v);
+    // High contrast is also the widest for normal vision of the five.
+    for (PaletteName p : ALL_PALETTES) {
+        if (p == PaletteName::high_contrast) continue;
+        EXPECT_GT(worst_pair(palette_rgb(PaletteName::high_contrast), Vision::normal).difference,
+                  worst_pair(palette_rgb(p), Vision::normal).difference)
+            << palette_word(p);
+    }
 }
 
-TEST(Palettes, TheTableInTheDocsIsTheMeasuredOne) {
-    std::ifstream f(std::string(QV_SOURCE_DIR) + "/docs/ACCESS.md");
-    ASSERT_TRUE(f) << "docs/ACCESS.md";
+TEST(Palettes, TheTableInTheReadmeIsTheMeasuredOne) {
+    std::ifstream f(std::string(QV_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(f) << "README.md";
     std::stringstream ss;
     ss << f.rdbuf();
     const std::string doc = ss.str();

@@ -40,15 +40,16 @@ constexpr PaletteRgb DEUTERANOPIA = with({{12, 0xFF818A}});
 // The cannon's yellow, which meets the frame's white, made deeper.
 constexpr PaletteRgb TRITANOPIA = with({{8, 0x595553}, {14, 0xEDD42E}});
 // Every colour as far from every other as the search could put it for
-// normal vision while keeping each kind of dichromacy better off than with
-// the exact palette; the background black and the frame white.
-constexpr PaletteRgb HIGH_CONTRAST = with({{1, 0xE66EFF},
-                                           {2, 0xA36F11},
-                                           {4, 0x37C60B},
-                                           {8, 0x2B8789},
-                                           {12, 0x2D06D2},
-                                           {13, 0x4A0DC3},
-                                           {14, 0xBC1A3B}});
+// normal vision while every kind of dichromacy sees each pair at least
+// two and a half times as far apart as the exact palette's closest pair;
+// the background black and the frame white.
+constexpr PaletteRgb HIGH_CONTRAST = with({{1, 0xAE9000},
+                                           {2, 0x007464},
+                                           {4, 0xA73100},
+                                           {8, 0x2A92FF},
+                                           {12, 0x4E00D8},
+                                           {13, 0x4E00D8},
+                                           {14, 0xFF419D}});
 
 struct Named {
     PaletteName name;
