@@ -89,7 +89,7 @@ int page_touch_restart(Page& p);
 
 // The gamepads now: buttons held, the left stick's x from -1 to 1, whether
 // any is connected. Returns PAGE_RESTART when they ask for another game
-// (or the same again).
+// (or the same again), PAGE_BACK when a press stopped a kept game shown.
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms);
 
 // Before a frame: the repeat of a held control that is due longest, only

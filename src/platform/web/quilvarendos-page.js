@@ -292,7 +292,8 @@
     // ---- the page's other scripts ---------------------------------------------------------
 
     // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
-    // line) lays the page out before the canvas is measured, and starts games;
+    // line) lays the page out before the canvas is measured, starts games, and
+    // brings the end screen back when a gamepad stopped a kept game shown;
     // quilvarendos-settings.js has the picture painted in another palette.
     const others = [];
     window.quilvarendosPage = Object.freeze({
@@ -306,6 +307,7 @@
             if (M && errorText === null) paint();
         },
         start: () => startGame(),
+        attractStopped: () => attractStopped(),
         viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
 

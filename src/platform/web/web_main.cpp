@@ -279,7 +279,7 @@ int qv_touch_restart() {
 
 // The gamepads, polled each animation frame: PAD_* bits held, the left
 // stick's x, whether any is connected. Returns PAGE_RESTART when A or Start
-// asks for another game.
+// asks for another game, PAGE_BACK when a press stopped a kept game shown.
 int qv_pad(int held, double stick_x, int connected, double now_ms) {
     return page_pad(page, held, stick_x, connected != 0, ms_of(now_ms));
 }
