@@ -13,32 +13,11 @@
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
 #include "test_support.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-const char* qv_prompt();
-const char* qv_hook_state();
-const char* qv_hook_key_log();
-void qv_language(const char* languages, int length);
-const char* qv_text(int which);
-const int32_t* qv_regions(int width, int height, int touch, int panel_open);
-void qv_touch(int held, double now_ms);
-int qv_touch_restart();
-int qv_pad(int held, double stick_x, int connected, double now_ms);
-void qv_visibility(int visible);
-int qv_status();
-int qv_sound_muted();
-int qv_settings_read(const char* text, int length);
-const char* qv_hook_crcs();
-int qv_watch(const char* text, int length, const char* source, int source_length);
-}
 
 namespace qv {
 namespace {

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,67 @@ TEST(PageProtocol, TheWrittenScriptHoldsEveryNumber) {
         EXPECT_EQ(found, 1) << n.group << "." << n.name;
     }
     EXPECT_EQ(lines.back(), "});");
+}
+
+// The names build.sh hands em++ as EXPORTED_FUNCTIONS, as it writes them
+// (_qv_open): every `exports="..."` line, a backslash going on to the next.
+std::set<std::string> build_exports(const std::string& script) {
+    const std::string joined = std::regex_replace(script, std::regex(R"(\\\n)"), "");
+    static const std::regex assignment(R"re(^exports="([^"]*)")re");
+    std::set<std::string> names;
+    for (const std::string& line : test::lines_of(joined)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, assignment)) continue;
+        std::istringstream list(m[1].str());
+        for (std::string name; std::getline(list, name, ',');)
+            if (name != "$exports") names.insert(name);
+    }
+    return names;
+}
+
+// The functions web_exports.h declares, with the underscore em++ gives them.
+std::set<std::string> header_exports(const std::string& header) {
+    static const std::regex declared(R"(\b(qv_\w+)\s*\()");
+    std::set<std::string> names;
+    for (const std::string& line : test::lines_of(header)) {
+        const std::string code = line.substr(0, line.find("//"));
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), declared);
+             it != std::sregex_iterator(); ++it)
+            names.insert("_" + (*it)[1].str());
+    }
+    return names;
+}
+
+// One list of the module's functions: an export build.sh names that the
+// header does not declare (or one declared that the build leaves out) fails
+// here, not in a browser; so does a script calling a function not exported.
+TEST(PageProtocol, TheBuildExportsWhatTheHeaderDeclares) {
+    const fs::path web = fs::path(QV_SOURCE_DIR) / "src/platform/web";
+    std::set<std::string> built = build_exports(test::read_file((web / "build.sh").string()));
+    const std::set<std::string> declared =
+        header_exports(test::read_file((web / "web_exports.h").string()));
+    // The C library's, which the page's scripts use for the heap.
+    for (const char* runtime : {"_malloc", "_free"})
+        EXPECT_EQ(built.erase(runtime), 1u) << runtime << " is not exported";
+    EXPECT_GE(declared.size(), 50u);
+    for (const std::string& name : built)
+        if (!declared.count(name))
+            ADD_FAILURE() << "build.sh exports " << name
+                          << ", which web_exports.h does not declare";
+    for (const std::string& name : declared)
+        if (!built.count(name))
+            ADD_FAILURE() << "web_exports.h declares " << name.substr(1)
+                          << ", which build.sh does not export as " << name;
+
+    static const std::regex called(R"(\b_qv_\w+)");
+    for (const auto& entry : fs::directory_iterator(web)) {
+        if (entry.path().extension() != ".js") continue;
+        const std::string script = test::read_file(entry.path().string());
+        for (auto it = std::sregex_iterator(script.begin(), script.end(), called);
+             it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(built.count(it->str())) << entry.path().filename().string() << " calls "
+                                                << it->str() << ", which build.sh does not export";
+    }
 }
 
 } // namespace

@@ -12,28 +12,9 @@
 #include "gfx/crc.h"
 #include "platform/web/page_words.h"
 #include "platform/web/settings_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-int qv_layout(int width, int height);
-const uint32_t* qv_rgba();
-const int32_t* qv_view();
-const char* qv_hook_key_log();
-int qv_sound_muted();
-int qv_settings_read(const char* text, int length);
-const int32_t* qv_settings();
-void qv_set_muted(int muted);
-void qv_set_volume(int volume);
-int qv_set_palette(int which);
-const char* qv_settings_text();
-const char* qv_settings_words(int which);
-void qv_language(const char* languages, int length);
-}
 
 namespace qv {
 namespace {

@@ -17,14 +17,8 @@
 #include "driver/options.h"
 #include "driver/palettes.h"
 #include "game/world.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_layout(int width, int height);
-const uint32_t* qv_rgba();
-}
 
 namespace qv {
 namespace {

@@ -9,26 +9,10 @@
 
 #include "driver/recorder.h"
 #include "gfx/crc.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 #include "test_support.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_key(const char* key, int length, int modifiers);
-const char* qv_prompt();
-const char* qv_message();
-void qv_best_clear();
-void qv_best_add(int stored, const char* fields, int fields_length, const char* packed,
-                 int packed_length);
-int qv_best_work();
-const char* qv_best_list();
-int qv_attract_tick(double now_ms);
-int qv_attract_press(double now_ms);
-int qv_attract_follows();
-int qv_pad(int held, double stick_x, int connected, double now_ms);
-}
 
 namespace qv {
 namespace {

@@ -10,33 +10,11 @@
 
 #include "platform/web/board_words.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
 #include "test_support.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-const char* qv_replay_name();
-const char* qv_board_words(int which, const char* args, int length);
-const char* qv_board_query();
-const char* qv_board_choices();
-int qv_challenge(uint32_t seed, const char* mode, int mode_length, const char* speed,
-                 int speed_length);
-void qv_challenge_over();
-int qv_board_answered(int reached);
-int qv_board_sent();
-const char* qv_prompt();
-const char* qv_announce();
-const char* qv_hook_state();
-void qv_language(const char* languages, int length);
-int qv_settings_read(const char* text, int length);
-const int32_t* qv_regions(int width, int height, int touch, int panel_open);
-int qv_watch(const char* text, int length, const char* source, int source_length);
-}
 
 namespace qv {
 namespace {

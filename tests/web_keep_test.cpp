@@ -13,40 +13,10 @@
 #include "driver/driver.h"
 #include "driver/recorder.h"
 #include "native_playback.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 #include "test_support.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-const char* qv_prompt();
-const char* qv_message();
-const char* qv_hook_state();
-const char* qv_hook_key_log();
-int qv_watch(const char* text, int length, const char* source, int source_length);
-int qv_watch_packed(const char* packed, int length, const char* source, int source_length);
-const char* qv_pack(const char* text, int length);
-int qv_packed_length();
-void qv_refuse_replay(const char* source, int source_length, const char* reason, int reason_length);
-const char* qv_replay_text();
-int qv_replay_length();
-const char* qv_replay_name();
-const char* qv_replay_note();
-const char* qv_replay_summary();
-const char* qv_link_problem(int link_chars);
-void qv_best_clear();
-void qv_best_add(int stored, const char* fields, int fields_length, const char* packed,
-                 int packed_length);
-int qv_best_work();
-void qv_best_queue(const char* recording, int length);
-const char* qv_best_list();
-int qv_best_candidate();
-const char* qv_best_offer(const char* recording, int length);
-void qv_language(const char* languages, int length);
-}
 
 namespace qv {
 namespace {

@@ -11,22 +11,8 @@
 
 #include "driver/driver.h"
 #include "driver/trace.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-int qv_layout(int width, int height);
-const int32_t* qv_view();
-const uint32_t* qv_rgba();
-const char* qv_prompt();
-const char* qv_message();
-const char* qv_hook_state();
-const char* qv_hook_crcs();
-const char* qv_hook_key_log();
-}
 
 namespace qv {
 namespace {

@@ -9,26 +9,10 @@
 
 #include "driver/driver.h"
 #include "native_playback.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 #include "test_support.h"
-
-extern "C" {
-int qv_open(const char* query, int length);
-int qv_start(uint32_t fallback_seed);
-int qv_frame(double now_ms, int visible);
-int qv_key(const char* key, int length, int modifiers);
-const char* qv_message();
-const char* qv_hook_state();
-const char* qv_replay_text();
-int qv_replay_length();
-const char* qv_replay_summary();
-int qv_race_packed(const char* packed, int length, const char* source, int source_length);
-int qv_racing();
-const uint32_t* qv_race_rgba();
-const char* qv_race_line();
-const char* qv_race_summary();
-}
 
 namespace qv {
 namespace {

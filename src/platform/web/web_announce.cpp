@@ -3,6 +3,7 @@
 // to the board once a board answers.
 #include "platform/web/page_input.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 
 using namespace qv;

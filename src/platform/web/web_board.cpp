@@ -14,6 +14,7 @@
 #include "platform/web/board_words.h"
 #include "platform/web/page_input.h"
 #include "platform/web/web_board.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 
 using namespace qv;

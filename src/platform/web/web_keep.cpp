@@ -8,6 +8,7 @@
 
 #include "driver/json.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
 

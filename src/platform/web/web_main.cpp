@@ -20,6 +20,7 @@
 #include "gfx/crc.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
 #include "platform/web/web_viewer.h"

@@ -9,6 +9,7 @@
 
 #include "driver/settings.h"
 #include "platform/web/settings_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 
 namespace qv {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/sound_synth.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
 

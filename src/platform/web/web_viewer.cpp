@@ -4,6 +4,7 @@
 #include "driver/viewer.h"
 #include "gfx/crc.h"
 #include "platform/web/viewer_words.h"
+#include "platform/web/web_exports.h"
 #include "platform/web/web_page.h"
 
 namespace qv {
