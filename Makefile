@@ -60,9 +60,12 @@ shellcheck:
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The Debian package (docs/INSTALLING.md): build/quilvarendos_VERSION_ARCH.deb.
-package: build
+# The Debian packages (docs/INSTALLING.md): build/quilvarendos_VERSION_ARCH.deb
+# and build/quilvarendos-board_VERSION_ARCH.deb, the page in it (em++, which
+# the package set installs; configured again to find it).
+package: deps configure
 	@scripts/deps.sh package
+	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 
 clean:

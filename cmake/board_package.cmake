@@ -11,16 +11,22 @@ install(TARGETS quilvarendos-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} C
 # that replaces the last one only when the whole build succeeded, so the
 # package never holds a stale or half page. Its objects are shared with the
 # browser tests' build (build/web-obj).
+set(QV_BOARD_PAGE AUTO CACHE STRING
+    "Build the page (em++) into the quilvarendos-board package: ON, OFF or AUTO (when em++ is there)")
+set_property(CACHE QV_BOARD_PAGE PROPERTY STRINGS AUTO ON OFF)
 find_program(QV_EMXX em++)
-if(QV_EMXX)
-    set(qv_page_default ON)
+if(QV_BOARD_PAGE STREQUAL AUTO)
+    if(QV_EMXX)
+        set(qv_with_page ON)
+    else()
+        set(qv_with_page OFF)
+    endif()
 else()
-    set(qv_page_default OFF)
+    set(qv_with_page ${QV_BOARD_PAGE})
 endif()
-option(QV_BOARD_PAGE "Build the page (em++) into the quilvarendos-board package" ${qv_page_default})
 # Where the package puts it (the service's --page).
 set(QV_BOARD_PAGE_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/quilvarendos-board/page)
-if(QV_BOARD_PAGE)
+if(qv_with_page)
     if(NOT QV_EMXX)
         message(FATAL_ERROR "QV_BOARD_PAGE needs em++ (scripts/deps.sh web installs it)")
     endif()
@@ -45,7 +51,8 @@ if(QV_BOARD_PAGE)
             COMPONENT board)
     set(QV_BOARD_PAGE_OPTION " --page ${QV_BOARD_PAGE_DIR}")
 else()
-    message(STATUS "The quilvarendos-board package leaves the page out (no em++)")
+    message(STATUS "The quilvarendos-board package leaves the page out "
+                   "(QV_BOARD_PAGE=${QV_BOARD_PAGE}, em++: ${QV_EMXX})")
     set(QV_BOARD_PAGE_OPTION "")
 endif()
 
