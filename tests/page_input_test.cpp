@@ -14,6 +14,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
 #include "test_support.h"
 
@@ -29,6 +30,7 @@ void qv_language(const char* languages, int length);
 const char* qv_text(int which);
 const int32_t* qv_regions(int width, int height, int touch, int panel_open);
 void qv_touch(int held, double now_ms);
+int qv_touch_restart();
 int qv_pad(int held, double stick_x, int connected, double now_ms);
 void qv_visibility(int visible);
 int qv_status();
@@ -225,6 +227,75 @@ TEST(PageInput, RPlaysTheSameGameAgainWithItsSeedButNeverAReplay) {
     EXPECT_TRUE(qv_status() & STATUS_RUNNING);
 }
 
+// The touch screen's restart button is offered only while a game played
+// here is paused on a touch layout; there it is R: the same game from its
+// start, frame for frame a fresh one. Anywhere else it does nothing and the
+// game (or the replay) goes on.
+TEST(PageInput, TheRestartButtonWhilePausedByTouchIsRAndNothingElsewhere) {
+    const std::string query = "?fps=60&frames=200";
+    const std::string replay = test::read_file(test::replays_dir() + "autopilot_640x200.qvr");
+    const std::string source = "replay file autopilot_640x200.qvr";
+    const auto pause_by_touch = [](PageRun& page) {
+        qv_touch(TOUCH_PAUSE, page.t);
+        qv_touch(0, page.t);
+    };
+    std::string fresh;
+    {
+        PageRun page(query);
+        page.run(5000);
+        fresh = qv_hook_crcs();
+    }
+    {
+        PageRun page(query); // seed 0: the fallback of qv_start(0)
+        qv_regions(390, 844, 1, 0);
+        page.run(1000);
+        key("ArrowLeft");
+        page.run(300);
+        EXPECT_FALSE(qv_status() & STATUS_RESTART) << "not while playing";
+        pause_by_touch(page);
+        EXPECT_EQ(qv_status() & (STATUS_PAUSED | STATUS_RESTART), STATUS_PAUSED | STATUS_RESTART);
+        EXPECT_EQ(qv_touch_restart(), PAGE_RESTART);
+        ASSERT_EQ(qv_start(12345), PAGE_RUNNING);
+        EXPECT_EQ(state("seed"), 0);
+        EXPECT_EQ(state("frames"), 0);
+        EXPECT_FALSE(qv_status() & (STATUS_PAUSED | STATUS_RESTART));
+        page.run(5000);
+        EXPECT_TRUE(qv_hook_crcs() == fresh) << "the restarted game differs from a fresh one";
+    }
+    struct Case {
+        const char* name;
+        bool touch, paused, watching, ended;
+    } refused[] = {
+        {"playing", true, false, false, false},
+        {"paused without touch", false, true, false, false},
+        {"paused watching a replay", true, true, true, false},
+        {"at the end", true, false, false, true},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        PageRun page(query);
+        if (c.watching) {
+            ASSERT_TRUE(qv_watch(replay.data(), static_cast<int>(replay.size()), source.data(),
+                                 static_cast<int>(source.size())));
+            ASSERT_EQ(qv_start(0), PAGE_RUNNING);
+        }
+        if (c.touch) qv_regions(390, 844, 1, 0);
+        page.run(c.ended ? 5000 : 500);
+        if (c.paused && c.touch) pause_by_touch(page);
+        if (c.paused && !c.touch) key("p");
+        EXPECT_EQ((qv_status() & STATUS_PAUSED) != 0, c.paused);
+        EXPECT_FALSE(qv_status() & STATUS_RESTART);
+        const long long frames = state("frames");
+        EXPECT_EQ(qv_touch_restart(), 0);
+        if (c.paused) key("p"); // go on
+        page.run(500);
+        if (!c.ended) {
+            EXPECT_GT(state("frames"), frames) << "the run goes on";
+        }
+        EXPECT_EQ((qv_status() & STATUS_ENDED) != 0, c.ended);
+    }
+}
+
 TEST(PageInput, TouchButtonsTurnWhileFiringAndAHeldOneRepeatsOnlyIntoAnEmptyQueue) {
     PageRun page("?seed=5&fps=12");
     qv_regions(390, 844, 1, 0);
@@ -355,7 +426,7 @@ TEST(PageRegions, OnPhonesThePictureIsAsLargeAsTheScreenAllowsBesideLargeButtons
         const std::string tag = std::to_string(c.window.w) + "x" + std::to_string(c.window.h);
         EXPECT_EQ(r.canvas.w, c.picture_w) << tag;
         EXPECT_EQ(r.canvas.h, c.picture_w * 3 / 4) << tag;
-        const Rect buttons[] = {r.left, r.right, r.fire, r.pause, r.quit};
+        const Rect buttons[] = {r.left, r.right, r.fire, r.pause, r.quit, r.restart};
         for (size_t i = 0; i < std::size(buttons); ++i) {
             EXPECT_TRUE(inside(buttons[i], c.window)) << tag << " button " << i;
             EXPECT_FALSE(overlap(buttons[i], r.canvas)) << tag << " button " << i;
@@ -387,6 +458,7 @@ TEST(PageRegions, WithoutTouchTheCanvasFillsTheWindowAndTheControlsLineGoesBesid
         EXPECT_EQ(r.help_form, c.form) << c.window.w << "x" << c.window.h;
         EXPECT_EQ(overlap(r.help, r.picture), c.form == HELP_OVER_PICTURE);
         EXPECT_EQ(r.fire.w, 0);
+        EXPECT_EQ(r.restart.w, 0);
     }
     // Over the picture only until the first key; beside it, always.
     PageRun page("?seed=5&fps=12");

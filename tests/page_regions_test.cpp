@@ -1,8 +1,8 @@
 // Where the page's touch buttons go, at every size a phone or tablet may
-// have from 320x480 up, held either way: no button overlaps another, the
-// picture or the controls line, each is large enough for a thumb, and the
-// rows keep their shape. Without touch, neither the games button nor the
-// controls line crosses the picture's border, at exactly 4:3 either.
+// have from 320x480 up, held either way: no button (restart, shown while
+// paused, too) overlaps another, the picture or the controls line, each is
+// large enough for a thumb, and the rows keep their shape. Without touch, neither the games button
+// nor the controls line crosses the picture's border, at exactly 4:3 either.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,10 +44,10 @@ std::string tag(Size s) {
 }
 
 TEST(PageRegions, NoTouchButtonOverlapsAnotherThePictureOrTheControlsLineAtAnySize) {
-    const char* names[] = {"left", "right", "fire", "pause", "quit", "games"};
+    const char* names[] = {"left", "right", "fire", "pause", "quit", "games", "restart"};
     for (const Size win : screen_sizes()) {
         const PageRegions r = page_regions(win, true);
-        const Rect buttons[] = {r.left, r.right, r.fire, r.pause, r.quit, r.games};
+        const Rect buttons[] = {r.left, r.right, r.fire, r.pause, r.quit, r.games, r.restart};
         ASSERT_TRUE(inside(r.canvas, win)) << tag(win);
         ASSERT_EQ(r.picture.h, r.picture.w * 3 / 4) << tag(win);
         EXPECT_TRUE(inside(r.help, win)) << tag(win);
@@ -66,10 +66,12 @@ TEST(PageRegions, NoTouchButtonOverlapsAnotherThePictureOrTheControlsLineAtAnySi
     }
 }
 
-// Held upright: pause, games and quit share a row in thirds; turn left and
-// right take a quarter of the row below each and fire the half that is left,
-// all a gap apart and a gap from the screen's sides.
-TEST(PageRegions, HeldUprightTheRowsAreInThirdsAndQuarters) {
+// Held upright: pause, restart (a square), games and quit share a row,
+// pause and quit as wide, games the rest; turn left and right take a quarter
+// of the row below each and fire the half that is left, all a gap apart and
+// a gap from the screen's sides. On its side restart is under pause, as
+// wide, above the controls line.
+TEST(PageRegions, HeldEitherWayTheRowsAndColumnsKeepTheirShape) {
     int upright = 0;
     for (const Size win : screen_sizes()) {
         const PageRegions r = page_regions(win, true);
@@ -85,14 +87,35 @@ TEST(PageRegions, HeldUprightTheRowsAreInThirdsAndQuarters) {
         EXPECT_EQ(r.fire.x + r.fire.w, win.w - TOUCH_GAP) << t;
         EXPECT_EQ(r.left.y, r.fire.y) << t;
         EXPECT_EQ(r.left.h, r.fire.h) << t;
-        const int third = (win.w - 4 * TOUCH_GAP) / 3;
+        const int third = (win.w - 5 * TOUCH_GAP - TOUCH_SMALL_H) / 3;
+        EXPECT_EQ(r.pause.x, TOUCH_GAP) << t;
         EXPECT_EQ(r.pause.w, third) << t;
+        EXPECT_EQ(r.restart.x, r.pause.x + r.pause.w + TOUCH_GAP) << t;
+        EXPECT_EQ(r.restart.w, TOUCH_SMALL_H) << t;
+        EXPECT_EQ(r.games.x, r.restart.x + r.restart.w + TOUCH_GAP) << t;
+        EXPECT_EQ(r.quit.x, r.games.x + r.games.w + TOUCH_GAP) << t;
         EXPECT_EQ(r.quit.w, third) << t;
         EXPECT_EQ(r.quit.x + r.quit.w, win.w - TOUCH_GAP) << t;
-        EXPECT_EQ(r.games.y, r.pause.y) << t;
+        EXPECT_GE(r.games.w, third) << t;
+        for (const Rect& b : {r.restart, r.games, r.quit}) {
+            EXPECT_EQ(b.y, r.pause.y) << t;
+            EXPECT_EQ(b.h, r.pause.h) << t;
+        }
         EXPECT_EQ(r.picture.y, 0) << t;
     }
     EXPECT_GT(upright, 20);
+    int sideways = 0;
+    for (const Size win : screen_sizes()) {
+        const PageRegions r = page_regions(win, true);
+        if (r.help_form != HELP_COLUMN) continue;
+        ++sideways;
+        const std::string t = tag(win);
+        EXPECT_EQ(r.restart.x, r.pause.x) << t;
+        EXPECT_EQ(r.restart.w, r.pause.w) << t;
+        EXPECT_EQ(r.restart.y, r.pause.y + r.pause.h + TOUCH_GAP) << t;
+        EXPECT_EQ(r.help.y, r.restart.y + r.restart.h + TOUCH_GAP) << t;
+    }
+    EXPECT_GT(sideways, 20);
 }
 
 // Windows of exactly 4:3 and a little wider or taller, where the picture

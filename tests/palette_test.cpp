@@ -336,7 +336,8 @@ TEST(Palettes, NamesRoundTripOnTheCommandLineAndThePage) {
         ASSERT_TRUE(page.ok) << page.error;
         EXPECT_EQ(page.options.palette, p);
     }
-    EXPECT_EQ(parse_command_line({}).options.palette, PaletteName::exact);
+    // None given: the settings' palette, or exact.
+    EXPECT_FALSE(parse_command_line({}).options.palette.has_value());
     EXPECT_EQ(palette_rgb(PaletteName::exact)[9], PALETTE_RGB[9]);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(palette_rgb(PaletteName::exact)[static_cast<size_t>(i)], PALETTE_RGB[i]);

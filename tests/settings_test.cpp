@@ -42,6 +42,63 @@ TEST(Settings, ReadsWhatItWritesAndRefusesTheRestWhole) {
     }
 }
 
+// The palette line: every palette read back as written, with the other
+// settings; a name not in the table (spelt otherwise, empty, another's) is
+// a bad file like any other: one message, every setting the default.
+TEST(Settings, ThePaletteLineRoundTripsAndAnUnknownNameIsABadFile) {
+    for (const PaletteName p : ALL_PALETTES) {
+        Settings s;
+        s.muted = true;
+        s.volume = 15;
+        s.palette = p;
+        const std::string text = settings_text(s);
+        EXPECT_NE(text.find("\npalette=" + std::string(palette_word(p)) + "\n"), std::string::npos)
+            << text;
+        const SettingsRead back = parse_settings(text);
+        EXPECT_EQ(back.problem, "") << text;
+        EXPECT_EQ(back.settings.palette, p) << text;
+        EXPECT_TRUE(back.settings.muted);
+        EXPECT_EQ(back.settings.volume, 15);
+    }
+    const struct {
+        const char* text;
+        PaletteName palette;
+    } good[] = {
+        {"", PaletteName::exact},
+        {"muted=1\n", PaletteName::exact},
+        {"palette=tritanopia", PaletteName::tritanopia},
+        {"  palette = high-contrast \r\nvolume=3\n", PaletteName::high_contrast},
+        {"palette=protanopia\npalette=deuteranopia\n", PaletteName::deuteranopia}, // the last
+    };
+    for (const auto& c : good) {
+        const SettingsRead r = parse_settings(c.text);
+        EXPECT_EQ(r.problem, "") << c.text;
+        EXPECT_EQ(r.settings.palette, c.palette) << c.text;
+    }
+    const std::string expected = "expected exact, protanopia, deuteranopia, tritanopia or "
+                                 "high-contrast";
+    const struct {
+        const char* text;
+        std::string problem;
+    } bad[] = {
+        {"muted=1\npalette=sepia\n", "line 2: bad palette 'sepia': " + expected},
+        {"palette=Protanopia\nmuted=1\n", "line 1: bad palette 'Protanopia': " + expected},
+        {"palette=\n", "line 1: bad palette '': " + expected},
+        {"palette=high contrast", "line 1: bad palette 'high contrast': " + expected},
+        {"volume=20\npalette=tritanopia,exact",
+         "line 2: bad palette 'tritanopia,exact': " + expected},
+        {"palette=tritanopia\nvolume=200", "line 2: bad volume '200': expected a whole number "
+                                           "from 0 to 100"},
+    };
+    for (const auto& c : bad) {
+        const SettingsRead r = parse_settings(c.text);
+        EXPECT_EQ(r.problem, c.problem) << c.text;
+        EXPECT_EQ(r.settings.palette, PaletteName::exact) << c.text;
+        EXPECT_FALSE(r.settings.muted) << c.text;
+        EXPECT_EQ(r.settings.volume, DEFAULT_VOLUME) << c.text;
+    }
+}
+
 TEST(Settings, TheFileSurvivesARestartAndABadOneGivesTheDefaults) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(test::temp_path("settings-home"));

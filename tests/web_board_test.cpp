@@ -1,7 +1,8 @@
 // The page's world board section (src/platform/web: web_board.cpp,
 // board_words.cpp), driven through the exports its script calls: its words
 // in every language, the board a game belongs to, and today's challenge set
-// up as the next game and put away once it is over.
+// up as the next game and put away once it is over, and the end prompt's B
+// while a board answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/web/board_words.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
+#include "platform/web/web_sound.h"
+#include "test_support.h"
 
 extern "C" {
 int qv_open(const char* query, int length);
@@ -23,6 +27,15 @@ const char* qv_board_choices();
 int qv_challenge(uint32_t seed, const char* mode, int mode_length, const char* speed,
                  int speed_length);
 void qv_challenge_over();
+int qv_board_answered(int reached);
+int qv_board_sent();
+const char* qv_prompt();
+const char* qv_announce();
+const char* qv_hook_state();
+void qv_language(const char* languages, int length);
+int qv_settings_read(const char* text, int length);
+const int32_t* qv_regions(int width, int height, int touch, int panel_open);
+int qv_watch(const char* text, int length, const char* source, int source_length);
 }
 
 namespace qv {
@@ -130,6 +143,171 @@ TEST(WebBoard, BSendsTheGameOnceItIsOverAndNeverReachesTheGame) {
     EXPECT_EQ(the_page().log.keys_json(), "[]"); // the game had no key
     EXPECT_EQ(key("B"), PAGE_KEEP | PAGE_SUBMIT);
     EXPECT_EQ(key("b") & PAGE_RESTART, 0); // no other game with it
+}
+
+int key(std::string_view k) {
+    return qv_key(k.data(), static_cast<int>(k.size()), 0);
+}
+
+int settings(std::string_view text) {
+    return qv_settings_read(text.data(), static_cast<int>(text.size()));
+}
+
+// The page as the other tests expect it afterwards: no board, English, the
+// default keys, no touch buttons.
+class WebBoardPrompt : public ::testing::Test {
+  protected:
+    double t = 0;
+
+    void TearDown() override {
+        qv_board_answered(0);
+        qv_language("en", 2);
+        settings("");
+        qv_regions(1000, 600, 0, 0);
+    }
+
+    // A game at `query` played a few frames, then ended with Escape.
+    void play_to_escape(std::string_view query) {
+        open_page(query);
+        ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+        run(10);
+        key("Escape");
+        run(10);
+        ASSERT_TRUE(driver_done(the_page().driver));
+    }
+
+    void run(int frames) {
+        for (int i = 0; i < frames && !driver_done(the_page().driver); ++i)
+            qv_frame(t += 1000.0 / 60, 1);
+    }
+};
+
+std::string fb_crc() {
+    const std::string s = qv_hook_state();
+    const size_t at = s.find("\"fbCrc\": ");
+    return at == std::string::npos ? "" : s.substr(at, s.find(',', at) - at);
+}
+
+TEST_F(WebBoardPrompt, NamesTheKeyThatSendsTheGameWhileABoardAnswersInEveryLanguage) {
+    const struct Case {
+        const char* lang;
+        bool answered, sent;
+        const char* settings;
+        const char* prompt;
+        const char* send_key; // "" for none offered
+    } cases[] = {
+        {"en", true, false, "",
+         "Game ended with Escape. Press Enter to play again. B: send to the board.", "b"},
+        {"en", false, false, "", "Game ended with Escape. Press Enter to play again.", ""},
+        {"en", true, true, "", "Game ended with Escape. Press Enter to play again.", ""},
+        {"en", true, false, "key.submit=g\nkey.enter=n\n",
+         "Game ended with Escape. Press N to play again. G: send to the board.", "g"},
+        {"en", false, false, "key.submit=g\n", "Game ended with Escape. Press Enter to play again.",
+         ""},
+        {"he", true, false, "", "המשחק הסתיים ב-Escape. Enter: משחק חדש. B: שליחה ללוח.", "b"},
+        {"he", true, true, "", "המשחק הסתיים ב-Escape. Enter: משחק חדש.", ""},
+        {"de", true, false, "",
+         "Spiel mit Escape beendet. Enter: neues Spiel. B: an die Rangliste senden.", "b"},
+        {"fr", true, false, "",
+         "Partie arrêtée avec Échap. Entrée : rejouer. B : envoyer au classement.", "b"},
+        {"fr", true, false, "key.submit=g\n",
+         "Partie arrêtée avec Échap. Entrée : rejouer. G : envoyer au classement.", "g"},
+        {"es", true, false, "",
+         "Partida terminada con Escape. Intro: otra partida. B: enviar a la clasificación.", "b"},
+        {"es", false, false, "", "Partida terminada con Escape. Intro: otra partida.", ""},
+    };
+    std::string crc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.prompt);
+        qv_language(c.lang, static_cast<int>(std::string_view(c.lang).size()));
+        ASSERT_FALSE(settings(c.settings) & SETTINGS_BAD);
+        qv_board_answered(c.answered ? 1 : 0);
+        play_to_escape("?seed=5&mode=640x480&fps=60");
+        if (c.sent) {
+            EXPECT_EQ(qv_board_sent(), 1);
+        }
+        EXPECT_STREQ(qv_prompt(), c.prompt);
+        // The key named sends: the page's script gets PAGE_SUBMIT for it.
+        if (*c.send_key) {
+            EXPECT_EQ(key(c.send_key), PAGE_KEEP | PAGE_SUBMIT);
+        }
+        // The board changes nothing of the game.
+        if (crc.empty()) crc = fb_crc();
+        EXPECT_EQ(fb_crc(), crc);
+    }
+}
+
+TEST_F(WebBoardPrompt, ABoardThatAnswersAfterTheEndIsToldOnceAndAGameSentIsOfferedNoMore) {
+    play_to_escape("?seed=5&mode=640x480&fps=60");
+    const std::string plain = "Game ended with Escape. Press Enter to play again.";
+    const std::string offered = plain + " B: send to the board.";
+    const std::string told = qv_announce(); // the game whole, then its end as it was
+    EXPECT_EQ(told.substr(told.size() - plain.size() - 1), " " + plain) << told;
+    EXPECT_STREQ(qv_announce(), "");
+    EXPECT_EQ(qv_board_answered(1), 1); // the prompt changed: the page shows it again
+    EXPECT_EQ(qv_prompt(), offered);
+    EXPECT_STREQ(qv_announce(), "B: send to the board.");
+    EXPECT_STREQ(qv_announce(), "");
+    EXPECT_EQ(qv_board_answered(1), 0); // answered again: nothing new
+    // The board gone, then back: the prompt follows, the region says no more.
+    EXPECT_EQ(qv_board_answered(0), 1);
+    EXPECT_EQ(qv_prompt(), plain);
+    EXPECT_EQ(qv_board_answered(1), 1);
+    EXPECT_STREQ(qv_announce(), "");
+    // Sent: offered no more, whatever the board says after.
+    EXPECT_EQ(qv_board_sent(), 1);
+    EXPECT_EQ(qv_prompt(), plain);
+    EXPECT_EQ(qv_board_sent(), 0);
+    EXPECT_EQ(qv_board_answered(1), 0);
+    // The next game is another to send, told with its end.
+    EXPECT_EQ(key("Enter") & PAGE_RESTART, PAGE_RESTART);
+    ASSERT_EQ(qv_start(9) & PAGE_RUNNING, PAGE_RUNNING);
+    qv_announce();
+    run(10);
+    key("Escape");
+    run(10);
+    EXPECT_EQ(qv_prompt(), offered);
+    const std::string said = qv_announce();
+    EXPECT_EQ(said.substr(said.size() - offered.size()), offered) << said;
+    EXPECT_STREQ(qv_announce(), "");
+}
+
+TEST_F(WebBoardPrompt, GamesBDoesNotSendAreNotOffered) {
+    qv_board_answered(1);
+    // Stopped by a frame limit: B reaches the script, which has no game to
+    // send ("No game to send yet.").
+    open_page("?seed=5&mode=640x480&fps=60&frames=4");
+    ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+    run(10);
+    EXPECT_STREQ(qv_prompt(), "Stopped after 4 frames. Press Enter to play again.");
+    EXPECT_EQ(key("b"), PAGE_KEEP | PAGE_SUBMIT);
+    // A replay watched: B does nothing.
+    const std::string replay = test::read_file(test::replays_dir() + "human_640x480.qvr");
+    open_page("?fps=0");
+    ASSERT_TRUE(qv_watch(replay.data(), static_cast<int>(replay.size()), "r", 1));
+    ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+    run(100000);
+    ASSERT_TRUE(driver_done(the_page().driver));
+    EXPECT_EQ(std::string(qv_prompt()).find("board"), std::string::npos) << qv_prompt();
+    EXPECT_EQ(key("b") & PAGE_SUBMIT, 0);
+    // Today's challenge: sent by itself when it ends.
+    ASSERT_EQ(challenge(11, "640x480", "normal"), 1);
+    ASSERT_EQ(qv_start(7) & PAGE_RUNNING, PAGE_RUNNING);
+    run(10);
+    key("Escape");
+    run(10);
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Press Enter to play again.");
+    qv_challenge_over();
+    qv_board_sent();
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Press Enter to play again.");
+    // On a touch screen the line names no keys.
+    play_to_escape("?seed=5&mode=640x480&fps=60");
+    qv_regions(400, 700, 1, 0);
+    EXPECT_STREQ(qv_prompt(), "Game ended with Escape. Tap here to play again.");
+    // The autopilot's game goes to the board too (kept there, not ranked).
+    play_to_escape("?seed=5&mode=640x480&fps=60&autopilot=1");
+    EXPECT_STREQ(qv_prompt(),
+                 "Game ended with Escape. Press Enter to play again. B: send to the board.");
 }
 
 } // namespace

@@ -127,8 +127,9 @@ constexpr HelpItem OPTIONS[] = {
     {"--reset-keys", "put the settings file's keys and gamepad buttons back to the defaults"},
     {"--volume N", "sound volume from 0 to 100 for this run (default: the settings file's, or 70)"},
     {"--palette NAME",
-     "show the game in exact colours (the default), or in protanopia, deuteranopia, tritanopia "
-     "or high-contrast: colours kept apart for that colour vision (screenshots carry it)"},
+     "show the game in exact colours, or in protanopia, deuteranopia, tritanopia or "
+     "high-contrast: colours kept apart for that colour vision (screenshots carry it); for this "
+     "run: the window otherwise shows the settings file's palette= line, or exact"},
     {"--record FILE", "record the game as a replay file"},
     {"--replay FILE",
      "play a replay back (in the window at its pace, or with --headless as fast as possible, "

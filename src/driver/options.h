@@ -36,7 +36,9 @@ struct Options {
     // seconds without a press (0: never).
     uint64_t attract_after_s = DEFAULT_ATTRACT_AFTER_S;
     bool show_keys = false; // --show-keys, showkeys=1: the keys the game took, beside the picture
-    PaletteName palette = PaletteName::exact; // the colours the indices are shown in
+    // The colours the indices are shown in: none given, the window takes the
+    // settings file's and the page the kept one (exact without either).
+    std::optional<PaletteName> palette;
     // Sound, for this run (the settings file keeps what M last chose).
     bool mute = false;
     bool reset_keys = false;   // the settings file's keys and buttons back to the defaults

@@ -35,6 +35,12 @@ SettingsRead parse_settings(std::string_view text) {
                 return where + "bad volume '" + shown(value) +
                        "': expected a whole number from 0 to 100";
             s.volume = volume;
+        } else if (name == "palette") {
+            const std::optional<PaletteName> p = palette_from_word(value);
+            if (!p)
+                return where + "bad palette '" + shown(value) + "': expected " +
+                       std::string(palette_words());
+            s.palette = *p;
         } else if (name.substr(0, 4) == "key." || name.substr(0, 4) == "pad.") {
             const std::string_view control = name.substr(4);
             const std::string e = name[0] == 'k' ? bind_keys(s.bindings, control, value)
@@ -56,7 +62,8 @@ SettingsRead parse_settings(std::string_view text) {
 
 std::string settings_text(const Settings& s) {
     return "# quilvarendos settings\nmuted=" + std::string(s.muted ? "1" : "0") +
-           "\nvolume=" + std::to_string(s.volume) + "\n" + bindings_text(s.bindings);
+           "\nvolume=" + std::to_string(s.volume) +
+           "\npalette=" + std::string(palette_word(s.palette)) + "\n" + bindings_text(s.bindings);
 }
 
 } // namespace qv

@@ -70,4 +70,13 @@ std::vector<SoundCue> SoundCueSink::take() {
     return out;
 }
 
+void SoundCueSink::cut() {
+    cues_.clear();
+    cut_ = true;
+}
+
+bool SoundCueSink::take_cut() {
+    return std::exchange(cut_, false);
+}
+
 } // namespace qv

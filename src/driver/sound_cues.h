@@ -40,9 +40,16 @@ class SoundCueSink : public FrameSink {
     std::vector<SoundCue> take();
     const std::vector<SoundCue>& pending() const { return cues_; }
 
+    // The picture jumped (a seek while watching): the cues not taken yet are
+    // dropped, and the host is to stop what is sounding.
+    void cut();
+    // Whether a cut came since the last call.
+    bool take_cut();
+
   private:
     void remember(const Game& g);
     std::vector<SoundCue> cues_;
+    bool cut_ = false;
     // The state after the frame before.
     int queued_keys_ = 0;
     bool self_gaming_ = false;

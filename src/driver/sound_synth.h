@@ -19,6 +19,8 @@ class SoundSynth {
 
     // The cue's sound starts with the next sample rendered.
     void play(const SoundCue& cue);
+    // Every voice stops at once.
+    void stop_all() { voices_.clear(); }
     // Mixes the voices playing into `out` (n samples, -1..1), at the volume.
     void render(float* out, size_t n);
     void set_volume(int percent); // 0..MAX_VOLUME

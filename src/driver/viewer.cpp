@@ -37,23 +37,30 @@ bool fresh_setup(Viewer& v, uint64_t skip, RunSetup& s, std::string& error) {
     return true;
 }
 
-// A seek back: sinks other than the key display (a native run's outputs)
-// are told the run stopped, and follow it no more.
+// The sinks that follow what is shown, through every playback.
+std::vector<FrameSink*> shown_sinks(Viewer& v) {
+    std::vector<FrameSink*> sinks = {&v.keys};
+    if (v.sounds) sinks.push_back(v.sounds);
+    return sinks;
+}
+
+// A seek back: the other sinks (a native run's outputs) are told the run
+// stopped, and follow it no more.
 void detach_outputs(Viewer& v) {
     Driver& d = *v.driver;
     if (d.started && !driver_done(d))
         for (FrameSink* sink : d.sinks)
-            if (sink != &v.keys) sink->stopped(*d.game, RunEnd::stopped);
+            if (sink != &v.keys && sink != v.sounds) sink->stopped(*d.game, RunEnd::stopped);
 }
 
-// Starts the playback afresh at frame 0, with the key display as its only sink.
+// Starts the playback afresh at frame 0, with the sinks of what is shown only.
 bool restart(Viewer& v, std::string& error) {
     RunSetup s;
     if (!fresh_setup(v, 0, s, error)) return false;
     detach_outputs(v);
     Driver& d = *v.driver;
     d = Driver{};
-    error = driver_start(d, std::move(s), v.display, {&v.keys});
+    error = driver_start(d, std::move(s), v.display, shown_sinks(v));
     if (!error.empty()) return false;
     v.problem.clear();
     return true;
@@ -68,12 +75,14 @@ bool resume(Viewer& v, const ViewerCheckpoint& c, std::string& error) {
     d = Driver{};
     d.setup = std::move(s);
     d.game = std::make_unique<Game>(*c.game);
-    d.sinks = {&v.keys};
+    d.sinks = shown_sinks(v);
     d.started = true;
     d.checker = c.checker;
     d.checker.playback = d.setup.replay.get();
     d.frame_keys.reserve(KEY_QUEUE_KEYSTROKES);
     v.keys = c.keys;
+    // The sounds go on from the game as it stood after the checkpoint's frame.
+    if (v.sounds) v.sounds->started(d.setup, {*d.game, nullptr, 0, d.end});
     v.problem.clear();
     return true;
 }
@@ -115,9 +124,10 @@ bool CountedLines::next_line(std::string& line, bool& complete, std::string& err
     return true;
 }
 
-bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
-                 std::string& error) {
+bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display, std::string& error,
+                 SoundCueSink* sounds) {
     v.open = std::move(open);
+    v.sounds = sounds;
     v.driver = &v.own;
     v.display = display;
     std::unique_ptr<LineSource> first = v.open(error);
@@ -135,8 +145,9 @@ bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
     return restart(v, error);
 }
 
-void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open) {
+void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open, SoundCueSink* sounds) {
     v.open = std::move(open);
+    v.sounds = sounds;
     v.driver = &d;
     const ReplayPlayback& p = *d.setup.replay;
     v.header = p.header;
@@ -155,6 +166,10 @@ void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open) {
     v.checkpoints.clear();
     d.sinks.push_back(&v.keys);
     v.keys.started(d.setup, {*d.game, nullptr, 0, d.end});
+    if (sounds && std::find(d.sinks.begin(), d.sinks.end(), sounds) == d.sinks.end()) {
+        d.sinks.push_back(sounds);
+        sounds->started(d.setup, {*d.game, nullptr, 0, d.end});
+    }
 }
 
 int viewer_fps(const Viewer& v) {
@@ -232,6 +247,8 @@ bool viewer_seek(Viewer& v, uint64_t frame) {
     }
     while (viewer_frame(v) < frame && !at_end(v))
         step(v);
+    // Silent on the way; what sounded before the seek stops.
+    if (v.sounds && (from || frame < now || viewer_frame(v) != now)) v.sounds->cut();
     if (at_end(v)) v.playing = false;
     return viewer_frame(v) == frame && !viewer_out_of_sync(v);
 }

@@ -6,6 +6,13 @@
 // from its start (the engine runs a five-minute game in a few hundredths of a
 // second, so no states are stored). No clock: the host calls viewer_tick at
 // the replay's own pace, and the speed decides how many frames a tick runs.
+//
+// What the viewer presents follows the frame shown after any seek: the keys
+// shown and, given one, the host's sound cues. Only the frames a tick runs
+// sound; the frames a seek runs through to its frame are silent, and a seek
+// cuts what was sounding (SoundCueSink::take_cut). A native run's file
+// outputs (trace, recording) are records of one straight pass: they follow
+// the playback until the first seek back, and then end.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +26,7 @@
 #include "driver/key_display.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
+#include "driver/sound_cues.h"
 
 namespace qv {
 
@@ -75,9 +83,10 @@ struct Viewer {
     bool has_end = false;
     uint64_t last_frame = 0; // the last frame the replay covers
     DisplayFacts display;
-    Driver own;            // the driver, unless one was attached
-    Driver* driver = &own; // the playback on show
-    KeyDisplay keys;       // follows the frames shown
+    Driver own;                     // the driver, unless one was attached
+    Driver* driver = &own;          // the playback on show
+    KeyDisplay keys;                // follows the frames shown
+    SoundCueSink* sounds = nullptr; // the host's, if any: follows the frames shown
     bool playing = true;
     int speed = VIEWER_NORMAL_SPEED;           // index into VIEWER_SPEED_QUARTERS
     int owed_quarters = 0;                     // of a frame, carried from tick to tick
@@ -89,15 +98,17 @@ struct Viewer {
 // Reads the whole replay once (refusing a bad one before anything starts),
 // then starts watching it at frame 0. Returns false with the reason in
 // `error`: a bad replay, lines that cannot be opened, or the graphics error
-// line of a start-up that failed.
-bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display,
-                 std::string& error);
+// line of a start-up that failed. `sounds`, if given, hears the frames shown.
+bool viewer_open(Viewer& v, ReplayLinesOpener open, const DisplayFacts& display, std::string& error,
+                 SoundCueSink* sounds = nullptr);
 
 // Takes over `d`, a driver already playing a replay from frame 0 (a native
 // run's, with its outputs attached). The outputs follow the playback as long
 // as it runs straight on from frame 0: the first seek back tells them the run
 // stopped (a trace ends there) and plays the replay again without them.
-void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open);
+// `sounds` (one of d's sinks, or added to them) and the key display follow
+// every playback the viewer runs.
+void viewer_attach(Viewer& v, Driver& d, ReplayLinesOpener open, SoundCueSink* sounds = nullptr);
 
 // The frame on show.
 inline uint64_t viewer_frame(const Viewer& v) {
@@ -119,7 +130,9 @@ inline bool viewer_out_of_sync(const Viewer& v) {
 
 // One tick of the replay's own pace: runs the frames it owes at the speed
 // chosen (none while paused, a frame every fourth tick at 1/4x, sixteen at
-// 16x). Returns how many ran; at the last frame the viewer pauses.
+// 16x). Returns how many ran; at the last frame the viewer pauses. Every
+// frame a tick runs sounds, at any speed (at 16x sixteen frames' sounds come
+// from one tick).
 int viewer_tick(Viewer& v);
 
 // Plays or pauses; play at the last frame starts again from frame 0.
@@ -132,9 +145,10 @@ void viewer_change_speed(Viewer& v, int steps);
 std::string viewer_speed_text(const Viewer& v);
 
 // Shows frame `frame` (clamped to 0..last frame), with every check up to it
-// run. Returns false when the playback went out of sync on the way (the
-// viewer then shows that frame) or the lines could not be opened again
-// (`problem`).
+// run, silently: the cues of the frames it runs through are dropped, and a
+// seek that moves the frame shown cuts the sounds playing. Returns false
+// when the playback went out of sync on the way (the viewer then shows that
+// frame) or the lines could not be opened again (`problem`).
 bool viewer_seek(Viewer& v, uint64_t frame);
 
 // One frame back or forward (`frames` -1 or 1, or any count); pauses.

@@ -2,16 +2,20 @@
 // What the page adds for comfort and access, in Chromium and in Firefox:
 // its sounds (the cues of the frames against the native game's events, and
 // where they start, heard through an OfflineAudioContext), the page read
-// aloud through its live region, and an accessibility audit with axe-core.
+// aloud through its live region, the settings section (the sound and the
+// palette, kept for the next visit), and an accessibility audit with axe-core.
 //
 //   node access_test.js CASE --browser chromium|firefox --web DIR --native BINARY
 //
-// CASE is one of: sound, audit, read_aloud.
+// CASE is one of: sound, audit, read_aloud, settings.
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const h = require('./harness');
+const { decodePng } = require('./png');
 const { check, waitFor } = h;
 
 function parseArgs(argv) {
@@ -186,9 +190,109 @@ async function caseReadAloud(a, browser, server) {
     await context.close();
 }
 
+// The native screenshot of `args` (a headless run) shown in `palette`.
+function nativeShot(binary, dir, args, palette) {
+    const file = path.join(dir, `shot-${palette}.png`);
+    const r = spawnSync(binary, [...args, '--headless', '--screenshot', file, '--palette', palette], { encoding: 'utf8' });
+    if (r.status !== 0) throw new Error(`native screenshot failed (${r.status}): ${r.stderr}`);
+    return decodePng(fs.readFileSync(file));
+}
+
+const pngOf = (dataUrl) => decodePng(Buffer.from(dataUrl.split(',')[1], 'base64'));
+const samePixels = (x, y) => x.width === y.width && x.height === y.height && Buffer.compare(Buffer.from(x.rgba), Buffer.from(y.rgba)) === 0;
+
+// The settings section changes the sound and the palette through its
+// controls, by keyboard: the volume and the box reach the page's sound, M
+// and the box are one switch, a palette chosen mid-game repaints the whole
+// picture in its colours while every frame's CRC stays the native game's
+// (in the exact palette); a reload finds the controls and the game as
+// chosen, and a palette in the URL shows for that visit without being kept.
+async function caseSettings(a, browser, server) {
+    const seed = 6, mode = '640x480', frames = 240;
+    const trace = h.nativeTrace(a.native, { autopilot: true, seed, mode, frames });
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-settings-'));
+    const args = ['S', '--seed', String(seed), '--mode', mode, '--frames', String(frames)];
+    const shots = { exact: nativeShot(a.native, dir, args, 'exact'), protanopia: nativeShot(a.native, dir, args, 'protanopia'), tritanopia: nativeShot(a.native, dir, args, 'tritanopia') };
+    fs.rmSync(dir, { recursive: true, force: true });
+    check(!samePixels(shots.exact, shots.protanopia), `${a.browser}: the palettes differ in the native screenshots`);
+    // With the panel open the canvas is 640x480: the picture is the screen unscaled.
+    const { context, page, errors } = await h.newPage(browser, { viewport: { width: 952, height: 480 } });
+    const url = `${server.url}index.html?S&mode=${mode}&seed=${seed}&frames=${frames}`;
+    await page.goto(url + '&fps=30');
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    await page.click('#games-toggle');
+    await waitFor(page, () => !document.getElementById('games').hidden);
+    const controls = () =>
+        page.evaluate(() => {
+            const p = document.getElementById('settings-palette');
+            return {
+                muted: document.getElementById('settings-muted').checked,
+                volume: Number(document.getElementById('settings-volume').value),
+                palette: p.options[p.selectedIndex] ? p.options[p.selectedIndex].textContent : null,
+                labels: Array.from(document.querySelectorAll('#settings label')).map((l) => `${l.htmlFor}:${l.textContent}`),
+                options: Array.from(p.options).map((o) => o.textContent),
+                sound: { muted: window.quilvarendosSound.muted(), volume: window.quilvarendosSound.volume() },
+                kept: window.localStorage.getItem('quilvarendos-settings'),
+            };
+        });
+    let c = await controls();
+    check(!c.muted && c.volume === 70 && c.palette === 'Exact' && c.options.join(',') === 'Exact,Protanopia,Deuteranopia,Tritanopia,High contrast',
+        `${a.browser}: the section starts with the defaults and names the five palettes`, JSON.stringify(c));
+    check(c.labels.join(',') === 'settings-muted:Sound off,settings-volume:Volume,settings-palette:Colours', `${a.browser}: each control has its label`, c.labels.join(','));
+    // The volume by keyboard: five steps down.
+    await page.focus('#settings-volume');
+    for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowLeft');
+    await waitFor(page, () => window.quilvarendosSound.volume() === 65);
+    // The palette mid-game.
+    const protanopia = await page.evaluate(() => Array.from(document.getElementById('settings-palette').options).find((o) => o.textContent === 'Protanopia').value);
+    await page.select('#settings-palette', protanopia);
+    const at = await page.evaluate(() => window.quilvarendos.frames());
+    // The sound off by the box, with the keyboard.
+    await page.focus('#settings-muted');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendosSound.muted());
+    c = await controls();
+    check(c.muted && c.volume === 65 && c.palette === 'Protanopia', `${a.browser}: the controls show what was chosen`, JSON.stringify(c));
+    check(/\nmuted=1\n/.test(c.kept) && /\nvolume=65\n/.test(c.kept) && /\npalette=protanopia\n/.test(c.kept), `${a.browser}: local storage keeps the whole settings text`, c.kept);
+    // M and the box are one switch: M turns the sound on, the box follows.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('m');
+    await waitFor(page, () => !window.quilvarendosSound.muted() && !document.getElementById('settings-muted').checked);
+    await page.keyboard.press('m');
+    await waitFor(page, () => window.quilvarendosSound.muted() && document.getElementById('settings-muted').checked);
+    check(/\nmuted=1\n/.test((await controls()).kept), `${a.browser}: M again mutes, the box checked, kept`);
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+    const shown = async () =>
+        page.evaluate(() => ({ native: window.quilvarendos.nativeImage(), canvas: document.getElementById('screen').toDataURL('image/png'), crcs: window.quilvarendos.crcs(), ended: window.quilvarendos.ended() }));
+    let got = await shown();
+    const crcsAsNative = (crcs) => crcs.length === frames + 1 && crcs.every((crc, k) => trace[k] && crc === trace[k].fb);
+    check(got.ended === 'frame_limit' && at > 2 && at < frames, `${a.browser}: the palette was chosen mid-game (at frame ${at})`, `${got.ended} at ${at}`);
+    check(crcsAsNative(got.crcs), `${a.browser}: every frame's CRC is the native game's in the exact palette`, `${got.crcs.length} CRCs`);
+    check(samePixels(pngOf(got.native), shots.protanopia), `${a.browser}: the whole screen is in protanopia's colours: the native screenshot with --palette protanopia`);
+    const canvas = pngOf(got.canvas);
+    check(samePixels(canvas, shots.protanopia), `${a.browser}: the canvas shows it so`, `${canvas.width}x${canvas.height}`);
+    check((await page.evaluate(() => window.quilvarendos.keyLog())).length === 0, `${a.browser}: the game never saw a key of the section's or M`);
+    // The next visit: the controls and the game as chosen.
+    await page.goto(url + '&fps=0');
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+    c = await controls();
+    check(c.muted && c.volume === 65 && c.palette === 'Protanopia' && c.sound.muted && c.sound.volume === 65, `${a.browser}: after a reload the controls and the sound are as chosen`, JSON.stringify(c));
+    got = await shown();
+    check(samePixels(pngOf(got.native), shots.protanopia) && crcsAsNative(got.crcs), `${a.browser}: after a reload the game shows in protanopia, its CRCs the native game's`);
+    // A palette in the URL shows for this visit; the kept one stays.
+    await page.goto(url + '&fps=0&palette=tritanopia');
+    await waitFor(page, () => window.quilvarendos.ended() !== null, null, 60000);
+    c = await controls();
+    got = await shown();
+    check(c.palette === 'Tritanopia' && samePixels(pngOf(got.native), shots.tritanopia), `${a.browser}: ?palette=tritanopia shows for the visit`, c.palette);
+    check(/\npalette=protanopia\n/.test(c.kept), `${a.browser}: the kept palette stays protanopia`, c.kept);
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud };
+    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud, settings: caseSettings };
     const run = h.pickCase(cases, a.case);
     h.needPage(a.web);
     await h.withServedBrowser(a.web, () => h.launch(a.browser), (browser, server) => run(a, browser, server));

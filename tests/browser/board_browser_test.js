@@ -5,11 +5,13 @@
 // player's name, listed (the name as text), watched from the board in sync
 // with the native runner; today's challenge is played and lands on today's
 // board; and with the board gone the game waits in the browser, the page
-// plays on, and the game is sent once the board is back.
+// plays on, and the game is sent once the board is back. The end prompt
+// names B (send to the board) while the board answers, and no more once the
+// game is sent or the board is gone.
 //
 //   node board_browser_test.js CASE --browser chromium|firefox --web DIR --native BINARY --board BINARY
 //
-// CASE is one of: submit, daily, unreachable.
+// CASE is one of: submit, daily, unreachable, prompt, prompt_late.
 'use strict';
 
 const fs = require('fs');
@@ -87,8 +89,8 @@ async function boardEntries(board, query) {
 
 const NAME = '<i>Zoë</i> & co'; // shown as text, never as markup
 
-async function openPage(browser, url) {
-    const p = await h.newPage(browser);
+async function openPage(browser, url, init) {
+    const p = await h.newPage(browser, { init });
     failOnUnexpected(p.page);
     await p.page.goto(url);
     await waitFor(p.page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 5);
@@ -191,7 +193,7 @@ async function caseSubmit(a, browser, board) {
 // seed, mode and speed, sent with its token when it ends, on today's board.
 async function caseDaily(a, browser, board) {
     const daily = await (await fetch(`${board.url}api/v1/daily`)).json();
-    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=5&mode=640x200&speed=fast`);
+    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=5&mode=640x200&speed=fast`, listen);
     await openPanel(page);
     // No name yet: the challenge asks for one first.
     await page.click('#board-play-daily');
@@ -203,6 +205,8 @@ async function caseDaily(a, browser, board) {
     await playBriefly(page, 30);
     const said = await boardSays(page, /rank 1 /);
     check(/^On the board: rank 1 with \d+ points\.$/.test(said), "today's game is sent when it ends: rank 1", said);
+    const shown = await promptShown(page);
+    check(shown === ESCAPED && (await timesSaid(page, SEND)) === 0, "today's game goes by itself: its end names no B", shown);
     const todays = await boardEntries(board, `mode=${daily.mode}&speed=${daily.speed}&day=${daily.day}`);
     check(todays.length === 1 && todays[0].name === NAME, "it is on today's board", JSON.stringify(todays));
     const replay = await (await fetch(`${board.url}api/v1/games/${todays.length ? todays[0].id : 0}.qvr`)).text();
@@ -257,9 +261,105 @@ async function caseUnreachable(a, browser, board, data) {
     }
 }
 
+// What the end prompt adds while the board answers, and the prompt without it.
+const SEND = 'B: send to the board.';
+const ESCAPED = 'Game ended with Escape. Press Enter to play again.';
+
+// Before the page's scripts: what the live region says, each time, in window.__said.
+function listen() {
+    window.__said = [];
+    document.addEventListener('DOMContentLoaded', () => {
+        const region = document.getElementById('announce');
+        new MutationObserver(() => window.__said.push(region.textContent)).observe(region, { childList: true, characterData: true, subtree: true });
+    });
+}
+
+// The end prompt as shown, or null while it is not.
+const promptShown = (page) =>
+    page.evaluate(() => {
+        const p = document.getElementById('prompt');
+        return p.hidden ? null : p.textContent;
+    });
+
+// Waits until the prompt shows `want`; returns what it shows.
+async function promptSays(page, want) {
+    try {
+        await waitFor(page, (w) => !document.getElementById('prompt').hidden && document.getElementById('prompt').textContent === w, want);
+    } catch (e) {
+        if (/^page (console )?error/.test(e.message)) throw e;
+        /* else what it shows is checked */
+    }
+    return promptShown(page);
+}
+
+const timesSaid = (page, text) => page.evaluate((t) => window.__said.filter((s) => s.includes(t)).length, text);
+
+// The keys go to the game again, not to the button last clicked.
+const letGo = (page) => page.evaluate(() => document.activeElement && document.activeElement.blur());
+
+// The board has answered before the game ends: the end prompt and the live
+// region name B; B sends the game, and the prompt offers it no more.
+async function casePrompt(a, browser, board) {
+    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=7&mode=640x480&speed=fast`, listen);
+    await openPanel(page);
+    await typeName(page, NAME);
+    await page.click('#board-all-time');
+    await waitFor(page, () => !window.quilvarendosBoard.busy() && !document.getElementById('board-heading').hidden);
+    await letGo(page);
+    await playBriefly(page, 40);
+    const shown = await promptSays(page, `${ESCAPED} ${SEND}`);
+    check(shown === `${ESCAPED} ${SEND}`, 'the end prompt names B while the board answers', shown);
+    await waitFor(page, (s) => window.__said.some((t) => t.endsWith(s)), `${ESCAPED} ${SEND}`);
+    check((await timesSaid(page, SEND)) === 1, 'the live region reads the end with B, once');
+    await page.keyboard.press('b');
+    const said = await boardSays(page, /rank 1 /);
+    check(/^On the board: rank 1 with \d+ points\.$/.test(said), 'B sends the game: rank 1', said);
+    const entries = await boardEntries(board, 'mode=640x480&speed=fast');
+    check(entries.length === 1 && entries[0].name === NAME, 'the board has the game', JSON.stringify(entries));
+    const after = await promptSays(page, ESCAPED);
+    check(after === ESCAPED, 'the game sent, the prompt offers B no more', after);
+    check((await timesSaid(page, SEND)) === 1, 'nor does the live region');
+    check(pageErrors(errors).length === 0, 'no page errors', pageErrors(errors).join('; '));
+    await context.close();
+}
+
+// The board answers only after the game ended: the prompt gains B and the
+// live region says it once; with the board gone the prompt names no B,
+// and the next game's end names none either.
+async function casePromptLate(a, browser, board) {
+    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=7&mode=640x480&speed=fast`, listen);
+    await playBriefly(page, 30);
+    const before = await promptSays(page, ESCAPED);
+    check(before === ESCAPED, 'no board has answered yet: the prompt names no B', before);
+    await openPanel(page);
+    await page.click('#board-all-time');
+    const shown = await promptSays(page, `${ESCAPED} ${SEND}`);
+    check(shown === `${ESCAPED} ${SEND}`, 'the board answered after the end: the prompt names B', shown);
+    await waitFor(page, (s) => window.__said[window.__said.length - 1] === s, SEND);
+    check(true, 'the live region says B alone');
+    await page.click('#board-today');
+    await waitFor(page, () => !window.quilvarendosBoard.busy() && /^Today/.test(document.getElementById('board-heading').textContent));
+    check((await timesSaid(page, SEND)) === 1, 'the board answering again is not read again');
+    // The board goes away.
+    await board.stop();
+    await page.click('#board-all-time');
+    await waitFor(page, () => !window.quilvarendosBoard.busy() && document.getElementById('board-list').textContent === 'The board cannot be reached.');
+    const gone = await promptSays(page, ESCAPED);
+    check(gone === ESCAPED, 'with no board answering the prompt names no B', gone);
+    await letGo(page);
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => window.quilvarendos.ended() === null && window.quilvarendos.frames() > 5);
+    await playBriefly(page, 30);
+    const next = await promptSays(page, ESCAPED);
+    check(next === ESCAPED, "without a board the next game's prompt names no B", next);
+    check((await timesSaid(page, SEND)) === 1, 'nor does the live region');
+    check(pageErrors(errors).length === 0, 'no page errors', pageErrors(errors).join('; '));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { submit: caseSubmit, daily: caseDaily, unreachable: caseUnreachable };
+    const cases = { submit: caseSubmit, daily: caseDaily, unreachable: caseUnreachable, prompt: casePrompt, prompt_late: casePromptLate };
     const run = h.pickCase(cases, a.case);
     h.needPage(a.web);
     const data = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-board-data-'));

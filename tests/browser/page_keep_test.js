@@ -339,8 +339,9 @@ async function resize(page, size, touch) {
     await h.animationFrames(page, 2);
 }
 
-// Phones and tablets held either way: every control's box and the
-// picture's, pairwise; and the games panel open on a phone.
+// Phones and tablets held either way, the game paused so that restart
+// shows beside pause: every control's box and the picture's, pairwise; and
+// the games panel open on a phone.
 async function caseLayoutTouch(a, browser, server) {
     const phones = [
         [320, 480], [320, 568], [360, 640], [375, 667], [390, 844], [412, 915], [768, 1024],
@@ -349,11 +350,19 @@ async function caseLayoutTouch(a, browser, server) {
     const touchPage = await h.newPage(browser, { viewport: { width: 390, height: 844 }, touch: true });
     await touchPage.page.goto(`${server.url}index.html?seed=5`);
     await waitFor(touchPage.page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+    const playing = await placesShown(touchPage.page);
+    check(Object.keys(playing.controls).length === 6 && !playing.controls.restart, `${a.browser} touch 390x844: while playing six controls, no restart`, JSON.stringify(playing.controls));
+    const pause = await touchPage.page.evaluate(() => {
+        const r = document.querySelector('#controls [data-control="pause"]').getBoundingClientRect();
+        return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await touchPage.page.touchscreen.tap(pause.x, pause.y);
+    await waitFor(touchPage.page, () => window.quilvarendos.state().paused);
     for (const size of phones) {
         await resize(touchPage.page, size, true);
         const L = await placesShown(touchPage.page);
         const faults = layoutFaults(L, true);
-        check(faults.length === 0 && Object.keys(L.controls).length === 6, `${a.browser} touch ${size.w}x${size.h}: six controls, none over another or the picture, each at least 44x44`,
+        check(faults.length === 0 && Object.keys(L.controls).length === 7 && L.controls.restart, `${a.browser} touch ${size.w}x${size.h}: paused, seven controls with restart, none over another or the picture, each at least 44x44`,
             faults.join('; ') + ' ' + JSON.stringify(L));
         if (faults.length) await touchPage.page.screenshot({ path: path.join(a.artifacts, `layout-${a.browser}-touch-${size.w}x${size.h}.png`) });
     }
@@ -398,6 +407,12 @@ async function caseLayoutDesktop(a, browser, server) {
             if (faults.length) await desk.page.screenshot({ path: path.join(a.artifacts, `layout-${a.browser}-desktop-${size.w}x${size.h}.png`) });
         }
     }
+    // Paused without touch: no restart button (R is the key).
+    await desk.page.keyboard.press('p');
+    await waitFor(desk.page, () => window.quilvarendos.state().paused);
+    const paused = await placesShown(desk.page);
+    const restart = await desk.page.evaluate(() => document.querySelector('#controls [data-control="restart"]').getBoundingClientRect().width);
+    check(restart === 0 && !paused.controls.restart && layoutFaults(paused, false).length === 0, `${a.browser} desktop, paused: no restart button`, JSON.stringify(paused.controls));
     await desk.context.close();
 }
 

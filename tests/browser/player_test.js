@@ -4,10 +4,10 @@
 // player's language, a gamepad, a phone played by taps in portrait and in
 // landscape, and the offline app.
 //
-//   node player_test.js CASE --browser chromium|firefox --web DIR --native BINARY [--artifacts DIR]
+//   node player_test.js CASE --browser chromium|firefox --web DIR --native BINARY [--replays DIR] [--artifacts DIR]
 //
-// CASE is one of: frames, keys, pause, help, gamepad, touch_portrait,
-// touch_landscape, offline, remap.
+// CASE is one of: frames, keys, pause, restart, help, gamepad, touch_portrait,
+// touch_landscape, touch_restart, offline, remap, gamepad_remap.
 'use strict';
 
 const fs = require('fs');
@@ -17,12 +17,13 @@ const h = require('./harness');
 const { check, waitFor, animationFrames, state, hex } = h;
 
 function parseArgs(argv) {
-    const a = { case: argv[0], browser: 'chromium', web: null, native: null, artifacts: null };
+    const a = { case: argv[0], browser: 'chromium', web: null, native: null, replays: null, artifacts: null };
     for (let i = 1; i < argv.length; i++) {
         const k = argv[i];
         if (k === '--browser') a.browser = argv[++i];
         else if (k === '--web') a.web = argv[++i];
         else if (k === '--native') a.native = argv[++i];
+        else if (k === '--replays') a.replays = argv[++i];
         else if (k === '--artifacts') a.artifacts = argv[++i];
         else throw new Error('unknown argument ' + k);
     }
@@ -334,7 +335,7 @@ async function caseTouch(a, browser, server, orientation) {
             return { x: b.x, y: b.y, w: b.width, h: b.height };
         };
         const buttons = {};
-        for (const el of document.querySelectorAll('#controls [data-control]')) buttons[el.dataset.control] = r(el);
+        for (const el of document.querySelectorAll('#controls [data-control]')) if (!el.hidden) buttons[el.dataset.control] = r(el);
         return { shown: !document.getElementById('controls').hidden, canvas: r(document.getElementById('screen')), buttons, picture: window.quilvarendos.state().picture, dpr: window.devicePixelRatio };
     });
     const c = layout.canvas;
@@ -426,6 +427,102 @@ async function caseTouch(a, browser, server, orientation) {
     await tap('#prompt');
     await waitFor(page, () => window.quilvarendos.ended() === null && document.getElementById('prompt').hidden && window.quilvarendos.frames() > 2);
     check(errors.length === 0, `${tag}: a tap on the end line plays again, no page errors`, errors.join('; '));
+    await context.close();
+}
+
+// A phone player restarts by touch: no restart button while playing; Pause,
+// and it shows beside it; a tap on it (or Enter with the focus on it) plays
+// the game again from its start with its seed, as R does, frame for frame
+// the native run. Watching a replay, paused, it is not offered and a click
+// on it does nothing: the replay stays where it was and plays on.
+async function caseTouchRestart(a, browser, server) {
+    const mode = '640x480';
+    const viewport = { width: 390, height: 844 };
+    const tag = `${a.browser} ${viewport.width}x${viewport.height}`;
+    const { context, page, errors } = await h.newPage(browser, { viewport, touch: true });
+    await page.goto(`${server.url}index.html?mode=${mode}`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 12);
+    const control = (name) => `#controls [data-control="${name}"]`;
+    const restart = control('restart');
+    const tap = async (selector) => {
+        const r = await rectOf(page, selector);
+        await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    const pauseByTouch = async () => {
+        await tap(control('pause'));
+        await waitFor(page, (s) => window.quilvarendos.state().paused && !document.querySelector(s).hidden, restart);
+    };
+    const restarted = async (from, how) => {
+        await waitFor(page, ([f, s]) => window.quilvarendos.frames() < f && window.quilvarendos.ended() === null && document.querySelector(s).hidden, [from.frames, restart]);
+        const after = await state(page);
+        check(after.seed === from.seed && after.frames < from.frames && after.keysAccepted === 0 && after.cannonAngle === 0 && !after.paused,
+            `${tag}: ${how} starts the game again from its start with its seed, the button gone`, JSON.stringify({ from, after }));
+    };
+
+    await tap(control('left'));
+    await tap(control('fire'));
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    check(!(await visible(page, restart)), `${tag}: no restart button while playing`);
+    await pauseByTouch();
+    const shown = await page.evaluate((s) => {
+        const el = document.querySelector(s);
+        return { aria: el.getAttribute('aria-label'), title: el.title, lang: document.getElementById('controls').lang };
+    }, restart);
+    check(shown.aria === 'Restart the game' && shown.title === shown.aria, `${tag}: paused, the restart button shows, named in the player's language`, JSON.stringify(shown));
+    await page.screenshot({ path: path.join(a.artifacts, `phone-restart-${a.browser}.png`) });
+    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    // Played by touch the page is not zoomed on purpose (a pinch on the
+    // buttons must not zoom it, the touch cases check it): that rule aside.
+    const violations = await page.evaluate(async () => {
+        const res = await window.axe.run(document, { resultTypes: ['violations'], rules: { 'meta-viewport': { enabled: false } } });
+        return res.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    });
+    check(violations.length === 0, `${tag}: axe finds nothing on the paused phone page with its restart button`, violations.join('; '));
+    const first = await state(page);
+    await tap(restart);
+    await restarted(first, 'a tap on it');
+
+    // From the keyboard: the button takes the focus, Enter presses it.
+    await tap(control('right'));
+    await waitFor(page, () => window.quilvarendos.state().keysAccepted >= 1 && window.quilvarendos.frames() > 12);
+    await pauseByTouch();
+    const second = await state(page);
+    await page.focus(restart);
+    const focused = await page.evaluate((s) => document.activeElement === document.querySelector(s), restart);
+    check(focused, `${tag}: the restart button takes the keyboard's focus`);
+    await page.keyboard.press('Enter');
+    await restarted(second, 'Enter on it');
+    await tap(control('left'));
+    await tap(control('fire'));
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    await tap(control('quit'));
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await sameAsNative(a, page, first.seed, mode, `${tag}, restarted`);
+
+    // Watching a replay: not offered, and refused.
+    const file = path.join(a.replays, 'autopilot_640x200.qvr');
+    const replaySeed = Number(/\nseed (\d+)\n/.exec(fs.readFileSync(file, 'utf8'))[1]);
+    await page.evaluate(
+        ([n, b64]) => {
+            const dt = new DataTransfer();
+            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
+            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+        },
+        [path.basename(file), fs.readFileSync(file).toString('base64')],
+    );
+    await waitFor(page, () => window.quilvarendosViewer.state() && window.quilvarendosViewer.state().viewing && window.quilvarendos.frames() > 30);
+    await tap(control('pause'));
+    await waitFor(page, () => window.quilvarendos.state().paused && !document.getElementById('paused').hidden);
+    const watched = await state(page);
+    const offered = await visible(page, restart);
+    await page.evaluate((s) => document.querySelector(s).click(), restart);
+    await animationFrames(page, 10);
+    const still = await state(page);
+    check(!offered && watched.seed === replaySeed && still.seed === replaySeed && still.frames === watched.frames && still.paused,
+        `${tag}: watching a replay, paused, there is no restart button and a click on it does nothing`, JSON.stringify({ offered, watched, still }));
+    await tap('#paused');
+    await waitFor(page, (f) => window.quilvarendos.frames() > f + 2 && window.quilvarendosViewer.state().viewing, watched.frames);
+    check(errors.length === 0, `${tag}: the replay plays on, no page errors`, errors.join('; '));
     await context.close();
 }
 
@@ -523,6 +620,7 @@ async function main() {
         gamepad: caseGamepad,
         touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),
         touch_landscape: (a, b, s) => caseTouch(a, b, s, 'landscape'),
+        touch_restart: caseTouchRestart,
         offline: caseOffline,
         remap: caseRemap,
         gamepad_remap: caseGamepadRemap,

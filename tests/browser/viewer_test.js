@@ -3,11 +3,12 @@
 // native runner: a seek lands on the picture a straight native playback has
 // at that frame, for every fixture; every control (keys, buttons, the
 // timeline) moves the replay as it says; the keys shown are the keys the
-// game took, beside the picture and never in it.
+// game took, beside the picture and never in it; after a seek back the
+// sounds keep coming, as a straight playback has them.
 //
 //   node viewer_test.js CASE --browser chromium|firefox --web DIR --native BINARY --replays DIR
 //
-// CASE is one of: seek, controls, keys.
+// CASE is one of: seek, controls, keys, sound.
 'use strict';
 
 const fs = require('fs');
@@ -229,9 +230,39 @@ async function caseKeys(a, browser, server) {
     await live.context.close();
 }
 
+// Played to a frame, sought back and played on: the cues heard after the
+// seek are the ones the first pass had for the same frames, none comes from
+// the frames the seek ran through, and the seek cut what was sounding.
+async function caseSound(a, browser, server) {
+    const file = path.join(a.replays, 'human_720x348.qvr'); // shots from frame 40 on, at 60
+    const { context, page } = await openPage(a, browser, server);
+    await watch(page, file);
+    await page.keyboard.press('Shift'); // the first key starts the page's audio
+    const sound = () => page.evaluate(() => ({ heard: window.quilvarendosSound.heard(), cuts: window.quilvarendosSound.cuts(), state: window.quilvarendosViewer.state() }));
+    await waitFor(page, () => window.quilvarendosViewer.state().frame >= 300);
+    await page.evaluate(() => window.quilvarendosViewer.act('playPause'));
+    const before = await sound();
+    check(!before.state.playing && (await page.evaluate(() => window.quilvarendosSound.started())), `paused at frame ${before.state.frame}, the audio started`);
+    const firstPass = before.heard.filter((c) => c.frame <= before.state.frame);
+    check(firstPass.length >= 10, `the first pass sounded (${firstPass.length} cues to frame ${before.state.frame})`);
+    await page.evaluate(() => window.quilvarendosViewer.seek(100));
+    await page.evaluate(() => window.quilvarendosViewer.act('playPause'));
+    await waitFor(page, (at) => window.quilvarendosViewer.state().frame >= at, before.state.frame);
+    const after = await sound();
+    const again = after.heard.slice(before.heard.length);
+    const want = firstPass.filter((c) => c.frame > 100);
+    const got = again.filter((c) => c.frame <= before.state.frame);
+    const text = (cues) => cues.map((c) => `${c.frame}:${c.event}:${c.award}`).join(' ');
+    check(again.length > 0 && again.every((c) => c.frame > 100) && text(got) === text(want),
+        `after the seek back to frame 100: the ${want.length} cues of frames 101..${before.state.frame} again, none of the frames sought through`,
+        `first pass: ${text(want)}; after the seek: ${text(again)}`);
+    check(after.cuts === before.cuts + 1, `the seek cut what was sounding (${after.cuts - before.cuts} cuts)`);
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { seek: caseSeek, controls: caseControls, keys: caseKeys };
+    const cases = { seek: caseSeek, controls: caseControls, keys: caseKeys, sound: caseSound };
     const run = h.pickCase(cases, a.case);
     await h.withServedBrowser(a.web, () => h.launch(a.browser), (browser, server) => run(a, browser, server));
 }

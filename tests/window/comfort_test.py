@@ -5,16 +5,21 @@ settings file.
     comfort_test.py BINARY CASE
 """
 
+import json
 import os
+import re
 import struct
 import subprocess
 import sys
+import time
+import zlib
 
 from xharness import (Failure, Game, Image, Xvfb, all_keys, banner_box, check, geometry,
                       headless_screenshot, png_image, run_case, temp_dir, window_image)
 
 RATE = 48000
 SPACE = 32
+REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
 
 
 def sound_env(x, d, **extra):
@@ -126,6 +131,52 @@ def case_lives_lost_and_game_over_sound(binary):
         lambda f: f[-1].get("end") == "game_over")
     cannons = [f for f in heard if "cannon" in events[f]]
     check(len(cannons) == 3, "%d of the 3 cannon explosions were heard" % len(cannons))
+
+
+def viewer_frame(title):
+    """The frame the viewer's title shows, or None."""
+    m = re.search(r"frame (\d+) / (\d+)", title)
+    return int(m.group(1)) if m else None
+
+
+def case_sounds_after_a_seek_back(binary):
+    """A replay watched, paused, sought back to its start (Home) and played
+    again: its sounds keep coming, each at a frame of its events, as a
+    straight playback has them."""
+    replay = os.path.join(REPLAYS, "human_720x348.qvr")  # shots from frame 40 on, at 60
+    straight = subprocess.run([binary, "--headless", "--replay", replay, "--trace", "-"],
+                              capture_output=True, text=True, check=True).stdout
+    events = event_frames([json.loads(line) for line in straight.splitlines()])
+    fps = 60
+    with temp_dir() as d, Xvfb() as x:
+        game = Game(binary, x, ["--replay", replay, "--scale", "1"], d, env=sound_env(x, d))
+        try:
+            game.window()
+            game.wait_title(lambda t: (viewer_frame(t) or 0) >= 240, "frame 240")
+            game.key("space")
+            game.wait_title(lambda t: ", paused" in t, "the pause")
+            game.key("Home")
+            game.wait_title(lambda t: viewer_frame(t) == 0, "Home: frame 0")
+            sought = len(samples(d))  # what sounded before the seek is behind this
+            game.key("space")
+            game.wait_title(lambda t: (viewer_frame(t) or 0) >= 320, "frame 320 again")
+            game.key("Escape")
+            check(game.wait_exit(timeout=15) == 0, "Escape did not exit 0")
+        finally:
+            game.close()
+        s = samples(d)[sought:]
+    # A sound already going at the seek is not one that starts after it.
+    heard = [at for at in onsets(s, RATE // 200) if at > 0]
+    check(len(heard) >= 10, "only %d sounds after the seek back: %s" % (len(heard), heard))
+    first = min(events)
+    heard_frames = []
+    for at in heard:
+        frames_later, rest = divmod(at - heard[0], RATE // fps)
+        check(rest == 0, "a sound starts %d samples off a frame's start" % rest)
+        heard_frames.append(first + frames_later)
+    stray = [f for f in heard_frames if f not in events]
+    check(not stray, "sounds at frames %s, which had no event (events: %s)" %
+          (stray, sorted(events)))
 
 
 def silent_run(binary, args, env_extra=None, settings=None):
@@ -315,6 +366,81 @@ def case_palette_shown(binary):
                 check(game.wait_exit() == 0, "Escape did not exit 0")
             finally:
                 game.close()
+
+
+def png_table_and_indices(path):
+    """An indexed PNG's colour table (as 0xRRGGBB numbers) and its image data
+    unpacked (the rows of indices, each after its filter byte)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG")
+    at, table, packed = 8, [], b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"PLTE":
+            table = [int.from_bytes(body[i:i + 3], "big") for i in range(0, n, 3)]
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + n
+    return table, zlib.decompress(packed)
+
+
+def case_palette_from_settings(binary):
+    """The settings file's palette= line is the window's palette: its picture
+    is the headless screenshot taken with that palette, and so is its own
+    screenshot (the indices of the exact palette's, that palette as its
+    colour table), while the trace is the exact palette's to the byte.
+    --palette wins for its run, and M then saves the file's palette as it was."""
+    args = ["S", "--seed", "7", "--mode", "640x480", "--scale", "1", "--frames", "40"]
+    with temp_dir() as d, Xvfb() as x:
+        config = os.path.join(d, "config")
+        settings = os.path.join(config, "quilvarendos", "settings")
+        os.makedirs(os.path.dirname(settings))
+        with open(settings, "w") as f:
+            f.write("volume=30\npalette=tritanopia\n")
+        exact_png = os.path.join(d, "exact.png")
+        subprocess.run([binary] + args + ["--headless", "--screenshot", exact_png], check=True,
+                       capture_output=True, timeout=60)
+        exact_table, exact_indices = png_table_and_indices(exact_png)
+        traces, shots = {}, {}
+        for run, extra in [("file", []), ("option", ["--palette", "exact"])]:
+            shot_png = os.path.join(d, run + ".png")
+            game = Game(binary, x, args + extra + ["--screenshot", shot_png], d,
+                        env=sound_env(x, d, XDG_CONFIG_HOME=config))
+            try:
+                wid = game.window()
+                game.wait_frame_limit()
+                shots[run] = window_image(x, wid)
+                if run == "option":
+                    game.key("m")
+                    deadline = time.monotonic() + 10
+                    while "muted=1" not in open(settings).read():
+                        check(time.monotonic() < deadline, "M did not save the settings")
+                        check(game.proc.poll() is None, "the game exited before M was saved")
+                        time.sleep(0.05)
+                game.key("Escape")
+                check(game.wait_exit() == 0, "Escape did not exit 0")
+                with open(game.trace_path, "rb") as f:
+                    traces[run] = f.read()
+                table, indices = png_table_and_indices(shot_png)
+                want = "tritanopia" if run == "file" else "exact"
+                check(indices == exact_indices, run + ": the screenshot's indices differ")
+                check((table == exact_table) == (want == "exact"),
+                      run + ": the screenshot's colour table is not " + want + "'s")
+            finally:
+                game.close()
+        check(shots["file"].rgb == headless_screenshot(binary, d, args + ["--palette",
+                                                                          "tritanopia"]).rgb,
+              "the window does not show the settings file's palette")
+        check(shots["option"].rgb == headless_screenshot(binary, d, args).rgb,
+              "--palette exact did not win over the settings file")
+        check(len(traces["file"]) > 1000 and traces["file"] == traces["option"],
+              "the traces differ with the palette")
+        with open(settings) as f:
+            kept = f.read()
+        check("muted=1" in kept and "volume=30" in kept and "palette=tritanopia" in kept,
+              "M saved %r" % kept)
 
 
 LEFT, RIGHT = [0, 75], [0, 77]

@@ -34,6 +34,30 @@ TEST(RacePanel, PictureAndColumnShareTheOutputWithoutOverlap) {
     EXPECT_EQ(s.h, 480);
 }
 
+TEST(RacePanel, TheWindowWithItsColumnFitsTheDesktop) {
+    // The scale asked for (or chosen) is for the picture; the column adds
+    // half its width, and the whole window must fit.
+    const struct {
+        Size usable;
+        int asked;
+        int scale; // the picture's scale the window gets
+    } cases[] = {{{1920, 1080}, 3, 2}, {{1920, 1080}, 2, 2}, {{2880, 1440}, 3, 3},
+                 {{1280, 1024}, 2, 1}, {{1000, 700}, 4, 1},  {{0, 0}, 3, 3}};
+    for (const auto& c : cases) {
+        const int scale = fitting_window_scale(c.asked, race_picture_room(c.usable));
+        EXPECT_EQ(scale, c.scale) << c.usable.w << "x" << c.usable.h << " asked " << c.asked;
+        const Size window = race_window_size(window_size_for_scale(scale));
+        if (c.usable.w > 0 && scale > 1) {
+            EXPECT_LE(window.w, c.usable.w);
+            EXPECT_LE(window.h, c.usable.h);
+        }
+        const int chosen = default_window_scale(race_picture_room(c.usable));
+        if (chosen > 1) {
+            EXPECT_LE(race_window_size(window_size_for_scale(chosen)).w, c.usable.w);
+        }
+    }
+}
+
 TEST(RacePanel, TheWordsSayBothScoresThenBothEndsAndWhoWon) {
     RaceFacts f;
     f.player_score = 120;

@@ -69,6 +69,12 @@ void WindowSound::finish() {
     carry_ = 0;
 }
 
+void WindowSound::cut() {
+    synth_.stop_all();
+    carry_ = 0;
+    if (device_ != 0) SDL_ClearQueuedAudio(device_);
+}
+
 void WindowSound::set_muted(bool muted) {
     muted_ = muted;
     if (muted && device_ != 0) SDL_ClearQueuedAudio(device_);

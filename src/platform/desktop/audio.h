@@ -31,6 +31,8 @@ class WindowSound {
     void frame(const std::vector<SoundCue>& cues, int fps);
     // The run has ended: what still sounds is queued to its end.
     void finish();
+    // What sounds, and what is queued to sound, stops now (a seek).
+    void cut();
     void set_muted(bool muted);
     bool muted() const { return muted_; }
 

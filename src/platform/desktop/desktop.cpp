@@ -50,6 +50,11 @@ void follow_mute(Session& s) {
         print_error(e);
 }
 
+// A seek while watching cut the sounds (the viewer says so): they stop now.
+void follow_cut(Session& s) {
+    if (s.sounds->take_cut()) s.audio->cut();
+}
+
 // How long the speed just chosen stays over the picture.
 constexpr uint64_t SPEED_SHOWN_MS = 2000;
 
@@ -88,6 +93,7 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
     start_ring(s, d);
     bool was_hidden = false;
     while (play_running(d) && !p.leave && !signalled(s, d)) {
+        follow_cut(s);
         show_title(w, s, d);
         follow_mute(s);
         save_clip_if_asked(s);
@@ -131,7 +137,6 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
         in.repeat_queued = false;
         seek_to_click(in, s);
         if (driver_done(d)) return; // Escape while watching a replay
-        const uint64_t before = d.game->frame;
         // A replay watched runs the frames its speed owes (none while paused).
         if (s.viewer)
             viewer_tick(*s.viewer);
@@ -139,10 +144,10 @@ void play(NativeRun& r, Window& w, Session& s, const FrameObserver& observer) {
             driver_step(d);
         if (r.race) race_follow(*r.race, d.game->frame);
         show_race(w, r);
-        std::vector<SoundCue> cues = s.sounds->take();
-        // The frames a seek ran through make no sound: only this step's do.
-        std::erase_if(cues, [before](const SoundCue& c) { return c.frame <= before; });
-        s.audio->frame(cues, p.fps);
+        // The frames a seek ran through were silent (the viewer dropped
+        // their cues): this step's frames sound, after any cut.
+        follow_cut(s);
+        s.audio->frame(s.sounds->take(), p.fps);
         if (driver_done(d)) s.audio->finish();
         clip_ring_push(s.ring, d.game->dev.pixels.data());
         flush_outputs(r); // a live window's trace can be followed as it grows
@@ -176,6 +181,7 @@ void wait_at_end(NativeRun& r, Window& w, Session& s) {
            !play_running(r.driver)) {
         if (attract_turn(attract, w, in, SDL_GetTicks64()) == AttractEnd::closed)
             play_act(s.play, r.driver, HostAction::stop);
+        follow_cut(s);
         show_title(w, s, r.driver);
         follow_mute(s);
         save_clip_if_asked(s);
@@ -211,8 +217,19 @@ Options options_again(Options o, const Play& p, NextGame next, uint32_t seed) {
 
 } // namespace
 
-Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
+Outcome run_desktop(const Options& given, const FrameObserver& observer) {
     Outcome out;
+    std::string settings_problem;
+    Settings settings = load_settings(settings_path(), settings_problem);
+    if (!settings_problem.empty()) print_error(settings_problem);
+    if (given.reset_keys) {
+        settings.bindings = default_bindings();
+        if (const std::string e = save_settings(settings_path(), settings); !e.empty())
+            print_error(e);
+    }
+    // --palette wins for this run; the file keeps its own palette (M saves it as it was).
+    Options opts = given;
+    if (!opts.palette) opts.palette = settings.palette;
     auto r = std::make_unique<NativeRun>();
     r->keep_best = true; // a game played in the window may be one of the best
     if (!prepare_run(*r, opts, out)) return out;
@@ -232,27 +249,18 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
     if (!start_run(*r, display, out)) return out;
     Session s;
     s.board_set = BoardSend::address_set(opts);
+    s.sounds = &sounds;
     attach_viewer(s, *r, w);
     show_race(w, *r);
-    // --from: the frames before it run, and are checked, unseen.
-    if (opts.from_frame && s.viewer) {
-        viewer_seek(*s.viewer, *opts.from_frame);
-        sounds.take(); // the sounds of the frames unseen are not played
-    }
+    // --from: the frames before it run, and are checked, unseen and unheard.
+    if (opts.from_frame && s.viewer) viewer_seek(*s.viewer, *opts.from_frame);
     // The signals SDL turned into quit events stop the run as the others do.
     install_stop_signals();
     SDL_ShowWindow(w.window.get());
     x11_carry_out_fullscreen(w.window.get(), w.windowed); // --fullscreen without a window manager
     if (w.with_bar && !opts.fullscreen) grow_for_bar(w);
     SDL_StartTextInput();
-    std::string settings_problem;
-    s.settings = load_settings(settings_path(), settings_problem);
-    if (!settings_problem.empty()) print_error(settings_problem);
-    if (opts.reset_keys) {
-        s.settings.bindings = default_bindings();
-        if (const std::string e = save_settings(settings_path(), s.settings); !e.empty())
-            print_error(e);
-    }
+    s.settings = settings;
     s.in.bindings = s.settings.bindings;
     s.play.muted = opts.mute || s.settings.muted;
     WindowSound audio;
@@ -260,7 +268,6 @@ Outcome run_desktop(const Options& opts, const FrameObserver& observer) {
         QuietStderr quiet; // the sound libraries' complaints where there is no sound card
         audio.open(opts.volume.value_or(s.settings.volume), s.play.muted);
     }
-    s.sounds = &sounds;
     s.audio = &audio;
     s.play.host = HostKind::window;
     s.play.fps = r->setup.fps;

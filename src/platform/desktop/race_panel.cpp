@@ -29,6 +29,10 @@ Size race_window_size(Size picture) {
     return {picture.w + picture.w / 2, picture.h};
 }
 
+Size race_picture_room(Size usable) {
+    return {usable.w * 2 / 3, usable.h};
+}
+
 namespace {
 
 std::string spaced(std::string word) {

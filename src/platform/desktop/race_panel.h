@@ -27,6 +27,11 @@ RaceLayout race_layout(Size output);
 // `picture`.
 Size race_window_size(Size picture);
 
+// The part of a usable desktop area `usable` a race's picture may take, so
+// that the window with its column fits the whole area (empty stays empty:
+// an unknown area).
+Size race_picture_room(Size usable);
+
 struct RaceFacts {
     int player_score = 0;
     int rival_score = 0;

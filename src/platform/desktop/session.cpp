@@ -10,17 +10,20 @@
 namespace qv {
 
 // The run just started: a replay is taken over by the viewer (reading its
-// file again for each seek back); the bar below the picture shows it, or a
-// game's keys with --show-keys.
+// file again for each seek back), its sounds following what is shown; the
+// bar below the picture shows it, or a game's keys with --show-keys.
 void attach_viewer(Session& s, NativeRun& r, Window& w) {
     s.viewer.reset();
     s.play.viewer = nullptr;
     if (r.setup.replay) {
         s.viewer = std::make_unique<Viewer>();
         const std::string path = r.replay_file;
-        viewer_attach(*s.viewer, r.driver, [path](std::string& error) {
-            return FileLineSource::open(path, ReplayLimits{}.max_line_bytes, error);
-        });
+        viewer_attach(
+            *s.viewer, r.driver,
+            [path](std::string& error) {
+                return FileLineSource::open(path, ReplayLimits{}.max_line_bytes, error);
+            },
+            s.sounds);
         s.play.viewer = s.viewer.get();
     } else if (r.opts.show_keys) {
         r.driver.sinks.push_back(&s.keys);

@@ -172,10 +172,12 @@ bool start_video(std::string& reason) {
 bool open_window(Window& w, const Options& opts, Size screen, int fps, std::string& reason) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-    const int scale = opts.scale ? fitting_window_scale(*opts.scale, {usable.w, usable.h})
-                                 : default_window_scale({usable.w, usable.h});
+    Size room = {usable.w, usable.h};
+    if (opts.race_path) room = race_picture_room(room); // the recorded game's column beside
+    const int scale =
+        opts.scale ? fitting_window_scale(*opts.scale, room) : default_window_scale(room);
     Size size = window_size_for_scale(scale);
-    if (opts.race_path) size = race_window_size(size); // the recorded game's column beside
+    if (opts.race_path) size = race_window_size(size);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window.reset(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -193,9 +195,9 @@ bool open_window(Window& w, const Options& opts, Size screen, int fps, std::stri
     // Only now: creating a GL renderer makes the window anew, without it.
     SDL_SetWindowMinimumSize(w.window.get(), MIN_WINDOW.w, MIN_WINDOW.h);
     set_icon(w.window.get());
-    w.palette_name = opts.palette;
+    w.palette_name = opts.palette.value_or(PaletteName::exact);
     for (size_t i = 0; i < w.palette.size(); ++i)
-        w.palette[i] = 0xFF000000u | palette_rgb(opts.palette)[i];
+        w.palette[i] = 0xFF000000u | palette_rgb(w.palette_name)[i];
     return true;
 }
 

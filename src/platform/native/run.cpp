@@ -300,7 +300,7 @@ void finish_run(NativeRun& r, Outcome& out) {
     if (r.screenshot_file) {
         errno = 0;
         if (!write_indexed_png(r.screenshot_file->file(), d.game->dev, error,
-                               palette_rgb(r.opts.palette))) {
+                               palette_rgb(r.opts.palette.value_or(PaletteName::exact)))) {
             // A write the system refused says why ("No space left on device").
             const int err = std::ferror(r.screenshot_file->file()) ? errno : 0;
             r.screenshot_file->mark_failed(err);

@@ -70,14 +70,15 @@ fi
 exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
 _qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
 # Touch, gamepads, the pause and the page's words (page_input.h).
-exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_pad,_qv_visibility,_qv_status"
+exports="$exports,_qv_language,_qv_text,_qv_regions,_qv_touch,_qv_touch_restart,_qv_pad,_qv_visibility,_qv_status"
 # Keeping and sharing games (web_keep.cpp).
 exports="$exports,_qv_watch,_qv_watch_packed,_qv_pack,_qv_packed_length,_qv_refuse_replay,\
 _qv_replay_text,_qv_replay_length,_qv_replay_name,_qv_replay_note,_qv_replay_summary,\
 _qv_replay_limits,_qv_link_problem,_qv_best_clear,_qv_best_add,_qv_best_work,_qv_best_list,\
 _qv_best_candidate,_qv_best_queue,_qv_best_offer,_qv_words"
 # The world board (web_board.cpp).
-exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over"
+exports="$exports,_qv_board_words,_qv_board_query,_qv_board_choices,_qv_challenge,_qv_challenge_over,\
+_qv_board_answered,_qv_board_sent"
 # Attract mode (web_main.cpp).
 exports="$exports,_qv_attract_tick,_qv_attract_press,_qv_attract_follows"
 # The replay viewer and the key display (web_viewer.cpp).
@@ -85,8 +86,11 @@ exports="$exports,_qv_viewer_act,_qv_viewer_seek,_qv_viewer_state,_qv_viewer_tex
 # Challenges raced beside the player's game (web_race.h).
 exports="$exports,_qv_race_packed,_qv_racing,_qv_race_rgba,_qv_race_line,_qv_race_summary"
 # The sounds, the settings and what is read aloud (web_sound.cpp, web_announce.cpp).
-exports="$exports,_qv_sound_take,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
-_qv_settings_read,_qv_settings_text,_qv_announce,_qv_sound_muted"
+exports="$exports,_qv_sound_take,_qv_sound_cut,_qv_sound_cues,_qv_sound_render,_qv_sound_samples,\
+_qv_announce,_qv_sound_muted"
+# The settings section: the sound and the palette, kept (web_settings.cpp).
+exports="$exports,_qv_settings_read,_qv_settings,_qv_set_muted,_qv_set_volume,_qv_set_palette,\
+_qv_settings_text,_qv_settings_words"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086

@@ -5,6 +5,7 @@
 
 #include "driver/key_names.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_best.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_replays.h"
 
@@ -43,6 +44,12 @@ bool due(const PadTurn& t, uint64_t now_ms) {
 // PAGE_RESTART once the play asks for another game.
 int restart_bit(const Page& p) {
     return p.play.next != NextGame::none ? PAGE_RESTART : 0;
+}
+
+// The restart button is shown: a game played here, paused, on a touch layout.
+bool restart_offered(const Page& p) {
+    return p.input.touch && play_stage(p.play, p.driver) == PlayStage::paused &&
+           !play_watching(p.driver);
 }
 
 // The page's controls: the game's keys, pause, restart and mute.
@@ -142,6 +149,12 @@ void page_touch(Page& p, int held, uint64_t now_ms) {
     }
 }
 
+int page_touch_restart(Page& p) {
+    if (!restart_offered(p)) return 0;
+    play_act(p.play, p.driver, HostAction::restart);
+    return restart_bit(p);
+}
+
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms) {
     PageInput& in = p.input;
     in.pad_connected = connected;
@@ -201,6 +214,7 @@ int page_status(const Page& p) {
     if (stage == PlayStage::paused) s |= STATUS_PAUSED;
     if (in.touch) s |= STATUS_TOUCH;
     if (in.pad_connected) s |= STATUS_PAD;
+    if (restart_offered(p)) s |= STATUS_RESTART;
     // Beside the picture the line stays; over it, only until the first key.
     const bool over = p.regions.help_form == HELP_OVER_PICTURE;
     if (p.driver.started && (!over || !p.play.any_key)) s |= STATUS_HELP;
@@ -214,7 +228,15 @@ std::string page_end_prompt(const Page& p) {
                        : p.input.pad_connected ? AgainBy::pad
                                                : AgainBy::keys;
     return page_end_line(page_words(p), p.driver.end, p.driver.game->frame, p.driver.game->w.SCORE,
-                         by, p.bindings);
+                         by, p.bindings) +
+           page_send_phrase(p);
+}
+
+std::string page_send_phrase(const Page& p) {
+    const PageBoard& b = p.board;
+    if (!b.answered || b.sent || b.before_challenge || p.input.touch) return {};
+    if (!play_ended(p.driver) || !page_best_candidate(p.driver)) return {};
+    return page_send_line(page_words(p), p.bindings);
 }
 
 } // namespace qv

@@ -41,10 +41,11 @@ constexpr int PAD_RIGHT = 1 << 15;
 // Bits of what the page shows besides the picture (qv_status).
 constexpr int STATUS_RUNNING = 1;
 constexpr int STATUS_ENDED = 2;
-constexpr int STATUS_PAUSED = 4; // the pause mark
-constexpr int STATUS_HELP = 8;   // the controls line
-constexpr int STATUS_TOUCH = 16; // the touch buttons
-constexpr int STATUS_PAD = 32;   // a gamepad is connected
+constexpr int STATUS_PAUSED = 4;   // the pause mark
+constexpr int STATUS_HELP = 8;     // the controls line
+constexpr int STATUS_TOUCH = 16;   // the touch buttons
+constexpr int STATUS_PAD = 32;     // a gamepad is connected
+constexpr int STATUS_RESTART = 64; // the touch screen's restart button (page_touch_restart)
 
 struct PageInput {
     const PageWords* words = nullptr; // the player's language (English until told)
@@ -79,6 +80,13 @@ void page_set_hidden(Page& p, bool hidden);
 // the end line, which is Enter.)
 void page_touch(Page& p, int held, uint64_t now_ms);
 
+// The touch screen's restart button, tapped (it acts when let go, so a
+// finger sliding over it does nothing) or pressed from the keyboard: the
+// game again from its start with its seed, as R. It is offered (and acts)
+// only while a game played here is paused on a touch layout, never while
+// turning and firing. Returns PAGE_RESTART when the game is to start again.
+int page_touch_restart(Page& p);
+
 // The gamepads now: buttons held, the left stick's x from -1 to 1, whether
 // any is connected. Returns PAGE_RESTART when they ask for another game
 // (or the same again).
@@ -97,5 +105,12 @@ std::string_view pad_button_name(int index);
 
 // The end line in the player's language, saying what to press or tap.
 std::string page_end_prompt(const Page& p);
+
+// What the end line adds while the game that ended may go to the world
+// board with B (page_send_line), or "": while a board answers, for a game
+// played here that the board takes (one that ended with game over or
+// Escape, the autopilot's too), not yet sent, not today's challenge (sent
+// by itself), and not on a touch screen's line, which names no keys.
+std::string page_send_phrase(const Page& p);
 
 } // namespace qv

@@ -1,13 +1,19 @@
 #include "platform/web/page_protocol.h"
 
+#include <iterator>
+
+#include "driver/sound_synth.h"
+
 #include "platform/web/board_words.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
+#include "platform/web/settings_words.h"
 #include "platform/web/viewer_words.h"
 #include "platform/web/web_board.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
 #include "platform/web/web_viewer.h"
 
@@ -91,6 +97,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"REGION", "prompt", REGION_PROMPT},
     {"REGION", "touch", REGION_TOUCH},
     {"REGION", "games", REGION_GAMES},
+    {"REGION", "restart", REGION_RESTART},
     {"REGION", "size", REGION_SIZE},
     // How the controls line is laid out: the style sheet's class names.
     {"HELP_FORM", "column", HELP_COLUMN},
@@ -111,16 +118,28 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"SOUND", "frame", CUE_FRAME},
     {"SOUND", "award", CUE_AWARD},
     {"SOUND", "size", CUE_NUMBERS},
-    {"SETTINGS", "read", SETTINGS_READ},
-    {"SETTINGS", "muted", SETTINGS_MUTED},
+    // The settings (web_settings.h): what reading the kept ones returns, the
+    // places in qv_settings' array, the volume's top, the palettes and the
+    // settings section's texts by number (qv_settings_words, settings_words.h).
     {"SETTINGS", "bad", SETTINGS_BAD},
-    {"SETTINGS", "volumeScale", SETTINGS_VOLUME_SCALE},
+    {"SETTINGS", "muted", SETTING_MUTED},
+    {"SETTINGS", "volume", SETTING_VOLUME},
+    {"SETTINGS", "palette", SETTING_PALETTE},
+    {"SETTINGS", "size", SETTING_NUMBERS},
+    {"SETTINGS", "maxVolume", MAX_VOLUME},
+    {"SETTINGS", "palettes", static_cast<int>(std::size(ALL_PALETTES))},
+    {"SETTINGS_TEXT", "title", static_cast<int>(SettingsText::title)},
+    {"SETTINGS_TEXT", "soundOff", static_cast<int>(SettingsText::sound_off)},
+    {"SETTINGS_TEXT", "volume", static_cast<int>(SettingsText::volume)},
+    {"SETTINGS_TEXT", "palette", static_cast<int>(SettingsText::palette)},
+    {"SETTINGS_TEXT", "paletteFirst", static_cast<int>(SettingsText::palette_first)},
     {"STATUS", "running", STATUS_RUNNING},
     {"STATUS", "ended", STATUS_ENDED},
     {"STATUS", "paused", STATUS_PAUSED},
     {"STATUS", "help", STATUS_HELP},
     {"STATUS", "touch", STATUS_TOUCH},
     {"STATUS", "pad", STATUS_PAD},
+    {"STATUS", "restart", STATUS_RESTART},
     // The texts by number (qv_text, page_words.h).
     {"TEXT", "helpKeys", text_number(PageText::help_keys)},
     {"TEXT", "helpTouch", text_number(PageText::help_touch)},
@@ -133,6 +152,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"TEXT", "quit", text_number(PageText::quit)},
     {"TEXT", "left", text_number(PageText::turn_left)},
     {"TEXT", "right", text_number(PageText::turn_right)},
+    {"TEXT", "restart", text_number(PageText::restart)},
     {"TEXT", "lang", text_number(PageText::lang)},
     {"TEXT", "dir", text_number(PageText::dir)},
     // The panel's texts and messages by number (qv_words, panel_words.h).

@@ -22,17 +22,20 @@ int picture_w(const Rect& r) {
     return picture_rect({r.w, r.h}).w;
 }
 
-// Picture on top, the controls line under it, pause, games and quit in a
-// row, then turn and fire at the foot of the screen where thumbs rest.
+// Picture on top, the controls line under it, pause, restart (a square),
+// games and quit in a row, then turn and fire at the foot of the screen
+// where thumbs rest.
 PageRegions portrait(Size win, Size pic) {
     PageRegions r;
     r.canvas = {(win.w - pic.w) / 2, 0, pic.w, pic.h};
     r.help = {G, pic.h, win.w - 2 * G, HELP_LINE_H};
     r.help_form = HELP_LINE;
     const int small_y = pic.h + HELP_LINE_H + G;
-    const int third = (win.w - 4 * G) / 3;
+    const int third = (win.w - 5 * G - TOUCH_SMALL_H) / 3;
     r.pause = {G, small_y, third, TOUCH_SMALL_H};
-    r.games = {2 * G + third, small_y, win.w - 4 * G - 2 * third, TOUCH_SMALL_H};
+    r.restart = {2 * G + third, small_y, TOUCH_SMALL_H, TOUCH_SMALL_H};
+    const int games_x = r.restart.x + TOUCH_SMALL_H + G;
+    r.games = {games_x, small_y, win.w - 2 * G - third - games_x, TOUCH_SMALL_H};
     r.quit = {win.w - G - third, small_y, third, TOUCH_SMALL_H};
     const int below = small_y + TOUCH_SMALL_H + G;
     // Turn and fire take most of what is left, keeping room for the end line.
@@ -49,8 +52,8 @@ PageRegions portrait(Size win, Size pic) {
     return r;
 }
 
-// Picture in the middle; pause, the controls line and turn on the left,
-// quit, games and fire on the right.
+// Picture in the middle; pause, restart under it, the controls line and
+// turn on the left, quit, games and fire on the right.
 PageRegions landscape(Size win, Size pic) {
     PageRegions r;
     r.canvas = {(win.w - pic.w) / 2, (win.h - pic.h) / 2, pic.w, pic.h};
@@ -75,7 +78,9 @@ PageRegions landscape(Size win, Size pic) {
         r.left = {G, big_y, left_w - 2 * G, h};
         r.right = {G, big_y + h + G, left_w - 2 * G, h};
     }
-    r.help = {G, top, left_w - 2 * G, std::max(0, big_y - G - top)};
+    r.restart = {G, top, left_w - 2 * G, TOUCH_SMALL_H};
+    const int help_y = top + TOUCH_SMALL_H + G;
+    r.help = {G, help_y, left_w - 2 * G, std::max(0, big_y - G - help_y)};
     r.help_form = HELP_COLUMN;
     r.prompt = {r.canvas.x + G, r.canvas.y + pic.h / 2, pic.w - 2 * G, pic.h / 2};
     return r;
@@ -151,6 +156,7 @@ void put_regions(const PageRegions& r, int* out) {
     put(REGION_PROMPT, r.prompt);
     out[REGION_TOUCH] = r.touch ? 1 : 0;
     put(REGION_GAMES, r.games);
+    put(REGION_RESTART, r.restart);
 }
 
 } // namespace qv

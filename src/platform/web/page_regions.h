@@ -1,6 +1,7 @@
 // Where the page puts what it shows, in CSS pixels: the canvas and the
 // picture in it, the controls line, the touch buttons (with the one that
-// opens the games panel) and the line at the end of a game. No button
+// opens the games panel, and restart, shown while the game is paused, beside
+// pause) and the line at the end of a game. No button
 // overlaps another, the picture or the controls line, and each is at least
 // TOUCH_SMALL_H square, at every size from 320x480 up. Without touch the canvas fills the window,
 // less a strip for the games button in the window's top right corner where the picture would
@@ -20,7 +21,7 @@ constexpr int HELP_OVER_PICTURE = 2; // no room beside it: over its foot, until 
 
 // Thumbs need this much (CSS px; a finger's pad is about 10 mm, 40 px).
 constexpr int TOUCH_GAP = 8;
-constexpr int TOUCH_SMALL_H = 44; // pause and quit
+constexpr int TOUCH_SMALL_H = 44; // pause and quit; restart is as wide upright
 constexpr int TOUCH_BIG_MIN = 96; // turn and fire, at least
 constexpr int TOUCH_BIG_MAX = 240;
 constexpr int TOUCH_SIDE_MIN = 120; // a column of buttons beside the picture
@@ -37,6 +38,7 @@ struct PageRegions {
     Rect help;
     int help_form = HELP_COLUMN;
     Rect left, right, fire, pause, quit; // empty without touch
+    Rect restart;                        // beside pause (shown while paused); empty without touch
     Rect games;                          // the games panel's button; empty while it is open
                                          // without touch (then it is over the panel)
     Rect prompt;                         // the end line is centred in this (touch)
@@ -69,7 +71,8 @@ constexpr int REGION_QUIT = 29;
 constexpr int REGION_PROMPT = 33;
 constexpr int REGION_TOUCH = 37;
 constexpr int REGION_GAMES = 38;
-constexpr int REGION_SIZE = 42;
+constexpr int REGION_RESTART = 42;
+constexpr int REGION_SIZE = 46;
 
 // `r` as the numbers of a rectangle at `out`.
 void put_rect(Rect r, int* out);

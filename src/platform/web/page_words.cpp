@@ -25,8 +25,8 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
       "◀ ▶ turn\nFire shoots\nHold a button to repeat",
       "D-pad, stick turn\nA fire\nStart pause\nY restart\nBack quit",
       "Paused - {pause:P}: go on, {quit:Esc}: quit", "Paused - tap here to go on",
-      "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit", "Turn left", "Turn right", "en",
-      "ltr"},
+      "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit", "Turn left", "Turn right",
+      "Restart the game", "en", "ltr"},
      "Game over.",
      "Game ended with Escape.",
      "Stopped.",
@@ -45,7 +45,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
       "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה",
       "מושהה - {pause:P}: המשך, {quit:Esc}: יציאה", "מושהה - הקישו כאן להמשך",
       "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה", "סיבוב שמאלה", "סיבוב ימינה",
-      "he", "rtl"},
+      "התחלת המשחק מחדש", "he", "rtl"},
      "המשחק נגמר.",
      "המשחק הסתיים ב-Escape.",
      "נעצר.",
@@ -64,7 +64,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
       "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nY Neustart\nBack Ende",
       "Pause - {pause:P}: weiter, {quit:Esc}: Ende", "Pause - hier tippen, um weiterzuspielen",
       "Pause - Start: weiter, Back: Ende", "Feuer", "Pause", "Ende", "Nach links drehen",
-      "Nach rechts drehen", "de", "ltr"},
+      "Nach rechts drehen", "Spiel neu starten", "de", "ltr"},
      "Spiel vorbei.",
      "Spiel mit Escape beendet.",
      "Angehalten.",
@@ -83,7 +83,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
       "Croix, stick tourner\nA tirer\nStart pause\nY recommencer\nBack quitter",
       "Pause - {pause:P} : reprendre, {quit:Échap} : quitter", "Pause - touchez ici pour reprendre",
       "Pause - Start : reprendre, Back : quitter", "Feu", "Pause", "Quitter", "Tourner à gauche",
-      "Tourner à droite", "fr", "ltr"},
+      "Tourner à droite", "Recommencer la partie", "fr", "ltr"},
      "Partie terminée.",
      "Partie arrêtée avec Échap.",
      "Arrêtée.",
@@ -102,7 +102,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
       "Cruceta, stick girar\nA disparar\nStart pausa\nY reiniciar\nBack salir",
       "En pausa - {pause:P}: seguir, {quit:Esc}: salir", "En pausa - toca aquí para seguir",
       "En pausa - Start: seguir, Back: salir", "Fuego", "Pausa", "Salir", "Girar a la izquierda",
-      "Girar a la derecha", "es", "ltr"},
+      "Girar a la derecha", "Reiniciar la partida", "es", "ltr"},
      "Fin de la partida.",
      "Partida terminada con Escape.",
      "Detenida.",
@@ -217,6 +217,15 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
                                              : w.again_keys,
                      b);
     return out;
+}
+
+std::string page_send_line(const PageWords& w, const Bindings& b) {
+    // In the order of WORDS; the board as the board section calls it.
+    static constexpr std::array<std::string_view, PAGE_LANGUAGES> SEND = {
+        " {submit:B}: send to the board.", " {submit:B}: שליחה ללוח.",
+        " {submit:B}: an die Rangliste senden.", " {submit:B} : envoyer au classement.",
+        " {submit:B}: enviar a la clasificación."};
+    return with_keys(SEND[page_words_index(w)], b);
 }
 
 std::string page_announcement(const PageWords& w, const Told& before, const Told& now) {

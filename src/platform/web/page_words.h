@@ -26,8 +26,9 @@ enum class PageText : int {
     quit,
     turn_left,
     turn_right,
-    lang, // the language's tag ("en", "he", ...)
-    dir,  // "ltr" or "rtl"
+    restart, // the touch screen's restart button (its label; it shows ↻)
+    lang,    // the language's tag ("en", "he", ...)
+    dir,     // "ltr" or "rtl"
     count,
 };
 
@@ -58,6 +59,10 @@ size_t page_words_index(const PageWords& w);
 // run that ended with `end` after `frames` frames with `score` points.
 std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32_t score,
                           AgainBy again, const Bindings& b = default_bindings());
+
+// " B: send to the board." after the end line while a board answers, in
+// the language of `w` with the key as bound.
+std::string page_send_line(const PageWords& w, const Bindings& b = default_bindings());
 
 // The panel's values the page reads aloud, as last told.
 struct Told {

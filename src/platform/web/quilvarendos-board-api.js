@@ -19,16 +19,21 @@ window.createQuilvarendosBoardApi = function (kit) {
         try {
             r = await fetch(API + path, o);
         } catch (e) {
-            return { reached: false };
+            return heard({ reached: false });
         }
-        if (!/json/.test(r.headers.get('Content-Type') || '')) return { reached: false, status: r.status };
+        if (!/json/.test(r.headers.get('Content-Type') || '')) return heard({ reached: false, status: r.status });
         try {
             const body = await r.json();
-            onAnswer();
-            return { reached: true, status: r.status, body };
+            return heard({ reached: true, status: r.status, body });
         } catch (e) {
-            return { reached: false, status: r.status };
+            return heard({ reached: false, status: r.status });
         }
+    }
+
+    // Whether the board answered is told on (onAnswer(reached)) with the answer.
+    function heard(a) {
+        onAnswer(a.reached);
+        return a;
     }
 
     const askBytes = (path) =>

@@ -11,7 +11,7 @@
 'use strict';
 
 window.createQuilvarendosBoard = function (kit) {
-    const { M, text, el, withText, watch, replayBytes, onClick, panel, startGame } = kit;
+    const { M, text, el, withText, watch, replayBytes, onClick, panel, startGame, promptChanged } = kit;
     const B = QV.BOARD;
     const module = window.quilvarendosModule;
     const words = (which, ...pieces) => module.boardWords(M(), which, ...pieces);
@@ -114,7 +114,13 @@ window.createQuilvarendosBoard = function (kit) {
 
     // ---- talking to the board (quilvarendos-board-api.js) ------------------------------
 
-    const { ask, askBytes, submit } = window.createQuilvarendosBoardApi({ words, say, onAnswer: () => (answered = true) });
+    // Whether the board answers is the module's to know too: the end prompt
+    // names B while it does (web_board.cpp).
+    function onAnswer(reached) {
+        answered = answered || reached;
+        if (M() && M()._qv_board_answered(reached ? 1 : 0)) promptChanged();
+    }
+    const { ask, askBytes, submit } = window.createQuilvarendosBoardApi({ words, say, onAnswer });
 
     // ---- games waiting to be sent ------------------------------------------------------
 
@@ -185,6 +191,8 @@ window.createQuilvarendosBoard = function (kit) {
     // ---- sending the game that ended ------------------------------------------------------
 
     async function send(bytes, name, token) {
+        // The game that ended goes (or waits to go): B is no longer offered for it.
+        if (M()._qv_board_sent()) promptChanged();
         say(words(B.sending));
         const r = await submit(bytes, name, token);
         if (r.outcome === 'later' && !keepForLater(bytes, name)) say(words(B.unreachable));

@@ -49,6 +49,13 @@
         promptBox.hidden = false;
     }
 
+    // The end prompt says something new (the world board answered or has
+    // the game): shown as it is now, and read aloud by the others.
+    function promptChanged() {
+        if (!promptBox.hidden) promptBox.textContent = M.UTF8ToString(M._qv_prompt());
+        for (const o of others) if (o.framed) o.framed();
+    }
+
     // ---- talking to the module --------------------------------------------------
 
     function text(ptr) {
@@ -284,7 +291,8 @@
     // ---- the page's other scripts ---------------------------------------------------------
 
     // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
-    // line) lays the page out before the canvas is measured, and starts games.
+    // line) lays the page out before the canvas is measured, and starts games;
+    // quilvarendos-settings.js has the picture painted in another palette.
     const others = [];
     window.quilvarendosPage = Object.freeze({
         add: (o) => {
@@ -292,6 +300,10 @@
             if (M && o.loaded) o.loaded(M);
         },
         layout: () => layout(),
+        // The module filled its view (a palette chosen): it is painted now.
+        paint: () => {
+            if (M && errorText === null) paint();
+        },
         start: () => startGame(),
         viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
@@ -300,7 +312,7 @@
 
     const replays =
         typeof window.createQuilvarendosReplays === 'function'
-            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, screenSize })
+            ? window.createQuilvarendosReplays({ module: () => M, startGame, showPrompt, promptChanged, screenSize })
             : null;
 
     // ---- start-up -----------------------------------------------------------------------

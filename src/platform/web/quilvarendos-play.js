@@ -125,6 +125,7 @@
         help.hidden = !(s & STATUS.help);
         if (!help.hidden) fillHelp(s);
         controls.hidden = !touch || !(s & (STATUS.running | STATUS.ended));
+        buttons.restart.hidden = !(s & STATUS.restart);
         // The end line says what to press or tap.
         if (!promptBox.hidden) promptBox.textContent = M.UTF8ToString(M._qv_prompt());
     }
@@ -165,9 +166,16 @@
         sendTouch();
     }
 
-    // No scrolling, zooming or long-press menu from the buttons.
+    // No scrolling, zooming or long-press menu from the buttons held. (The
+    // restart button is a button: a tap on it, or Enter or Space with the
+    // focus, clicks it.)
     function onTouch(e) {
-        if (e.target.closest && e.target.closest('[data-control]')) e.preventDefault();
+        const c = e.target.closest && e.target.closest('[data-control]');
+        if (c && TOUCH[c.dataset.control]) e.preventDefault();
+    }
+
+    function onRestart() {
+        if (M && M._qv_touch_restart() & QV.PAGE.restart) window.quilvarendosPage.start();
     }
 
     // ---- gamepads ---------------------------------------------------------------------------
@@ -218,12 +226,15 @@
         buttons.quit.textContent = text(TEXT.quit);
         buttons.left.setAttribute('aria-label', text(TEXT.left));
         buttons.right.setAttribute('aria-label', text(TEXT.right));
+        buttons.restart.setAttribute('aria-label', text(TEXT.restart));
+        buttons.restart.title = text(TEXT.restart);
         window.requestAnimationFrame(animate);
     }
 
     window.quilvarendosPage.add({ loaded, layout });
     for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) window.addEventListener(type, onPointer);
     for (const type of ['touchstart', 'touchmove']) document.addEventListener(type, onTouch, { passive: false });
+    buttons.restart.addEventListener('click', onRestart);
     document.addEventListener('contextmenu', (e) => {
         if (touch) e.preventDefault();
     });

@@ -275,7 +275,7 @@ window.createQuilvarendosReplays = function (host) {
 
     // ---- the world board (quilvarendos-board.js) -------------------------------------------
 
-    const board = window.createQuilvarendosBoard({ M, text, el, withText, watch, replayBytes, onClick, panel, startGame: host.startGame });
+    const board = window.createQuilvarendosBoard({ M, text, el, withText, watch, replayBytes, onClick, panel, startGame: host.startGame, promptChanged: host.promptChanged });
 
     // ---- events --------------------------------------------------------------------------
 

@@ -1,12 +1,11 @@
 // The page's sounds: the cues of the frames just run (web_sound.cpp), each
 // one's samples made by the game's own synthesiser, played through Web
 // Audio. Browsers let a page make sound only after the player's first key or
-// tap, so the audio starts then; the mute and the volume are kept in local
-// storage in the window's settings format.
+// tap, so the audio starts then. The mute and the volume are the module's
+// (M, or the settings section, quilvarendos-settings.js, which keeps them).
 'use strict';
 
 (function () {
-    const STORAGE_KEY = 'quilvarendos-settings';
     const SOUND = QV.SOUND;
     const SETTINGS = QV.SETTINGS;
 
@@ -17,18 +16,16 @@
     let volume = 70;
     const buffers = new Map(); // the live context's sounds, by event and award
     const heard = []; // every cue of the page's games, for the test hook
+    const sounding = new Set(); // the live context's sources not ended yet
+    let cuts = 0; // seeks that cut the sounds, for the test hook
 
-    function readSettings() {
-        let kept = '';
-        try {
-            kept = window.localStorage.getItem(STORAGE_KEY) || '';
-        } catch (e) {
-            kept = ''; // storage refused: the defaults
-        }
-        const r = window.quilvarendosModule.withText(M, kept, (ptr, n) => M._qv_settings_read(ptr, n));
-        if (r & SETTINGS.bad) console.warn('quilvarendos: the kept settings could not be read; using the defaults');
-        muted = (r & SETTINGS.muted) !== 0;
-        volume = Math.floor(r / SETTINGS.volumeScale);
+    // The sound as the module has it now.
+    function follow() {
+        if (!M) return;
+        const v = new Int32Array(M.HEAP32.buffer, M._qv_settings(), SETTINGS.size);
+        muted = v[SETTINGS.muted] !== 0;
+        volume = v[SETTINGS.volume];
+        if (gain) gain.gain.value = volume / SETTINGS.maxVolume;
     }
 
     function soundBuffer(ctx, event, award) {
@@ -50,6 +47,7 @@
         source.buffer = b;
         source.connect(into);
         source.start(when);
+        return source;
     }
 
     function startAudio() {
@@ -58,27 +56,19 @@
         if (!Context) return;
         audio = new Context();
         gain = audio.createGain();
-        gain.gain.value = volume / 100;
+        gain.gain.value = volume / SETTINGS.maxVolume;
         gain.connect(audio.destination);
     }
 
-    // M mutes (web_main's play decides): the new state is kept.
-    function followMute() {
-        if (!M) return;
-        const now = M._qv_sound_muted() !== 0;
-        if (now === muted) return;
-        muted = now;
-        const kept = M.UTF8ToString(M._qv_settings_text(muted ? 1 : 0, volume));
-        try {
-            window.localStorage.setItem(STORAGE_KEY, kept);
-        } catch (e) {
-            console.warn('quilvarendos: the settings could not be kept: ' + e);
-        }
-    }
-
-    // After each animation frame's frames: their cues sound now.
+    // After each animation frame's frames: a seek while watching stops what
+    // sounds (the module says so), then the frames' cues sound now.
     function framed() {
-        followMute();
+        follow();
+        if (M._qv_sound_cut() !== 0) {
+            cuts++;
+            for (const source of sounding) source.stop();
+            sounding.clear();
+        }
         const n = M._qv_sound_take();
         if (n === 0) return;
         const v = new Int32Array(M.HEAP32.buffer, M._qv_sound_cues(), n * SOUND.size);
@@ -86,7 +76,10 @@
             const at = i * SOUND.size;
             const cue = { event: v[at + SOUND.event], frame: v[at + SOUND.frame], award: v[at + SOUND.award] };
             if (heard.length < 100000) heard.push(cue);
-            if (audio && !muted) play(audio, gain, cue, audio.currentTime, buffers);
+            if (!audio || muted) continue;
+            const source = play(audio, gain, cue, audio.currentTime, buffers);
+            sounding.add(source);
+            source.onended = () => sounding.delete(source);
         }
     }
 
@@ -97,7 +90,7 @@
         const rate = 48000;
         const ctx = new OfflineAudioContext(1, Math.ceil(seconds * rate), rate);
         const g = ctx.createGain();
-        g.gain.value = volume / 100;
+        g.gain.value = volume / SETTINGS.maxVolume;
         g.connect(ctx.destination);
         const first = cues.length ? cues[0].frame : 0;
         for (const cue of cues) {
@@ -120,19 +113,22 @@
 
     window.quilvarendosSound = Object.freeze({
         heard: () => heard.slice(),
+        cuts: () => cuts,
         started: () => audio !== null,
         muted: () => muted,
         volume: () => volume,
+        // The settings section changed the sound: it follows at once.
+        follow,
         renderOffline,
     });
 
     window.addEventListener('keydown', startAudio, true);
-    window.addEventListener('keydown', followMute);
+    window.addEventListener('keydown', follow);
     window.addEventListener('pointerdown', startAudio, true);
     window.quilvarendosPage.add({
         loaded: (mod) => {
             M = mod;
-            readSettings();
+            follow();
         },
         framed: () => framed(),
     });

@@ -1,5 +1,6 @@
 // What the page reads aloud (its live region): the level, the lives and the
-// score when they change, and how the game ended.
+// score when they change, how the game ended, and that B sends the game
+// to the board once a board answers.
 #include "platform/web/page_input.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_page.h"
@@ -18,6 +19,7 @@ const char* qv_announce() {
     if (g.frame < p.told_frame || (g.frame == 0 && p.told_end)) {
         p.told = {};
         p.told_end = false;
+        p.told_send = false;
     }
     p.told_frame = g.frame;
     const Told now{g.w.SCORE, g.w.LEVEL, g.w.LIVES_REST};
@@ -27,6 +29,12 @@ const char* qv_announce() {
         p.told_end = true;
         const std::string end = page_end_prompt(p);
         p.text += (p.text.empty() || end.empty() ? "" : " ") + end;
+        p.told_send = !page_send_phrase(p).empty();
+    } else if (p.told_end && !p.told_send) {
+        // The board answered after the end was told: B is told once, alone.
+        const std::string send = page_send_phrase(p);
+        p.told_send = !send.empty();
+        if (p.told_send) p.text += p.text.empty() ? send.substr(send.find_first_not_of(' ')) : send;
     }
     return p.text.c_str();
 }

@@ -1,7 +1,8 @@
 // The exports for the world board section of the page (quilvarendos-board.js):
 // its words, which board the game on screen belongs to, and today's
 // challenge set up as the next game (the board's seed, mode and speed) and
-// put away again once it is over. The script does the talking to the board;
+// put away again once it is over; what the end prompt knows of the board.
+// The script does the talking to the board;
 // the board proves every game itself.
 #include <optional>
 #include <string>
@@ -18,9 +19,6 @@
 using namespace qv;
 
 namespace {
-
-// The page's options from before today's challenge, while it is set up.
-std::optional<Options> before_challenge;
 
 // "normal", or the frames a second when the speed has no name.
 std::string speed_text(int fps) {
@@ -82,7 +80,7 @@ int qv_challenge(uint32_t seed, const char* mode, int mode_length, const char* s
         }
         if (fps < 1 || fps > 1000) return 0;
     }
-    if (!before_challenge) before_challenge = p.opts;
+    if (!p.board.before_challenge) p.board.before_challenge = p.opts;
     p.opts.seed = seed;
     p.opts.mode = m;
     p.opts.fps = fps;
@@ -93,9 +91,29 @@ int qv_challenge(uint32_t seed, const char* mode, int mode_length, const char* s
 
 // Today's challenge is over: the next game is the page's own again.
 void qv_challenge_over() {
-    if (!before_challenge) return;
-    the_page().opts = *before_challenge;
-    before_challenge.reset();
+    PageBoard& b = the_page().board;
+    if (!b.before_challenge) return;
+    the_page().opts = *b.before_challenge;
+    b.before_challenge.reset();
+}
+
+// The board answered the script's question (`reached` 1), or nothing that
+// is the board did (0). Returns 1 when the end prompt changed with it (it
+// names the key that sends the game only while a board answers).
+int qv_board_answered(int reached) {
+    Page& p = the_page();
+    const std::string before = page_end_prompt(p);
+    p.board.answered = reached != 0;
+    return page_end_prompt(p) != before ? 1 : 0;
+}
+
+// The game that ended went to the board (or waits in the browser to go):
+// the end prompt offers it no more. Returns 1 when the prompt changed.
+int qv_board_sent() {
+    Page& p = the_page();
+    const std::string before = page_end_prompt(p);
+    p.board.sent = true;
+    return page_end_prompt(p) != before ? 1 : 0;
 }
 
 } // extern "C"

@@ -21,6 +21,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/panel_words.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_settings.h"
 #include "platform/web/web_viewer.h"
 
 namespace qv {
@@ -69,6 +70,7 @@ int qv_open(const char* query, int length) {
         return 0;
     }
     page.opts = r.options;
+    page_settings_opened(page);
     // A page just opened: nothing held or pressed yet (the language and the
     // kept mute stay).
     const PageWords* words = page.input.words;
@@ -96,6 +98,7 @@ int qv_start(uint32_t fallback_seed) {
     page.log.reset(o.frames.has_value());
     page_attract_reset(page);
     page.keys_accepted = 0;
+    page.board.sent = false; // a new game to send
     std::vector<FrameSink*> sinks = {&page.log, &page.sounds};
     // A challenge fixes the game; a replay opened on the page plays instead;
     // a game played is recorded.
@@ -262,6 +265,12 @@ const int32_t* qv_regions(int width, int height, int touch, int panel_open) {
 // The touch buttons held (TOUCH_* bits) at `now_ms`.
 void qv_touch(int held, double now_ms) {
     page_touch(page, held, ms_of(now_ms));
+}
+
+// The touch screen's restart button, tapped or pressed from the keyboard.
+// Returns PAGE_RESTART when the game starts again.
+int qv_touch_restart() {
+    return page_touch_restart(page);
 }
 
 // The gamepads, polled each animation frame: PAD_* bits held, the left

@@ -69,7 +69,7 @@ void page_screen_started(Page& p) {
     const Size s = screen_of(*p.driver.game);
     const size_t n = static_cast<size_t>(s.w) * static_cast<size_t>(s.h);
     p.shown.assign(n, 0);
-    p.rgba.assign(n, rgba_of(palette_rgb(p.opts.palette), 0));
+    p.rgba.assign(n, rgba_of(palette_rgb(p.palette), 0));
     page_layout(p, p.canvas);
 }
 
@@ -111,7 +111,7 @@ bool page_take_changes(Page& p) {
         v[VIEW_ENLARGED + SIZE_H] = big.h;
     }
     v[VIEW_BANDS] = count;
-    const PaletteRgb& palette = palette_rgb(p.opts.palette);
+    const PaletteRgb& palette = palette_rgb(p.palette);
     for (int i = 0; i < count; ++i) {
         const Rect& c = bands[i];
         for (int y = c.y; y < c.y + c.h; ++y) {

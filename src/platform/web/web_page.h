@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/pacing.h"
 #include "driver/play.h"
+#include "driver/settings.h"
 #include "driver/sound_cues.h"
 #include "driver/view.h"
 #include "driver/viewer.h"
@@ -22,6 +23,7 @@
 #include "platform/web/page_words.h"
 #include "platform/web/web_attract.h"
 #include "platform/web/web_best.h"
+#include "platform/web/web_board.h"
 #include "platform/web/web_race.h"
 #include "platform/web/web_replays.h"
 
@@ -100,8 +102,10 @@ struct Page {
     std::string text; // the last string handed to the page
 
     PageInput input;                        // the pause, touch buttons and gamepads (page_input.h)
-    Bindings bindings = default_bindings(); // the kept settings' keys (web_sound.cpp)
-    PageRegions regions;                    // where the page puts what it shows (page_regions.h)
+    Bindings bindings = default_bindings(); // the kept settings' keys (web_settings.cpp)
+    Settings settings;                      // as kept in local storage (web_settings.h)
+    PaletteName palette = PaletteName::exact; // the palette shown
+    PageRegions regions;                      // where the page puts what it shows (page_regions.h)
     std::array<int32_t, REGION_SIZE> region_numbers{};
     PageReplays replays; // the game's recording, the replay opened (web_replays.h)
     PageBest best;       // the best games as read last (web_best.h)
@@ -116,7 +120,9 @@ struct Page {
     Told told;               // what the page last read aloud (web_announce.cpp)
     uint64_t told_frame = 0; // ... at this frame of its game
     bool told_end = false;
-    PageAttract attract; // the kept games shown at the end screen (web_attract.h)
+    bool told_send = false; // ... and that B sends the game to the board
+    PageAttract attract;    // the kept games shown at the end screen (web_attract.h)
+    PageBoard board;        // the world board, as the script tells (web_board.h)
 };
 
 // The page's one host, as the exports see it (web_main.cpp).

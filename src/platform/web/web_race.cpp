@@ -10,8 +10,8 @@ namespace qv {
 
 namespace {
 
-uint32_t rgba_of(uint8_t index) {
-    const uint32_t c = PALETTE_RGB[index & 15];
+uint32_t rgba_of(const PaletteRgb& palette, uint8_t index) {
+    const uint32_t c = palette[index & 15];
     const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
     return 0xFF000000u | (b << 16) | (g << 8) | r;
 }
@@ -70,8 +70,9 @@ const std::vector<uint32_t>& page_race_rgba(Page& p) {
     if (!page_racing(p)) return p.race.rgba;
     const std::vector<uint8_t>& pixels = p.race.race->rival.game->dev.pixels;
     p.race.rgba.resize(pixels.size());
+    const PaletteRgb& palette = palette_rgb(p.palette);
     for (size_t i = 0; i < pixels.size(); ++i)
-        p.race.rgba[i] = rgba_of(pixels[i]);
+        p.race.rgba[i] = rgba_of(palette, pixels[i]);
     return p.race.rgba;
 }
 

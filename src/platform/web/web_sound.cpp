@@ -1,9 +1,8 @@
-// The page's sounds and settings: the cues of the frames run, each cue's
-// samples made by the game's synthesiser, and the settings text the page
-// keeps in local storage. The page's script only plays and stores them.
+// The page's sounds: the cues of the frames run, each cue's samples made by
+// the game's synthesiser. The page's script only plays them (at the volume
+// of the settings, web_settings.cpp).
 #include <string_view>
 
-#include "driver/settings.h"
 #include "driver/sound_synth.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
@@ -12,8 +11,6 @@ using namespace qv;
 
 namespace {
 constexpr int MIN_RATE_HZ = 8000, MAX_RATE_HZ = 192000;
-Settings page_settings;
-std::string settings_out;
 } // namespace
 
 extern "C" {
@@ -31,6 +28,12 @@ int qv_sound_take() {
         p.cue_numbers[at + CUE_AWARD] = c.award;
     }
     return static_cast<int>(p.cue_numbers.size() / CUE_NUMBERS);
+}
+
+// 1 when a seek while watching cut the sounds since the last call: the
+// page stops what is sounding.
+int qv_sound_cut() {
+    return the_page().sounds.take_cut() ? 1 : 0;
 }
 
 const int32_t* qv_sound_cues() {
@@ -54,28 +57,9 @@ const float* qv_sound_samples() {
     return the_page().sound_samples.data();
 }
 
-// Reads the settings kept in local storage (`length` bytes). Returns the
-// SETTINGS_ bits (web_sound.h) and the volume times SETTINGS_VOLUME_SCALE.
-int qv_settings_read(const char* text, int length) {
-    const SettingsRead r = parse_settings(std::string_view(text, static_cast<size_t>(length)));
-    page_settings = r.settings;
-    the_page().play.muted = page_settings.muted;
-    the_page().bindings = page_settings.bindings;
-    return SETTINGS_READ | (page_settings.muted ? SETTINGS_MUTED : 0) |
-           (r.problem.empty() ? 0 : SETTINGS_BAD) | page_settings.volume * SETTINGS_VOLUME_SCALE;
-}
-
 // Whether the sound is off (M, or the kept settings).
 int qv_sound_muted() {
     return the_page().play.muted ? 1 : 0;
-}
-
-// The settings text to keep, for `muted` and `volume`.
-const char* qv_settings_text(int muted, int volume) {
-    page_settings.muted = muted != 0;
-    page_settings.volume = volume < 0 ? 0 : volume > MAX_VOLUME ? MAX_VOLUME : volume;
-    settings_out = settings_text(page_settings);
-    return settings_out.c_str();
 }
 
 } // extern "C"

@@ -24,9 +24,13 @@ void page_viewer_setup(Page& p, std::vector<FrameSink*>& sinks) {
 void page_viewer_started(Page& p) {
     if (!p.replays.watching || !p.driver.started) return;
     const std::string text = p.replays.watched_text;
-    viewer_attach(p.viewer, p.driver, [text](std::string&) -> std::unique_ptr<LineSource> {
-        return std::make_unique<StringLineSource>(text);
-    });
+    // The page's sounds follow what is shown, after every seek.
+    viewer_attach(
+        p.viewer, p.driver,
+        [text](std::string&) -> std::unique_ptr<LineSource> {
+            return std::make_unique<StringLineSource>(text);
+        },
+        &p.sounds);
     p.viewing = true;
 }
 
@@ -42,7 +46,6 @@ int page_viewer_moved(Page& p) {
     // The end is told again when the replay reaches it again.
     if (running) p.end_told = false;
     p.play.fresh_clock = true;
-    p.sounds.take(); // the frames a seek ran through make no sound
     return (page_take_changes(p) ? VIEWER_DRAW : 0) | (running ? VIEWER_RUNNING : 0);
 }
 
