@@ -101,8 +101,11 @@ FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 10000000
 
 .PHONY: test-sanitize fuzz fuzz-build soak
+# Its board package leaves the page out (no browser suite runs there), so the
+# package tests check the package without the page that `make test` packs.
 test-sanitize: test-deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON \
+		-DQV_BOARD_PAGE=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^browser[._]'
 
