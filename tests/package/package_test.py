@@ -344,7 +344,8 @@ def board_page_files(args):
 
 
 def service_settings(root):
-    """The [Service] settings of the packaged unit (the last of each key)."""
+    """The [Service] settings of the packaged unit, the first of each key
+    (SystemCallFilter= comes twice: what it allows, then what it takes away)."""
     settings, section = {}, None
     with open(os.path.join(root, BOARD_SERVICE)) as f:
         for line in f:
