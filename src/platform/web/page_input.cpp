@@ -98,10 +98,10 @@ std::optional<HostAction> host_action_for_page_key(std::string_view key, const B
     return c ? control_action(*c) : std::nullopt;
 }
 
-int page_key(Page& p, std::string_view key) {
+int page_key(Page& p, std::string_view key, std::string_view code) {
     const bool running = play_running(p.driver);
     const Bindings& b = p.bindings;
-    const std::string name = page_key_name(key);
+    const std::string name = page_key_name(key, code);
     const std::optional<Control> c = page_control(b, name);
     // A key some control had by default and no longer: nothing.
     if (!c && page_control(default_bindings(), name)) return running ? PAGE_KEEP : 0;

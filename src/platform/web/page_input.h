@@ -68,9 +68,9 @@ const PageWords& page_words(const Page& p);
 std::optional<HostAction> host_action_for_page_key(std::string_view key,
                                                    const Bindings& b = default_bindings());
 
-// The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta).
-// Returns the PAGE_* bits as qv_key does.
-int page_key(Page& p, std::string_view key);
+// The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta) at
+// `code` (KeyboardEvent.code). Returns the PAGE_* bits as qv_key does.
+int page_key(Page& p, std::string_view key, std::string_view code = {});
 
 // The page went out of sight or came back: the same pause, and the touch
 // buttons let go.
