@@ -8,8 +8,9 @@ pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-d
     libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev"
 # The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
 pkgs_package="$pkgs_build dpkg-dev"
+# xkb-data and x11-xkb-utils (setxkbmap): the window test on a Hebrew layout.
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
-    $pkgs_package lintian man-db nlohmann-json3-dev"
+    xkb-data x11-xkb-utils $pkgs_package lintian man-db nlohmann-json3-dev"
 pkgs_bench="$pkgs_build libbenchmark-dev libsdl2-gfx-dev xvfb x11-utils openbox valgrind"
 pkgs_lint="clang-tidy cppcheck clang-format shellcheck"
 pkgs_web="emscripten chromium firefox-esr"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "driver/bindings.h"
+#include "driver/key_names.h"
 #include "driver/settings.h"
 #include "platform/native/settings_file.h"
 #include "test_support.h"
@@ -75,6 +76,56 @@ TEST(Bindings, AMovedKeyPlaysAndTheKeyItLeftDoesNothing) {
     EXPECT_EQ(moved_bindings_help(b),
               "left: A; right: D; fire: (gamepad: x); pause: Ctrl+Alt+P F5");
     EXPECT_EQ(moved_bindings_help(default_bindings()), "");
+}
+
+// Whatever the layout, a binding to a Latin letter or digit is the key that
+// types it, or, where the key types a letter outside ASCII (Hebrew,
+// Cyrillic), the key where a US keyboard has it. Each row is one key as the
+// window sees it (its name, the character it types, its US place) and as the
+// page does (KeyboardEvent.key and .code).
+TEST(Bindings, ALetterIsTheKeyThatTypesItOrElseTheKeyAtItsUsPlace) {
+    const struct {
+        const char* what;
+        const char* own;
+        char32_t typed;
+        char place;
+        const char* page_key;
+        const char* page_code;
+        const char* name;
+    } cases[] = {
+        {"US R", "r", 'r', 'r', "r", "KeyR", "r"},
+        {"US Shift+R", "r", 'r', 'r', "R", "KeyR", "r"},
+        {"Hebrew R (resh)", "", 0x5E8, 'r', "\u05E8", "KeyR", "r"},
+        {"Hebrew P (pe)", "", 0x5E4, 'p', "\u05E4", "KeyP", "p"},
+        {"Hebrew Shift+R", "r", 'R', 'r', "R", "KeyR", "r"},
+        {"Hebrew 7", "7", '7', '7', "7", "Digit7", "7"},
+        {"Cyrillic R (ka)", "", 0x43A, 'r', "\u043A", "KeyR", "r"},
+        {"AZERTY A (types q)", "q", 'q', 'a', "q", "KeyA", "q"},
+        {"AZERTY Q (types a)", "a", 'a', 'q', "a", "KeyQ", "a"},
+        {"AZERTY 2 (types e acute)", "", 0xE9, '2', "\u00E9", "Digit2", "2"},
+        {"AZERTY 1 (types &)", "&", '&', '1', "&", "Digit1", "&"},
+        {"German o umlaut, no letter at its place", "", 0xF6, 0, "\u00F6", "Semicolon", ""},
+        {"Hebrew Left", "left", 0, 0, "ArrowLeft", "ArrowLeft", "left"},
+        {"Hebrew space", "space", ' ', 0, " ", "Space", "space"},
+        {"Hebrew Escape", "escape", 0x1B, 0, "Escape", "Escape", "escape"},
+        {"Hebrew Enter", "enter", '\r', 0, "Enter", "Enter", "enter"},
+        {"a dead key", "", 0, 'e', "Dead", "KeyE", ""},
+        {"a key an input method takes", "", 0, 'r', "Process", "KeyR", ""},
+        {"a key nowhere (no code)", "", 0x5E8, 0, "\u05E8", "", ""},
+        {"an emoji at R", "", 0x1F600, 'r', "\U0001F600", "KeyR", "r"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layout_key_name(c.own, c.typed, c.place), c.name) << c.what << ", window";
+        EXPECT_EQ(page_key_name(c.page_key, c.page_code), c.name) << c.what << ", page";
+    }
+    // Only "KeyA".."KeyZ" and "Digit0".."Digit9" are places.
+    for (const char* code : {"Numpad1", "KeyRR", "Keyr", "Digit", "Digit10", "Semicolon", ""})
+        EXPECT_EQ(us_place_of_page_code(code), 0) << code;
+    EXPECT_EQ(us_place_of_page_code("KeyZ"), 'z');
+    EXPECT_EQ(us_place_of_page_code("Digit0"), '0');
+    // A torn or doubled character is no character.
+    EXPECT_EQ(page_key_name("\xD7", "KeyR"), "");
+    EXPECT_EQ(page_key_name("\u05E8\u05E8", "KeyR"), "");
 }
 
 TEST(Bindings, AConflictOrABadLineIsRefusedAndTheDefaultsKept) {

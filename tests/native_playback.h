@@ -18,13 +18,7 @@ inline bool play_natively(const std::string& text, Driver& d, std::string& error
     StringLineSource first(text);
     if (!prepare_replay(first, std::make_unique<StringLineSource>(text), *playback, error))
         return false;
-    RunSetup s;
-    s.mode = playback->header.mode;
-    s.seed = playback->header.seed;
-    s.fps = playback->header.fps;
-    s.autopilot = playback->header.autopilot;
-    s.replay = playback;
-    driver_start(d, s, DisplayFacts{});
+    driver_start(d, replay_setup(playback), DisplayFacts{});
     while (!driver_done(d))
         driver_step(d);
     return true;

@@ -67,6 +67,13 @@ int key(const std::string& k) {
     return qv_key(k.data(), static_cast<int>(k.size()), 0);
 }
 
+// The key `k` where the page says it is (KeyboardEvent.code), with Ctrl,
+// Alt or Meta held or not.
+int key_at(const std::string& k, const std::string& code, int modifiers = 0) {
+    const std::string both = k + std::string(1, '\0') + code;
+    return qv_key(both.data(), static_cast<int>(both.size()), modifiers);
+}
+
 void language(const std::string& l) {
     qv_language(l.data(), static_cast<int>(l.size()));
 }
@@ -577,6 +584,33 @@ TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
         EXPECT_TRUE(qv_status() & STATUS_PAUSED);
         key("p");
     }
+    settings("");
+}
+
+// On a Hebrew layout the letter keys type Hebrew letters: R, P and M (and a
+// letter key moved in the settings) go by where they are. Ctrl+R stays the
+// browser's, and the other Hebrew letters reach neither the play nor the game.
+TEST(PageInput, OnAHebrewLayoutTheLetterKeysGoByWhereTheyAre) {
+    ASSERT_FALSE(settings("key.left=a\n") & SETTINGS_BAD);
+    PageRun page("?seed=5&fps=12");
+    page.run(200);
+    EXPECT_EQ(key_at("\u05E4", "KeyP"), PAGE_KEEP); // pe
+    EXPECT_TRUE(qv_status() & STATUS_PAUSED);
+    EXPECT_EQ(key_at("\u05E4", "KeyP"), PAGE_KEEP);
+    EXPECT_FALSE(qv_status() & STATUS_PAUSED);
+    EXPECT_EQ(key_at("\u05E6", "KeyM"), PAGE_KEEP); // tsadi
+    EXPECT_EQ(qv_sound_muted(), 1);
+    EXPECT_EQ(key_at("\u05E6", "KeyM"), PAGE_KEEP);
+    EXPECT_EQ(key_at("\u05E9", "KeyA"), PAGE_KEEP);         // shin: left, as moved
+    EXPECT_EQ(key_at("ArrowLeft", "ArrowLeft"), PAGE_KEEP); // the key it left: nothing
+    EXPECT_EQ(key_at("\u05E7", "KeyE"), 0);                 // qof
+    EXPECT_EQ(key("\u05E8"), 0);                            // resh from nowhere
+    EXPECT_EQ(key_at("\u05E8", "KeyR", 1), 0);              // Ctrl+R
+    page.run(500);
+    EXPECT_EQ(read_keys(75), 1);
+    EXPECT_EQ(state("keysAccepted"), 1);
+    EXPECT_FALSE(qv_status() & STATUS_ENDED);
+    EXPECT_EQ(key_at("\u05E8", "KeyR"), PAGE_KEEP | PAGE_RESTART);
     settings("");
 }
 

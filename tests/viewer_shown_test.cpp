@@ -109,13 +109,9 @@ TEST(ViewerShown, SoundsAndKeysFollowTheFrameShownAfterASeek) {
                     ASSERT_TRUE(prepare_replay(first, std::make_unique<StringLineSource>(text),
                                                *playback, error))
                         << error;
-                    RunSetup s;
-                    s.mode = playback->header.mode;
-                    s.seed = playback->header.seed;
-                    s.autopilot = playback->header.autopilot;
-                    s.fps = playback->header.fps;
-                    s.replay = std::move(playback);
-                    ASSERT_EQ(driver_start(run, s, DisplayFacts{}, {&trace, &sounds}), "");
+                    ASSERT_EQ(driver_start(run, replay_setup(std::move(playback)), DisplayFacts{},
+                                           {&trace, &sounds}),
+                              "");
                     viewer_attach(v, run, opener_of(text), &sounds);
                 } else {
                     ASSERT_TRUE(viewer_open(v, opener_of(text), DisplayFacts{}, error, &sounds));

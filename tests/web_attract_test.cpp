@@ -27,6 +27,7 @@ const char* qv_best_list();
 int qv_attract_tick(double now_ms);
 int qv_attract_press(double now_ms);
 int qv_attract_follows();
+int qv_pad(int held, double stick_x, int connected, double now_ms);
 }
 
 namespace qv {
@@ -148,6 +149,73 @@ TEST(WebAttract, KeptGamesPlayAtTheEndScreenUntilAKeyBringsItBack) {
     ASSERT_EQ(qv_start(0), PAGE_RUNNING | PAGE_ENDED); // as the script starts it
     EXPECT_EQ(qv_attract_tick(t + 99999), ATTRACT_WAIT);
     EXPECT_EQ(shown_seed(), 0u);
+}
+
+TEST(WebAttract, WhatTheWindowCountsAsAPressStopsAKeptGameShown) {
+    constexpr int PAD_A = 1 << 0, PAD_UNBOUND = 1 << 6, PAD_START = 1 << 9, PAD_DPAD_LEFT = 1 << 14;
+    struct Case {
+        const char* press;
+        int (*act)(double now_ms);
+        int result; // what it returns
+        bool stops;
+        int connected_before = 1; // a pad was connected before
+    };
+    const std::vector<Case> cases = {
+        {"a key", [](double) { return key("x"); }, PAGE_KEEP | PAGE_BACK, true},
+        {"a click", [](double t) { return qv_attract_press(t); }, PAGE_BACK, true},
+        // A and Start ask for another game at the end screen: not while a kept game shows.
+        {"the pad's A", [](double t) { return qv_pad(PAD_A, 0, 1, t); }, PAGE_BACK, true},
+        {"the pad's Start", [](double t) { return qv_pad(PAD_START, 0, 1, t); }, PAGE_BACK, true},
+        {"the d-pad", [](double t) { return qv_pad(PAD_DPAD_LEFT, 0, 1, t); }, PAGE_BACK, true},
+        {"the stick past half way", [](double t) { return qv_pad(0, -0.6, 1, t); }, PAGE_BACK,
+         true},
+        {"the stick inside its dead zone", [](double t) { return qv_pad(0, 0.4, 1, t); }, 0, false},
+        {"a button bound to nothing", [](double t) { return qv_pad(PAD_UNBOUND, 0, 1, t); }, 0,
+         false},
+        {"a pad plugged in", [](double t) { return qv_pad(0, 0, 1, t); }, 0, false, 0},
+    };
+    const std::string kept = recorded({640, 200}, 12, 400);
+    ASSERT_TRUE(open_page("?mode=640x200&seed=5&frames=0&attract=2"));
+    ASSERT_EQ(qv_start(0), PAGE_RUNNING | PAGE_ENDED);
+    keep({kept});
+    Page& p = the_page();
+    page_layout(p, {1280, 800});
+    ASSERT_TRUE(page_take_changes(p));
+    const std::vector<uint32_t> end_screen = p.rgba;
+    double t = 1000;
+    qv_pad(0, 0, 1, t);
+    const std::string prompt = qv_prompt(); // with a pad connected
+    for (const Case& c : cases) {
+        qv_pad(0, 0, c.connected_before, t); // nothing held
+        qv_attract_tick(t);
+        qv_attract_press(t); // idle from now
+        qv_attract_tick(t + 1999);
+        ASSERT_EQ(shown_seed(), 0u) << c.press;
+        qv_attract_tick(t + 2000);
+        ASSERT_EQ(shown_seed(), 12u) << c.press;
+        t += 2000 + FRAME_MS;
+        qv_attract_tick(t);
+        EXPECT_EQ(c.act(t), c.result) << c.press;
+        EXPECT_EQ(shown_seed(), c.stops ? 0u : 12u) << c.press;
+        EXPECT_TRUE(play_ended(p.driver)) << c.press;
+        if (c.stops) {
+            // The end screen exactly as it was, idle afresh from the press.
+            EXPECT_EQ(p.rgba, end_screen) << c.press;
+            EXPECT_EQ(qv_prompt(), prompt) << c.press;
+            EXPECT_EQ(qv_attract_tick(t + 1999), ATTRACT_WAIT) << c.press;
+            EXPECT_EQ(qv_attract_tick(t + 2000) & ATTRACT_SHOWING, ATTRACT_SHOWING) << c.press;
+        }
+        t += 2000;
+        EXPECT_EQ(qv_attract_press(t), PAGE_BACK) << c.press;
+    }
+
+    // The d-pad while the end screen waits puts the show off, as a key does.
+    qv_pad(0, 0, 1, t);
+    qv_attract_tick(t + 1500);
+    EXPECT_EQ(qv_pad(PAD_DPAD_LEFT, 0, 1, t + 1500), 0);
+    EXPECT_EQ(qv_attract_tick(t + 2000), ATTRACT_WAIT);
+    EXPECT_EQ(qv_attract_tick(t + 3499), ATTRACT_WAIT);
+    EXPECT_EQ(qv_attract_tick(t + 3500) & ATTRACT_SHOWING, ATTRACT_SHOWING);
 }
 
 TEST(WebAttract, NothingShowsWhenTurnedOffOrNothingOfTheModeIsKept) {

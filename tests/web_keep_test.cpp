@@ -351,6 +351,11 @@ struct Stored {
     std::string packed;
 };
 
+// The slices a proof of `frames` frames takes.
+int slices_for(uint64_t frames) {
+    return static_cast<int>((frames + PROOF_SLICE_FRAMES - 1) / PROOF_SLICE_FRAMES);
+}
+
 // The list as shown, and how many slices of work the proofs took.
 std::string read_list(const std::vector<Stored>& entries, int& slices) {
     qv_best_clear();
@@ -401,10 +406,10 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
 
     int slices = 0;
     const std::string list = read_list(entries, slices);
-    // 131 frames of 640x200 a slice: KEPT + 1 replays of 700 frames, one of 900,
+    // PROOF_SLICE_FRAMES a slice: KEPT + 1 replays of 700 frames, one of 900,
     // one out of sync at frame 60 (the entry with more points claimed has
     // the same replay as another: proved once).
-    EXPECT_EQ(slices, (KEPT + 1) * 6 + 7 + 1);
+    EXPECT_EQ(slices, (KEPT + 1) * slices_for(700) + slices_for(900) + 1);
     // KEPT of the autopilot's; the player's game scored nothing after the
     // takeover, and a 0-point game is not listed among the best.
     EXPECT_EQ(count(list, "\"counts\": true"), BEST_GAMES_KEPT) << list;
@@ -460,7 +465,7 @@ TEST(WebKeep, BestGamesAreProvedRankedAndOffered) {
     qv_best_queue(better.data(), static_cast<int>(better.size())); // proved in slices too
     for (slices = 1; qv_best_work(); ++slices) {
     }
-    EXPECT_EQ(slices, (2000 + 130) / 131);
+    EXPECT_EQ(slices, slices_for(2000));
     EXPECT_EQ(offer(better), "{\"keep\": true, \"mode\": \"640x200\", \"fps\": 60, \"where\": "
                              "\"640x200 at 60 fps\", \"kind\": \"autopilot\", \"score\": " +
                                  std::to_string(prove_game(better).score) + ", \"drop\": " + last +

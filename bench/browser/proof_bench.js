@@ -11,7 +11,9 @@
 // (qv_bench_driver's kept games proved), taking turns; the medians of the
 // rounds give games proved per second per core and the page's ratio to the
 // native figure. A game the autopilot loses sooner counts its frames: games
-// per second are frames proved per second over 3,600.
+// per second are frames proved per second over 3,600. Each slice of proofs
+// (one task of the page's thread) is timed too: the median and the longest
+// are printed, and the share of the time to the list shown they fill.
 //
 //   node proof_bench.js --web DIR --native QUILVARENDOS --driver-bench QV_BENCH_DRIVER
 //                       [--browsers chromium,firefox] [--rounds N]
@@ -122,15 +124,42 @@ function within(page, wait) {
     return Promise.race([orPageError(page, wait), late]).finally(() => clearTimeout(timer));
 }
 
+// Times every slice of proofs the page plays (qv_best_work, one task each)
+// from now on, in window.qvSliceMs.
+function timeSlices(page) {
+    return page.evaluate(
+        () =>
+            new Promise((resolve) =>
+                window.quilvarendosPage.add({
+                    loaded: (M) => {
+                        const work = M.asm.qv_best_work; // the export itself (M's own replaces itself with it)
+                        window.qvSliceMs = [];
+                        M._qv_best_work = () => {
+                            const t0 = performance.now();
+                            const more = work();
+                            window.qvSliceMs.push(performance.now() - t0);
+                            return more;
+                        };
+                        resolve();
+                    },
+                }),
+            ),
+    );
+}
+
 // A fresh page proves the warm-up games (so that the browser has compiled
-// the module's proving code fully), then the measured ones.
+// the module's proving code fully), then the measured ones: {ms, verified,
+// slices} (slices: each slice's milliseconds).
 async function provePage(browser, server, warmUp, measured) {
     const { context, page } = await h.newPage(browser);
     try {
         await page.goto(server.url + 'index.html');
         await h.waitFor(page, () => window.quilvarendos.ready(), null, 30000);
+        await timeSlices(page);
         await within(page, openList(page, warmUp));
-        return await within(page, openList(page, measured));
+        await page.evaluate(() => (window.qvSliceMs = []));
+        const r = await within(page, openList(page, measured));
+        return { ...r, slices: await page.evaluate(() => window.qvSliceMs) };
     } finally {
         await context.close();
     }
@@ -157,11 +186,15 @@ async function main() {
     const fiveMinuteGames = games.reduce((n, g) => n + g.frames, 0) / PROOF_FRAMES;
     const server = await h.startServer(a.web);
     const rates = { native: [] };
+    const slices = {}; // every measured slice's milliseconds, by browser
+    const busy = {}; // the share of each list's time its slices took, by browser
     const browsers = {};
     try {
         for (const name of a.browsers) {
             browsers[name] = await h.launch(name);
             rates[name] = [];
+            slices[name] = [];
+            busy[name] = [];
         }
         const { context, page } = await h.newPage(browsers[a.browsers[0]]);
         await page.goto(server.url + 'index.html');
@@ -173,6 +206,8 @@ async function main() {
                 const r = await provePage(browsers[name], server, warmUp, entries);
                 if (r.verified !== games.length) throw new Error(`${name}: ${r.verified} of ${games.length} kept games verified`);
                 rates[name].push(fiveMinuteGames / (r.ms / 1000));
+                slices[name].push(...r.slices);
+                busy[name].push(r.slices.reduce((sum, ms) => sum + ms, 0) / r.ms);
             }
             rates.native.push(proveNative(a.driverBench));
         }
@@ -184,6 +219,14 @@ async function main() {
     console.log(`${games.length} games of up to ${PROOF_FRAMES} frames, ${a.rounds} rounds; five-minute games proved per second, one core:`);
     console.log(`  natively (qv_bench_driver): ${native.toFixed(0)} (target >= 100)`);
     for (const name of a.browsers) console.log(`  in the page, ${name}: ${median(rates[name]).toFixed(1)} (target >= 100 natively)`);
+    for (const name of a.browsers) {
+        const ms = slices[name];
+        console.log(
+            `  a slice of proofs in ${name}: ${median(ms).toFixed(2)} ms median, ${Math.max(...ms).toFixed(2)} ms longest ` +
+                `(target <= 8), ${(ms.length / a.rounds).toFixed(0)} slices a list, ` +
+                `${(100 * median(busy[name])).toFixed(0)}% of the list's time`,
+        );
+    }
     for (const name of a.browsers) {
         const page = median(rates[name]);
         console.log(`page in ${name} / native, kept games proved: ${(page / native).toFixed(2)} (medians ${page.toFixed(1)} / ${native.toFixed(0)} games/s)`);

@@ -17,7 +17,7 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 
 const here = __dirname;
-const { startServer } = require(path.join(here, '../../tests/browser/common'));
+const { dropFile, startServer } = require(path.join(here, '../../tests/browser/common'));
 const chromium = require('./chromium');
 
 const FPS = 12;
@@ -55,14 +55,7 @@ async function main() {
         const ms = { first: [], back: [], again: [] };
         for (let r = 0; r < a.rounds; r++) {
             // A fresh viewer each round: its first seek to the end runs every frame.
-            await page.evaluate(
-                ([n, b64]) => {
-                    const dt = new DataTransfer();
-                    dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
-                    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-                },
-                [path.basename(file), fs.readFileSync(file).toString('base64')],
-            );
+            await dropFile(page, path.basename(file), fs.readFileSync(file));
             await page.waitForFunction(() => {
                 const s = window.quilvarendosViewer.state() || {};
                 return s.viewing && s.frame < 100;

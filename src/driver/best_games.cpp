@@ -35,12 +35,7 @@ void start_proof(GameProof& g, LineSource& first_pass, std::unique_ptr<LineSourc
         p.problem = "the replay has no end line";
         return;
     }
-    RunSetup setup;
-    setup.mode = playback->header.mode;
-    setup.seed = playback->header.seed;
-    setup.autopilot = playback->header.autopilot;
-    setup.fps = playback->header.fps;
-    setup.replay = playback;
+    const RunSetup setup = replay_setup(playback);
     if (const std::string e = driver_start(g.driver, setup, DisplayFacts{}); !e.empty()) {
         p.problem = e;
         return;

@@ -54,6 +54,16 @@ void end_of_frame(Driver& d) {
 
 } // namespace
 
+RunSetup replay_setup(std::shared_ptr<ReplayPlayback> replay) {
+    RunSetup s;
+    s.mode = replay->header.mode;
+    s.seed = replay->header.seed;
+    s.autopilot = replay->header.autopilot;
+    s.fps = replay->header.fps;
+    s.replay = std::move(replay);
+    return s;
+}
+
 std::string driver_start(Driver& d, RunSetup setup, const DisplayFacts& display,
                          std::vector<FrameSink*> sinks) {
     d.setup = std::move(setup);

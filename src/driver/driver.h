@@ -31,6 +31,9 @@ struct RunSetup {
     std::shared_ptr<ReplayPlayback> replay; // playing a recording back: its keys and checks
 };
 
+// The run that plays `replay` back: its mode, seed, autopilot and pace.
+RunSetup replay_setup(std::shared_ptr<ReplayPlayback> replay);
+
 // What one frame did, for the sinks. Frame 0 is start-up (no keys).
 struct FrameFacts {
     const Game& game;

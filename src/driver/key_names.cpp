@@ -51,6 +51,50 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The one character `s` is in UTF-8, or 0 when it is more or less than one.
+char32_t only_character(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    const size_t len = b0 < 0x80             ? 1
+                       : (b0 & 0xE0) == 0xC0 ? 2
+                       : (b0 & 0xF0) == 0xE0 ? 3
+                       : (b0 & 0xF8) == 0xF0 ? 4
+                                             : 0;
+    if (len == 0 || s.size() != len) return 0;
+    char32_t c = len == 1 ? b0 : b0 & (0x7F >> len);
+    for (size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = c << 6 | (b & 0x3F);
+    }
+    return c;
+}
+
+// The page's key by its own name, wherever it is.
+std::string page_own_key_name(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> NAMED[] = {
+        {"ArrowLeft", "left"},    {"ArrowRight", "right"},
+        {"ArrowUp", "up"},        {"ArrowDown", "down"},
+        {" ", "space"},           {"Spacebar", "space"},
+        {"Escape", "escape"},     {"Esc", "escape"},
+        {"Enter", "enter"},       {"Backspace", "backspace"},
+        {"Tab", "tab"},           {"Home", "home"},
+        {"End", "end"},           {"PageUp", "pageup"},
+        {"PageDown", "pagedown"}, {"Insert", "insert"},
+        {"Delete", "delete"},     {"Pause", "pause"},
+    };
+    for (const auto& [page, name] : NAMED)
+        if (key == page) return std::string(name);
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9' &&
+        (key.size() == 2 || (key[1] == '1' && key[2] >= '0' && key[2] <= '2')))
+        return "f" + std::string(key.substr(1));
+    if (key.size() == 1) {
+        const auto c = static_cast<unsigned char>(key[0]);
+        if (c > ' ' && c < 127) return std::string(1, static_cast<char>(std::tolower(c)));
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<Keystroke> script_key_named(std::string_view name) {
@@ -80,28 +124,24 @@ std::optional<Keystroke> keystroke_for_page_key(std::string_view key) {
     return std::nullopt;
 }
 
-std::string page_key_name(std::string_view key) {
-    static constexpr std::pair<std::string_view, std::string_view> NAMED[] = {
-        {"ArrowLeft", "left"},    {"ArrowRight", "right"},
-        {"ArrowUp", "up"},        {"ArrowDown", "down"},
-        {" ", "space"},           {"Spacebar", "space"},
-        {"Escape", "escape"},     {"Esc", "escape"},
-        {"Enter", "enter"},       {"Backspace", "backspace"},
-        {"Tab", "tab"},           {"Home", "home"},
-        {"End", "end"},           {"PageUp", "pageup"},
-        {"PageDown", "pagedown"}, {"Insert", "insert"},
-        {"Delete", "delete"},     {"Pause", "pause"},
-    };
-    for (const auto& [page, name] : NAMED)
-        if (key == page) return std::string(name);
-    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9' &&
-        (key.size() == 2 || (key[1] == '1' && key[2] >= '0' && key[2] <= '2')))
-        return "f" + std::string(key.substr(1));
-    if (key.size() == 1) {
-        const auto c = static_cast<unsigned char>(key[0]);
-        if (c > ' ' && c < 127) return std::string(1, static_cast<char>(std::tolower(c)));
-    }
-    return {};
+std::string layout_key_name(std::string_view own, char32_t typed, char place) {
+    const bool at_letter_or_digit =
+        (place >= 'a' && place <= 'z') || (place >= '0' && place <= '9');
+    if (own.empty() && typed >= 0x80 && at_letter_or_digit) return std::string(1, place);
+    return std::string(own);
+}
+
+char us_place_of_page_code(std::string_view code) {
+    const char c = code.empty() ? '\0' : code.back();
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && c >= 'A' && c <= 'Z')
+        return static_cast<char>(c - 'A' + 'a');
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && c >= '0' && c <= '9') return c;
+    return 0;
+}
+
+std::string page_key_name(std::string_view key, std::string_view code) {
+    return layout_key_name(page_own_key_name(key), only_character(key),
+                           us_place_of_page_code(code));
 }
 
 } // namespace qv

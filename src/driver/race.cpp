@@ -13,11 +13,8 @@ RunSetup race_setup(const ReplayHeader& h) {
 }
 
 std::string race_start(Race& r, std::shared_ptr<ReplayPlayback> playback) {
-    RunSetup s = race_setup(playback->header);
-    s.autopilot = playback->header.autopilot;
-    s.replay = std::move(playback);
     r.rival = Driver{};
-    return driver_start(r.rival, std::move(s), DisplayFacts{});
+    return driver_start(r.rival, replay_setup(std::move(playback)), DisplayFacts{});
 }
 
 void race_follow(Race& r, uint64_t frame) {

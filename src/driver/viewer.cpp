@@ -28,12 +28,7 @@ bool fresh_setup(Viewer& v, uint64_t skip, RunSetup& s, std::string& error) {
     playback->has_end = v.has_end;
     playback->last_frame = v.last_frame;
     playback->lines = std::move(lines);
-    s = RunSetup{};
-    s.mode = v.header.mode;
-    s.seed = v.header.seed;
-    s.autopilot = v.header.autopilot;
-    s.fps = v.header.fps;
-    s.replay = std::move(playback);
+    s = replay_setup(std::move(playback));
     return true;
 }
 

@@ -158,4 +158,19 @@ function runMain(main) {
     );
 }
 
-module.exports = { check, failed, freePort, startServer, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain };
+// ---- the page ------------------------------------------------------------------
+
+// Drops `bytes` (a string or a Buffer) on the page as the file `name`, as a
+// player drags it there.
+function dropFile(page, name, bytes) {
+    return page.evaluate(
+        ([n, b64]) => {
+            const dt = new DataTransfer();
+            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
+            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+        },
+        [name, Buffer.from(bytes).toString('base64')],
+    );
+}
+
+module.exports = { check, dropFile, failed, freePort, startServer, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain };

@@ -16,7 +16,7 @@ try {
     process.exit(1);
 }
 
-const { check, failed, startServer, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain } = require('./common');
+const { check, dropFile, failed, startServer, failOnErrors, orPageError, pickCase, needPage, withServedBrowser, runMain } = require('./common');
 
 // ---- the browsers ---------------------------------------------------------------
 
@@ -138,4 +138,4 @@ function hex(n) {
     return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
 }
 
-module.exports = { check, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };
+module.exports = { check, dropFile, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };

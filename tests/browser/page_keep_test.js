@@ -159,9 +159,15 @@ async function caseSpeeds(a, browser, server) {
 
 // Attract mode: a kept game of the mode plays at a game's end screen after
 // the idle time, in the picture, the prompt hidden; a key brings the end
-// screen back exactly (both canvases, the prompt), and a click stops it too.
+// screen back exactly (both canvases, the prompt), and a click and a
+// gamepad's button stop it too.
 async function caseAttract(a, browser, server) {
-    const { context, page } = await h.newPage(browser);
+    // A pad of the standard layout (emulated), plugged in later as window.__pad.
+    const init = () => {
+        window.__pad = null;
+        Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [window.__pad, null, null, null] });
+    };
+    const { context, page } = await h.newPage(browser, { init });
     await page.goto(`${server.url}index.html?seed=1`);
     await waitFor(page, () => window.quilvarendos.ready());
     await page.evaluate((key) => localStorage.removeItem(key), STORE_KEY);
@@ -214,6 +220,43 @@ async function caseAttract(a, browser, server) {
     await page.mouse.click(box.x, box.y);
     await waitFor(page, () => !window.quilvarendos.attract() && !document.getElementById('prompt').hidden);
     check(true, `${a.browser}: a click stops it`);
+
+    // A pad plugged in; once the kept game shows again, its A stops it and
+    // does nothing else (at the end screen A asks for another game): no game
+    // is started, the end screen is back exactly.
+    await page.evaluate(() => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        window.__pad = { id: 'emulated pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    });
+    await waitFor(page, () => (window.quilvarendosPlay.status() & 32) !== 0);
+    await waitFor(page, () => window.quilvarendos.attract() && document.getElementById('prompt').hidden, null, 30000);
+    await page.evaluate(
+        () =>
+            new Promise((resolve) =>
+                window.quilvarendosPage.add({
+                    loaded: (M) => {
+                        const start = M._qv_start;
+                        window.__starts = 0;
+                        M._qv_start = (seed) => {
+                            window.__starts += 1;
+                            return start(seed);
+                        };
+                        window.__pad.buttons[0] = { pressed: true, touched: true, value: 1 };
+                        resolve();
+                    },
+                }),
+            ),
+    );
+    await waitFor(page, () => !window.quilvarendos.attract() && !document.getElementById('prompt').hidden);
+    const padBack = await page.evaluate(() => ({
+        image: window.quilvarendos.nativeImage(),
+        picture: document.getElementById('screen').toDataURL('image/png'),
+        ended: window.quilvarendos.ended(),
+        starts: window.__starts,
+    }));
+    check(padBack.image === end.image && padBack.picture === end.picture && padBack.ended === 'frame_limit' && padBack.starts === 0,
+        `${a.browser}: a gamepad's A stops it and brings the end screen back exactly`,
+        JSON.stringify({ ended: padBack.ended, starts: padBack.starts, same: [padBack.image === end.image, padBack.picture === end.picture] }));
     await context.close();
 }
 

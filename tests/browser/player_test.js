@@ -6,8 +6,8 @@
 //
 //   node player_test.js CASE --browser chromium|firefox --web DIR --native BINARY [--replays DIR] [--artifacts DIR]
 //
-// CASE is one of: frames, keys, pause, restart, help, gamepad, touch_portrait,
-// touch_landscape, touch_restart, offline, remap, gamepad_remap.
+// CASE is one of: frames, keys, pause, restart, hebrew_layout, help, gamepad,
+// touch_portrait, touch_landscape, touch_restart, offline, remap, gamepad_remap.
 'use strict';
 
 const fs = require('fs');
@@ -132,6 +132,49 @@ async function caseRestart(a, browser, server) {
     await page.keyboard.press('Escape');
     await waitFor(page, () => window.quilvarendos.ended() === 'escape');
     await sameAsNative(a, page, before.seed, mode, a.browser + ', restarted');
+    await context.close();
+}
+
+// On a Hebrew layout the letter keys type Hebrew letters (the key at KeyR
+// types 'ר'): R, P and M still restart, pause and mute by where the keys
+// are. Typed into the world board's name field, the same letters are the
+// name's and not the game's.
+async function caseHebrewLayout(a, browser, server) {
+    const { context, page } = await h.newPage(browser);
+    await page.goto(`${server.url}index.html?mode=640x480`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 12);
+    const press = (key, code, target) =>
+        page.evaluate(
+            (key, code, target) => (target ? document.querySelector(target) : window).dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true })),
+            key, code, target);
+    if (await page.evaluate(() => document.getElementById('games').hidden)) await page.click('#games-toggle');
+    await page.type('#board-name', 'רפצ');
+    await press('ר', 'KeyR', '#board-name');
+    await press('פ', 'KeyP', '#board-name');
+    await animationFrames(page, 10);
+    const name = await page.evaluate(() => document.getElementById('board-name').value);
+    const typing = await state(page);
+    check(name === 'רפצ' && !typing.paused && typing.keysAccepted === 0 && typing.frames > 12, `${a.browser}: Hebrew letters typed into the name field are the name's`,
+        JSON.stringify({ name, typing }));
+    await page.evaluate(() => document.getElementById('board-name').blur());
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    await press('פ', 'KeyP');
+    await waitFor(page, () => window.quilvarendos.state().paused);
+    await press('פ', 'KeyP');
+    await waitFor(page, () => !window.quilvarendos.state().paused);
+    await press('צ', 'KeyM');
+    await waitFor(page, () => window.quilvarendosSound.muted());
+    await press('צ', 'KeyM');
+    await waitFor(page, () => !window.quilvarendosSound.muted());
+    const before = await state(page);
+    await press('ר', 'KeyR');
+    await waitFor(page, (f) => window.quilvarendos.frames() < f && window.quilvarendos.ended() === null, before.frames);
+    const after = await state(page);
+    check(before.keysAccepted === 2 && after.seed === before.seed && after.keysAccepted === 0 && after.cannonAngle === 0,
+        `${a.browser}: on a Hebrew layout P (pe) pauses, M (tsadi) mutes and R (resh) starts the game again`, JSON.stringify({ before, after }));
+    await page.evaluate(() => window.localStorage.removeItem('quilvarendos-settings'));
     await context.close();
 }
 
@@ -502,14 +545,7 @@ async function caseTouchRestart(a, browser, server) {
     // Watching a replay: not offered, and refused.
     const file = path.join(a.replays, 'autopilot_640x200.qvr');
     const replaySeed = Number(/\nseed (\d+)\n/.exec(fs.readFileSync(file, 'utf8'))[1]);
-    await page.evaluate(
-        ([n, b64]) => {
-            const dt = new DataTransfer();
-            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
-            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-        },
-        [path.basename(file), fs.readFileSync(file).toString('base64')],
-    );
+    await h.dropFile(page, path.basename(file), fs.readFileSync(file));
     await waitFor(page, () => window.quilvarendosViewer.state() && window.quilvarendosViewer.state().viewing && window.quilvarendos.frames() > 30);
     await tap(control('pause'));
     await waitFor(page, () => window.quilvarendos.state().paused && !document.getElementById('paused').hidden);
@@ -619,6 +655,7 @@ async function main() {
         keys: caseKeys,
         pause: casePause,
         restart: caseRestart,
+        hebrew_layout: caseHebrewLayout,
         help: caseHelp,
         gamepad: caseGamepad,
         touch_portrait: (a, b, s) => caseTouch(a, b, s, 'portrait'),

@@ -15,7 +15,7 @@ const net = require('net');
 const path = require('path');
 const http = require('http');
 const { spawn, spawnSync, execFileSync } = require('child_process');
-const { check, failOnErrors, orPageError, pickCase, withServedBrowser, runMain } = require('./common');
+const { check, dropFile, failOnErrors, orPageError, pickCase, withServedBrowser, runMain } = require('./common');
 
 let chromium;
 try {
@@ -87,18 +87,6 @@ const hook = (page) =>
         prompt: document.getElementById('prompt').hidden ? null : document.getElementById('prompt').textContent,
     }));
 
-// Drops `bytes` (a string or a Buffer) on the page as the file `name`, as a
-// player drags it there.
-const drop = (page, name, bytes) =>
-    page.evaluate(
-        ([n, b64]) => {
-            const dt = new DataTransfer();
-            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
-            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-        },
-        [name, Buffer.from(bytes).toString('base64')],
-    );
-
 // Plays a watched replay to its end under the page's fake clock (installed
 // before the page loaded): the animation frames run as fast as they can.
 async function playToEnd(page) {
@@ -164,7 +152,7 @@ async function caseRecord(a, browser, server) {
 
     // Dropped on the page, under a fake clock: the recorded pace, and Escape stops watching.
     const slow = await fakeClockPage(browser, errors, `${server.url}index.html?seed=1`);
-    await drop(slow.page, 'page-recorded.qvr', text);
+    await dropFile(slow.page, 'page-recorded.qvr', text);
     await waitFor(slow.page, () => window.quilvarendos.state().seed === 5);
     const f0 = await slow.page.evaluate(() => window.quilvarendos.frames());
     await slow.page.clock.runFor(1000);
@@ -193,7 +181,7 @@ async function caseFixtures(a, browser, server) {
     const { context, page } = await fakeClockPage(browser, errors, `${server.url}index.html?seed=3`);
     for (const name of fs.readdirSync(a.replays).filter((n) => n.endsWith('.qvr')).sort()) {
         const file = path.join(a.replays, name);
-        await drop(page, name, fs.readFileSync(file, 'utf8'));
+        await dropFile(page, name, fs.readFileSync(file, 'utf8'));
         await page.clock.runFor(20);
         const got = await playToEnd(page);
         const want = nativeSummary(a, file);
@@ -221,7 +209,7 @@ async function caseLink(a, browser, server) {
     for (const name of fs.readdirSync(a.replays).filter((n) => n.endsWith('.qvr')).sort()) {
         const file = path.join(a.replays, name);
         const text = fs.readFileSync(file, 'utf8');
-        await drop(page, name, text);
+        await dropFile(page, name, text);
         await waitFor(page, (seed) => window.quilvarendos.state().seed === seed, Number(/\nseed (\d+)\n/.exec(text)[1]));
         const before = await page.evaluate(() => window.quilvarendosReplays.lastLink());
         await page.click('text=Copy link');
@@ -253,7 +241,7 @@ async function caseLink(a, browser, server) {
         if (f % 60 === 0 && f < 150000) long += `check ${f} ${hex()} 0 1 3 ${hex()}\n`;
     }
     long += `end 150000 ${'0'.repeat(8)} 0 1 3 ${'0'.repeat(8)} escape\n`;
-    await drop(page, 'long.qvr', long);
+    await dropFile(page, 'long.qvr', long);
     await waitFor(page, () => window.quilvarendos.state().seed === 1);
     await playToEnd(page);
     await page.click('text=Copy link');
@@ -311,7 +299,7 @@ async function caseDamaged(a, browser, server) {
         fs.writeFileSync(file, f.text, 'binary');
         const n = native(a.native, ['--headless', '--replay', file]);
         const want = n.stderr.replace(file, f.name);
-        await drop(page, f.name, Buffer.from(f.text, 'binary'));
+        await dropFile(page, f.name, Buffer.from(f.text, 'binary'));
         if (f.name === 'out-of-sync.qvr') await playToEnd(page);
         await waitFor(page, () => window.quilvarendosReplays.note() !== null);
         const got = await hook(page);

@@ -43,14 +43,7 @@ function nativePlayback(binary, file) {
 
 // Opens `file` on the page as a dropped file and waits until the viewer has it.
 async function watch(page, file) {
-    await page.evaluate(
-        ([n, b64]) => {
-            const dt = new DataTransfer();
-            dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
-            document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-        },
-        [path.basename(file), fs.readFileSync(file).toString('base64')],
-    );
+    await h.dropFile(page, path.basename(file), fs.readFileSync(file));
     await waitFor(page, () => {
         const s = window.quilvarendosViewer.state();
         return s && s.viewing;

@@ -81,6 +81,13 @@ TEST(DesktopKeys, KeyPressesBecomeTheCharacterStream) {
     }
 }
 
+SDL_Keysym keysym(SDL_Keycode key, uint16_t mods) {
+    SDL_Keysym k{};
+    k.sym = key;
+    k.mod = mods;
+    return k;
+}
+
 TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
     struct Case {
         SDL_Keycode key;
@@ -116,8 +123,50 @@ TEST(DesktopKeys, WindowKeysAreKeptFromTheGame) {
         {SDLK_m, KMOD_LCTRL, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(host_action_for_key(c.key, c.mods), c.action)
+        EXPECT_EQ(host_action_for_key(keysym(c.key, c.mods)), c.action)
             << "key " << c.key << " mods " << c.mods;
+}
+
+// On a Hebrew or Russian layout the letter keys type letters SDL has no key
+// of its own for: they go by the US letter where they are (R restarts,
+// Ctrl+S is the pace), with the same modifiers as on a Latin layout. On
+// AZERTY a binding to a still means the key that types a.
+TEST(DesktopKeys, LettersOfOtherLayoutsGoByTheirPlace) {
+    Bindings azerty = default_bindings();
+    ASSERT_EQ(bind_keys(azerty, "restart", "a"), "");
+    ASSERT_EQ(bind_keys(azerty, "mute", "2"), "");
+    struct Case {
+        const Bindings& bindings;
+        SDL_Keycode key; // what the layout types
+        SDL_Scancode place;
+        uint16_t mods;
+        std::optional<Control> control;
+    };
+    const Bindings& d = default_bindings();
+    const Case cases[] = {
+        {d, 0x5E8, SDL_SCANCODE_R, KMOD_NONE, Control::restart}, // resh
+        {d, 0x5E8, SDL_SCANCODE_R, KMOD_LSHIFT, Control::restart},
+        {d, 0x5E8, SDL_SCANCODE_R, KMOD_LCTRL, std::nullopt},
+        {d, 0x5D3, SDL_SCANCODE_S, KMOD_LCTRL, Control::speed}, // dalet
+        {d, 0x5D3, SDL_SCANCODE_S, KMOD_NONE, std::nullopt},
+        {d, 0x5E4, SDL_SCANCODE_P, KMOD_NONE, Control::pause},   // pe
+        {d, 0x43A, SDL_SCANCODE_R, KMOD_NONE, Control::restart}, // Cyrillic ka
+        {d, 0x44C, SDL_SCANCODE_M, KMOD_NONE, Control::mute},    // Cyrillic soft sign
+        {d, SDLK_r, SDL_SCANCODE_R, KMOD_NONE, Control::restart},
+        {d, SDLK_q, SDL_SCANCODE_R, KMOD_NONE, std::nullopt}, // a Latin letter keeps its name
+        {azerty, SDLK_a, SDL_SCANCODE_Q, KMOD_NONE, Control::restart},
+        {azerty, SDLK_q, SDL_SCANCODE_A, KMOD_NONE, std::nullopt},
+        {azerty, 0xE9, SDL_SCANCODE_2, KMOD_NONE, Control::mute}, // e acute
+        {azerty, '&', SDL_SCANCODE_1, KMOD_NONE, std::nullopt},
+        {d, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, Control::left},
+        {d, 0x5E8, SDL_SCANCODE_UNKNOWN, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SDL_Keysym k = keysym(c.key, c.mods);
+        k.scancode = c.place;
+        EXPECT_EQ(binding_for_key(c.bindings, k).control, c.control)
+            << "key " << c.key << " at " << c.place << " mods " << c.mods;
+    }
 }
 
 std::vector<int> text_chars(const std::string& utf8, int capacity = 32) {

@@ -18,6 +18,7 @@ from xharness import (SIGNALS, Failure, Game, Image, Xvfb, all_keys, banner_box,
                       temp_dir, window_image)
 
 LEFT, RIGHT = [0, 75], [0, 77]
+SPACE = 32
 
 
 def autopilot_args(mode="640x480", frames=None, seed=7, scale=1):
@@ -980,6 +981,57 @@ def case_restart(binary):
             game.key("Escape")
             check(game.wait_exit() == 0, "Escape did not exit 0")
             check(len(game.stdout().splitlines()) == 1, "R while watching: %r" % game.stdout())
+        finally:
+            game.close()
+
+
+def keycodes(x, keysyms):
+    """The X keycodes of the keys that type `keysyms` on the display's layout."""
+    found = {}
+    for line in x.run("xmodmap", "-pke").decode().splitlines():
+        code, _, syms = line.partition("=")
+        for sym in syms.split()[:1]:
+            if sym in keysyms and sym not in found:
+                found[sym] = code.split()[1]
+    check(len(found) == len(keysyms), "no key types %s" % sorted(set(keysyms) - set(found)))
+    return [found[s] for s in keysyms]
+
+
+def case_hebrew_layout(binary):
+    """On a Hebrew layout, where the letter keys type Hebrew letters, P (pe)
+    pauses and goes on, a letter key moved in the settings (fire to F,
+    kaph) fires, and R (resh) restarts the game: the keys go by where they
+    are. No Hebrew letter reaches the game."""
+    args = autopilot_args(frames=300, seed=11)
+    with temp_dir() as d, Xvfb() as x:
+        x.run("setxkbmap", "-layout", "il")
+        check("layout:     il" in x.run("setxkbmap", "-query").decode(), "no Hebrew layout")
+        pe, kaph, resh = keycodes(x, ["hebrew_pe", "hebrew_kaph", "hebrew_resh"])
+        config = os.path.join(d, "config")
+        os.makedirs(os.path.join(config, "quilvarendos"))
+        with open(os.path.join(config, "quilvarendos", "settings"), "w") as f:
+            f.write("muted=1\nkey.fire=f\n")
+        game = Game(binary, x, args, d, env=x.env(XDG_CONFIG_HOME=config, SDL_AUDIODRIVER="dummy"))
+        try:
+            game.window()
+            game.wait_for(lambda f: len(f) > 40, "the first frames")
+            game.key("Left", kaph)  # the autopilot gives way to the player
+            game.wait_for(lambda f: all_keys(f) == LEFT + [SPACE], "Left and F's fire")
+            game.key(pe)
+            game.wait_title(lambda t: " - paused - " in t, "pe: the paused mark")
+            game.key(pe)
+            game.wait_title(lambda t: "paused" not in t, "pe: going on")
+            game.key(resh)
+            frames = game.wait_for(lambda f: f[-1].get("end") == "restarted",
+                                   "resh: the first game's end")
+            check(all_keys(frames[:-1]) == LEFT + [SPACE],
+                  "the first game got keys %s" % all_keys(frames[:-1]))
+            game.wait_title(lambda t: "stopped at frame 300," in t, "the game again")
+            game.key("Escape")
+            check(game.wait_exit() == 0, "Escape did not exit 0")
+            lines = game.stdout().splitlines()
+            check(len(lines) == 2 and lines[0].startswith("end=restarted "),
+                  "the console got %r" % lines)
         finally:
             game.close()
 

@@ -99,7 +99,7 @@ void on_key_down(Host& h, const SDL_KeyboardEvent& e) {
     } else if (tracked) {
         in.held[static_cast<size_t>(sc)] = true;
     }
-    const KeyBinding bound = binding_for_key(in.bindings, e.keysym.sym, e.keysym.mod);
+    const KeyBinding bound = binding_for_key(in.bindings, e.keysym);
     if (bound.taken_away) return;
     if (const std::optional<HostAction> a =
             bound.control ? control_action(*bound.control) : std::nullopt) {

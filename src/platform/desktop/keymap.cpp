@@ -1,5 +1,7 @@
 #include "platform/desktop/keymap.h"
 
+#include "driver/key_names.h"
+
 namespace qv {
 
 namespace {
@@ -41,6 +43,15 @@ std::optional<Keystroke> keypad_navigation(SDL_Keycode key) {
     }
 }
 
+// The letter or digit a US layout has at the key's place, or 0.
+char us_place(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<char>('a' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<char>('1' + (sc - SDL_SCANCODE_1));
+    return sc == SDL_SCANCODE_0 ? '0' : '\0';
+}
+
 } // namespace
 
 std::string sdl_key_name(SDL_Keycode key) {
@@ -63,8 +74,12 @@ std::string sdl_key_name(SDL_Keycode key) {
     return {};
 }
 
-KeyBinding binding_for_key(const Bindings& b, SDL_Keycode key, uint16_t mods) {
-    const std::string base = sdl_key_name(key);
+KeyBinding binding_for_key(const Bindings& b, const SDL_Keysym& key) {
+    // A key that types a character has that character's code point as its keycode.
+    const bool typed = (key.sym & SDLK_SCANCODE_MASK) == 0 && key.sym > 0;
+    const std::string base = layout_key_name(
+        sdl_key_name(key.sym), typed ? static_cast<char32_t>(key.sym) : 0, us_place(key.scancode));
+    const uint16_t mods = key.mod;
     if (base.empty()) return {};
     constexpr std::string_view PREFIX[] = {"ctrl+", "alt+", "super+"};
     const int held =
@@ -86,8 +101,8 @@ KeyBinding binding_for_key(const Bindings& b, SDL_Keycode key, uint16_t mods) {
     return {};
 }
 
-std::optional<HostAction> host_action_for_key(SDL_Keycode key, uint16_t mods, const Bindings& b) {
-    const std::optional<Control> c = binding_for_key(b, key, mods).control;
+std::optional<HostAction> host_action_for_key(const SDL_Keysym& key, const Bindings& b) {
+    const std::optional<Control> c = binding_for_key(b, key).control;
     return c ? control_action(*c) : std::nullopt;
 }
 

@@ -188,16 +188,14 @@ bool prepare_run(NativeRun& r, const Options& opts, Outcome& out) {
         std::shared_ptr<ReplayPlayback> replay;
         if (!open_playback(replay_file, "replay file", replay, out)) return false;
         r.replay_file = replay_file;
-        s.mode = replay->header.mode;
-        s.seed = replay->header.seed;
-        s.autopilot = replay->header.autopilot;
-        s.fps = replay->header.fps;
         if (opts.from_frame && *opts.from_frame > replay->last_frame)
             return problem(out, EXIT_USAGE,
                            "--from " + std::to_string(*opts.from_frame) +
                                " is past the replay's last frame, " +
                                std::to_string(replay->last_frame));
-        s.replay = std::move(replay);
+        const std::optional<uint64_t> frame_limit = s.frame_limit;
+        s = replay_setup(std::move(replay));
+        s.frame_limit = frame_limit;
         return true;
     }
     s.mode = opts.mode;

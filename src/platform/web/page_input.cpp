@@ -5,6 +5,7 @@
 
 #include "driver/key_names.h"
 #include "platform/web/page_words.h"
+#include "platform/web/web_attract.h"
 #include "platform/web/web_best.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_replays.h"
@@ -77,6 +78,18 @@ int pad_bits(const Bindings& b, Control c) {
     return bits;
 }
 
+// The buttons of the pad's held bits bound to a control other than a turn
+// (a turn is pressed when it starts).
+int pad_press_bits(const Bindings& b) {
+    int bits = 0;
+    for (int i = 0; i < PAD_BUTTONS; ++i) {
+        const std::string_view name = pad_button_name(i);
+        const std::optional<Control> c = name.empty() ? std::nullopt : control_for_button(b, name);
+        if (c && *c != Control::left && *c != Control::right) bits |= 1 << i;
+    }
+    return bits;
+}
+
 } // namespace
 
 std::string_view pad_button_name(int index) {
@@ -98,10 +111,10 @@ std::optional<HostAction> host_action_for_page_key(std::string_view key, const B
     return c ? control_action(*c) : std::nullopt;
 }
 
-int page_key(Page& p, std::string_view key) {
+int page_key(Page& p, std::string_view key, std::string_view code) {
     const bool running = play_running(p.driver);
     const Bindings& b = p.bindings;
-    const std::string name = page_key_name(key);
+    const std::string name = page_key_name(key, code);
     const std::optional<Control> c = page_control(b, name);
     // A key some control had by default and no longer: nothing.
     if (!c && page_control(default_bindings(), name)) return running ? PAGE_KEEP : 0;
@@ -171,6 +184,10 @@ int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms)
                     : held & pad_bits(b, Control::right) ? 1
                                                          : in.stick;
     const bool turned = pad_turn_set(in.pad_turn, dir, now_ms);
+    // What the window counts as a press (a bound button, a turn begun) stops
+    // a kept game shown, as a key does, and does nothing else then.
+    if ((turned || (pressed & pad_press_bits(b)) != 0) && page_attract_pressed(p, now_ms))
+        return PAGE_BACK;
     if (turned || pressed) p.play.any_key = true;
     // As in the window (by default A fires, Start pauses, Y restarts, Back
     // is Escape): at the end fire and pause ask for another game.

@@ -68,9 +68,9 @@ const PageWords& page_words(const Page& p);
 std::optional<HostAction> host_action_for_page_key(std::string_view key,
                                                    const Bindings& b = default_bindings());
 
-// The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta).
-// Returns the PAGE_* bits as qv_key does.
-int page_key(Page& p, std::string_view key);
+// The page's key `key` (KeyboardEvent.key, without Ctrl, Alt or Meta) at
+// `code` (KeyboardEvent.code). Returns the PAGE_* bits as qv_key does.
+int page_key(Page& p, std::string_view key, std::string_view code = {});
 
 // The page went out of sight or came back: the same pause, and the touch
 // buttons let go.
@@ -89,7 +89,7 @@ int page_touch_restart(Page& p);
 
 // The gamepads now: buttons held, the left stick's x from -1 to 1, whether
 // any is connected. Returns PAGE_RESTART when they ask for another game
-// (or the same again).
+// (or the same again), PAGE_BACK when a press stopped a kept game shown.
 int page_pad(Page& p, int held, double stick_x, bool connected, uint64_t now_ms);
 
 // Before a frame: the repeat of a held control that is due longest, only

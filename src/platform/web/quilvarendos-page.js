@@ -215,9 +215,10 @@
         showPrompt();
     }
 
-    function onKey(key, modifiers) {
+    // `code`: where the key is (KeyboardEvent.code), for layouts whose letters are not Latin.
+    function onKey(key, modifiers, code = '') {
         if (!M || errorText !== null) return 0;
-        const r = module.withText(M, key, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
+        const r = module.withText(M, key + '\0' + code, (ptr, n) => M._qv_key(ptr, n, modifiers ? 1 : 0));
         if (r & PAGE.back) attractStopped();
         if (r & PAGE.restart) startGame();
         if (r & PAGE.submit && replays) replays.submit(); // hook: the world board
@@ -246,7 +247,7 @@
         // A button or a field with the focus takes its own keys (Enter,
         // Space): the keyboard alone can use them.
         if (e.target instanceof Element && e.target.matches('button, input, select, textarea')) return;
-        if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey) & PAGE.keep) e.preventDefault();
+        if (onKey(e.key, e.ctrlKey || e.metaKey || e.altKey, e.code) & PAGE.keep) e.preventDefault();
     }
 
     // ---- the test hook ------------------------------------------------------------------
@@ -291,7 +292,8 @@
     // ---- the page's other scripts ---------------------------------------------------------
 
     // quilvarendos-play.js (touch, gamepads, the pause mark, the controls
-    // line) lays the page out before the canvas is measured, and starts games;
+    // line) lays the page out before the canvas is measured, starts games, and
+    // brings the end screen back when a gamepad stopped a kept game shown;
     // quilvarendos-settings.js has the picture painted in another palette.
     const others = [];
     window.quilvarendosPage = Object.freeze({
@@ -305,6 +307,7 @@
             if (M && errorText === null) paint();
         },
         start: () => startGame(),
+        attractStopped: () => attractStopped(),
         viewerMoved: (draw, running) => viewerMoved(draw, running),
     });
 

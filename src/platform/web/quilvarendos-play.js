@@ -198,7 +198,9 @@
         pad.held = held;
         pad.x = x;
         pad.connected = connected;
-        if (M._qv_pad(held, x, connected, performance.now()) & QV.PAGE.restart) window.quilvarendosPage.start();
+        const r = M._qv_pad(held, x, connected, performance.now());
+        if (r & QV.PAGE.back) window.quilvarendosPage.attractStopped();
+        if (r & QV.PAGE.restart) window.quilvarendosPage.start();
     }
 
     // Every animation frame: the gamepads, then what to show.

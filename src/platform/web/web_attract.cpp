@@ -39,14 +39,9 @@ bool start_shown(PageAttract& a, const PageBestEntry& e, uint64_t now_ms) {
     StringLineSource first(*e.content);
     if (!prepare_replay(first, std::make_unique<StringLineSource>(*e.content), *playback, error))
         return false;
-    RunSetup s;
-    s.mode = playback->header.mode;
-    s.seed = playback->header.seed;
-    s.autopilot = playback->header.autopilot;
-    s.fps = playback->header.fps;
-    s.replay = std::move(playback);
     a.driver = Driver{};
-    if (!driver_start(a.driver, std::move(s), DisplayFacts{}).empty()) return false;
+    if (!driver_start(a.driver, replay_setup(std::move(playback)), DisplayFacts{}).empty())
+        return false;
     a.shown = *e.content;
     a.clock = make_frame_clock(1000 * TICKS_PER_MS, a.driver.setup.fps, now_ms * TICKS_PER_MS);
     return true;

@@ -199,11 +199,7 @@ bool page_best_work(PageBest& b) {
         start_proof(b.proving, replay);
         b.started = true;
     }
-    const Game* g = b.proving.driver.game.get();
-    const uint64_t pixels = g ? static_cast<uint64_t>(g->dev.width) * g->dev.height : 1;
-    if (!continue_proof(b.proving,
-                        std::max<uint64_t>(1, PROOF_SLICE_PIXELS / std::max<uint64_t>(1, pixels))))
-        return true;
+    if (!continue_proof(b.proving, PROOF_SLICE_FRAMES)) return true;
     b.proofs.emplace(replay, b.proving.result);
     b.waiting.pop_front();
     b.started = false;

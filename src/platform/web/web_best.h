@@ -3,10 +3,10 @@
 // and replay) and hands the entries here when the list is read; each one is
 // proved by playing its replay again, ranked as the native list is, and a
 // finished game is offered to the list. What is stored, and how, is the
-// script's. Proving a game means playing all of it (about a second for five
-// minutes of 640x480), so the page does it a slice at a time (page_best_work)
-// between its animation frames, and once a session: a proof is kept by the
-// replay's text.
+// script's. Proving a game means playing all of it (five minutes of play take
+// about 12 ms in a browser), so the page does it a slice at a time
+// (page_best_work) between its other tasks, and once a session: a proof is
+// kept by the replay's text.
 #pragma once
 
 #include <deque>
@@ -22,9 +22,11 @@ namespace qv {
 
 struct PageWords;
 
-// Frames of a proof a slice plays: this many pixels of screen (about 50
-// frames of 640x480).
-constexpr uint64_t PROOF_SLICE_PIXELS = 16u * 1024u * 1024u;
+// Frames of a proof a slice plays. A proved frame costs about the same in
+// every mode (the screen's CRC follows what changed, a few thousand pixels
+// at most): 600 of them keep the page's one thread busy 2 to 3 ms in
+// Chromium and Firefox, well within an animation frame (docs/PERFORMANCE.md).
+constexpr uint64_t PROOF_SLICE_FRAMES = 600;
 
 struct PageBestEntry {
     int stored = 0;   // its place in the stored list

@@ -157,14 +157,18 @@ int qv_frame(double now_ms, int visible) {
     return result;
 }
 
-// A key from the page: KeyboardEvent.key (`length` bytes), and whether Ctrl,
-// Alt or Meta was held (those are the browser's). Returns PAGE_KEEP and
-// PAGE_RESTART bits.
+// A key from the page: KeyboardEvent.key, then after a NUL its
+// KeyboardEvent.code (where the key is, for layouts whose letters are not
+// Latin), `length` bytes in all; and whether Ctrl, Alt or Meta was held
+// (those are the browser's). Returns PAGE_KEEP and PAGE_RESTART bits.
 int qv_key(const char* key, int length, int modifiers) {
     // A key stops a kept game shown; it does nothing else then.
     if (page_attract_pressed(page, page.attract.last_ms)) return PAGE_KEEP | PAGE_BACK;
     if (modifiers != 0) return 0;
-    const std::string_view name(key, static_cast<size_t>(length));
+    const std::string_view given(key, static_cast<size_t>(length));
+    const size_t nul = given.find('\0');
+    const std::string_view name = given.substr(0, nul);
+    const std::string_view code = nul == std::string_view::npos ? "" : given.substr(nul + 1);
     // A watched replay's controls, at its end too.
     if (page.viewing) {
         if (const std::optional<Keystroke> k = keystroke_for_page_key(name)) {
@@ -174,7 +178,7 @@ int qv_key(const char* key, int length, int modifiers) {
             }
         }
     }
-    return page_key(page, name);
+    return page_key(page, name, code);
 }
 
 // An animation frame at `now_ms` after the end: attract mode's turn
@@ -275,7 +279,7 @@ int qv_touch_restart() {
 
 // The gamepads, polled each animation frame: PAD_* bits held, the left
 // stick's x, whether any is connected. Returns PAGE_RESTART when A or Start
-// asks for another game.
+// asks for another game, PAGE_BACK when a press stopped a kept game shown.
 int qv_pad(int held, double stick_x, int connected, double now_ms) {
     return page_pad(page, held, stick_x, connected != 0, ms_of(now_ms));
 }

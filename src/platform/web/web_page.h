@@ -59,8 +59,8 @@ constexpr int PAGE_KEEP = 1;    // qv_key: the game takes the key (no scrolling,
 constexpr int PAGE_RESTART = 2; // qv_key, qv_pad: start a game (another, or the same again)
 constexpr int PAGE_VIEWER = 4;  // qv_key: a viewer control moved the replay (web_viewer.h)
 constexpr int PAGE_SUBMIT = 8;  // qv_key: send the game that ended to the world board
-constexpr int PAGE_BACK = 16;   // qv_key, qv_attract_press: a kept game shown stopped: the
-                                // end screen is painted again (Page::view) with its prompt
+constexpr int PAGE_BACK = 16;   // qv_key, qv_pad, qv_attract_press: a kept game shown stopped:
+                                // the end screen is painted again (Page::view) with its prompt
 
 // What the page paints after a change, as numbers at these places of
 // Page::view (all in pixels; rectangles as x, y, w, h):
