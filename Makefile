@@ -60,9 +60,12 @@ shellcheck:
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The Debian package (docs/INSTALLING.md): build/quilvarendos_VERSION_ARCH.deb.
-package: build
+# The Debian packages (docs/INSTALLING.md): build/quilvarendos_VERSION_ARCH.deb
+# and build/quilvarendos-board_VERSION_ARCH.deb, the page in it (em++, which
+# the package set installs; configured again to find it).
+package: deps configure
 	@scripts/deps.sh package
+	cmake -S . -B $(BUILD_DIR)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 
 clean:
@@ -98,8 +101,11 @@ FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 10000000
 
 .PHONY: test-sanitize fuzz fuzz-build soak
+# Its board package leaves the page out (no browser suite runs there), so the
+# package tests check the package without the page that `make test` packs.
 test-sanitize: test-deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON \
+		-DQV_BOARD_PAGE=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^browser[._]'
 

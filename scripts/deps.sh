@@ -6,8 +6,9 @@ set -eu
 # The last line: the world board (quilvarendos-board) and --submit.
 pkgs_build="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libdeflate-dev nettle-dev libgtest-dev libgmock-dev nlohmann-json3-dev \
     libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev libicu-dev"
-# The Debian package: dpkg-shlibdeps (dpkg-dev) works out its dependencies.
-pkgs_package="$pkgs_build dpkg-dev"
+# The Debian packages: dpkg-shlibdeps (dpkg-dev) works out their dependencies;
+# em++ (emscripten) builds the page the board's package serves.
+pkgs_package="$pkgs_build dpkg-dev emscripten"
 # xkb-data and x11-xkb-utils (setxkbmap): the window test on a Hebrew layout.
 pkgs_test="$pkgs_build xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils openbox \
     xkb-data x11-xkb-utils $pkgs_package lintian man-db nlohmann-json3-dev"

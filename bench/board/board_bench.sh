@@ -34,7 +34,7 @@ while [ "$i" -le 100 ]; do
     i=$((i + 1))
 done
 board="$url/api/v1/board?mode=640x480&speed=normal&limit=100"
-curl -s -o "$tmp/page/board.json" "$board"
+curl -s -o "$tmp/page/entries.json" "$board"
 
 run() { # URL -> "requests/s p99"
     wrk -t 4 -c 64 -d "${seconds}s" --latency "$1" >"$tmp/wrk" 2>&1
@@ -44,9 +44,9 @@ run() { # URL -> "requests/s p99"
 }
 run "$board" >"$tmp/board"
 read -r board_rps board_p99 <"$tmp/board"
-run "$url/board.json" >"$tmp/file"
+run "$url/entries.json" >"$tmp/file"
 read -r file_rps file_p99 <"$tmp/file"
-echo "reads at 64 connections, ${seconds} s each, $(wc -c <"$tmp/page/board.json") bytes an answer:"
+echo "reads at 64 connections, ${seconds} s each, $(wc -c <"$tmp/page/entries.json") bytes an answer:"
 printf '  %-36s %12s req/s   p99 %s\n' "GET /api/v1/board (100 entries)" "$board_rps" "$board_p99"
 printf '  %-36s %12s req/s   p99 %s\n' "the same bytes as a static file" "$file_rps" "$file_p99"
 awk -v b="$board_rps" -v f="$file_rps" 'BEGIN { printf "  board / static file: %.2f\n", b / f }'

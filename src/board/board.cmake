@@ -7,6 +7,7 @@ find_package(nlohmann_json 3 REQUIRED)
 add_library(qv_board STATIC
     src/board/daily.cpp
     src/board/games.cpp
+    src/board/help.cpp
     src/board/jobs.cpp
     src/board/names.cpp
     src/board/postgres_db.cpp
@@ -19,3 +20,7 @@ target_link_libraries(qv_board PUBLIC qv_driver PkgConfig::HTTPLIB PkgConfig::SQ
 
 add_executable(quilvarendos-board src/board/main.cpp)
 target_link_libraries(quilvarendos-board PRIVATE qv_board)
+
+# Its manual page (cmake/board_package.cmake) is made from its --help text.
+add_executable(qv_make_board_manpage src/board/make_manpage.cpp)
+target_link_libraries(qv_make_board_manpage PRIVATE qv_board qv_platform)

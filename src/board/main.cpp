@@ -9,29 +9,10 @@
 #include <vector>
 
 #include "board/daily.h"
+#include "board/help.h"
 #include "board/server.h"
 
 namespace {
-
-constexpr const char* USAGE = R"(usage: quilvarendos-board [OPTION...]
-  --data DIR           keep the board in DIR/board.sqlite3 (default: board-data)
-  --database URL       keep it in PostgreSQL instead (postgresql://...)
-  --listen HOST:PORT   where to listen (default 127.0.0.1:8080; port 0: any free one)
-  --page DIR           serve the built page (make web: build/web) at /
-  --rate-limit N       submissions a minute per client address (default 30; 0: no limit)
-  --daily-slack S      seconds a daily game may take beyond its own length (default 30)
-  --secret-file FILE   the daily challenge's secret (default: made on first start, kept
-                       in the database)
-  --threads N          request workers (default 64)
-  --verifiers N        games proved at once; more wait in the jobs table (default: the
-                       cores; 0: every game waits there)
-  --queue-workers N    threads per process taking games from the jobs table (default 2)
-  --timeout S          seconds each read or write of a request may take (default 5)
-  --behind-proxy       the client's address is the reverse proxy's X-Real-IP header
-  --cors-origin ORIGIN let pages from ORIGIN call the API too (default: same origin only)
-  --remove ID...       remove the entries ID... and exit
-  --help               this text
-)";
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "quilvarendos-board: %s (try --help)\n", message.c_str());
@@ -72,7 +53,7 @@ int main(int argc, char** argv) {
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
+            std::fputs(qv::usage_text(qv::board::help_page()).c_str(), stdout);
             return 0;
         } else if (a == "--behind-proxy") {
             config.behind_proxy = true;

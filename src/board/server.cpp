@@ -123,10 +123,15 @@ class Routes {
         if (config_.cors_origin && q.get_header_value("Origin") == *config_.cors_origin)
             r.set_header("Access-Control-Allow-Origin", *config_.cors_origin);
         if (q.path.rfind("/api/", 0) != 0) {
-            if (q.method == "GET" || q.method == "HEAD")
-                return httplib::Server::HandlerResponse::Unhandled;
-            r.set_header("Allow", "GET, HEAD");
-            send(r, json_error(405, "the page takes only GET"));
+            if (q.method != "GET" && q.method != "HEAD") {
+                r.set_header("Allow", "GET, HEAD");
+                send(r, json_error(405, "the page takes only GET"));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // The page's own copy of this file says no board serves it; this
+            // answer, ahead of the page's files, says one does.
+            if (q.path != BOARD_PROBE_PATH) return httplib::Server::HandlerResponse::Unhandled;
+            send(r, {200, R"({"board":true})"});
             return httplib::Server::HandlerResponse::Handled;
         }
         static const std::regex REPLAY(R"(/api/v1/(games|jobs)/[^/]*)");

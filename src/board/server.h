@@ -1,5 +1,5 @@
 // The board's HTTP side (cpp-httplib): the API under /api/v1/, the built page
-// at /, the limits every request meets.
+// at / (its board.json answered by the board), the limits every request meets.
 #pragma once
 
 #include <optional>
@@ -9,6 +9,11 @@
 #include "board/store.h"
 
 namespace qv::board {
+
+// Beside the page's index.html: the page asks it at load whether a board
+// serves it. The page's build ships one saying {"board":false}; the board
+// answers it itself (with or without --page) with {"board":true}.
+constexpr const char* BOARD_PROBE_PATH = "/board.json";
 
 struct ServerConfig {
     std::string host = "127.0.0.1";

@@ -112,7 +112,7 @@ size_t place_all(World& w, const Growth& k, const BarrelCorners* corners, const 
     const int64_t times = k.times;
     const double alfa = k.alfa;
     // The grown offset; what 16 bits keep of it is all that matters.
-    const auto grow = [times, alfa](int16_t v) -> int32_t {
+    const auto grow = [=](int16_t v) -> int32_t { // each way uses one of them
         if constexpr (WAY == GrowthWay::whole) return static_cast<int32_t>(v * times);
         if constexpr (WAY == GrowthWay::by_1_3) return grown_by_1_3(v);
         return round16(v * alfa);

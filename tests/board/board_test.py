@@ -5,6 +5,7 @@ Usage: board_test.py BOARD_BINARY GAME_BINARY REPLAYS_DIR CASE [sqlite|postgres]
 """
 
 import concurrent.futures
+import json
 import os
 import re
 import socket
@@ -376,7 +377,42 @@ def case_submit(backend):
               and r.stderr.count("\n") == 1, "no board: %d %r" % (r.returncode, r.stderr))
 
 
-CASES = {"submit": case_submit, "queue": case_queue, "fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
+# -- the page's board.json: the board answers it, not the page's copy --------
+
+def case_page(backend):
+    with Scratch() as s:
+        page = os.path.join(s.root, "page")
+        os.makedirs(os.path.join(page, "sub"))
+        for name in ("board.json", os.path.join("sub", "board.json")):
+            with open(os.path.join(page, name), "w") as f:
+                f.write('{"board":false}\n')
+        with open(os.path.join(page, "index.html"), "w") as f:
+            f.write("<!doctype html><title>page</title>")
+        with_page = start(s, backend, ["--page", page])
+        without = start(s, backend)
+        for board, what in ((with_page, "with --page"), (without, "without --page")):
+            for path in ("/board.json", "/board.json?seed=5"):
+                status, h, data = board.request("GET", path)
+                check(status == 200 and h.get("Content-Type", "").startswith("application/json")
+                      and json.loads(data) == {"board": True},
+                      "%s: GET %s answered %d %r %r" % (what, path, status, h, data))
+                check(h.get("Cache-Control") == "no-store",
+                      "%s: GET %s may be kept by a cache: %r" % (what, path, h))
+            status, h, data = board.request("HEAD", "/board.json")
+            check(status == 200 and data == b"", "%s: HEAD answered %d %r" % (what, status, data))
+            status, h, _ = board.request("POST", "/board.json", b"{}")
+            check(status == 405 and "GET" in h.get("Allow", ""),
+                  "%s: POST answered %d %r" % (what, status, h))
+        # Only that one path: the page's other files, one of the same name
+        # in a folder among them, are the page's own.
+        status, _, data = with_page.request("GET", "/sub/board.json")
+        check(status == 200 and json.loads(data) == {"board": False},
+              "a page file of the same name elsewhere: %d %r" % (status, data))
+        status, _, data = with_page.request("GET", "/")
+        check(status == 200 and b"<title>page" in data, "the page is not served at /")
+
+
+CASES = {"page": case_page, "submit": case_submit, "queue": case_queue, "fixtures": case_fixtures, "daily": case_daily, "load": case_load, "kill": case_kill,
          "pg_restart": case_pg_restart}
 
 if __name__ == "__main__":

@@ -9,9 +9,9 @@
 // names B (send to the board) while the board answers, and no more once the
 // game is sent or the board is gone.
 //
-//   node board_browser_test.js CASE --browser chromium|firefox --web DIR --native BINARY --board BINARY
+//   node board_browser_test.js CASE --browser chromium|firefox --web DIR --native BINARY --board BINARY --replays DIR
 //
-// CASE is one of: submit, daily, unreachable, prompt, prompt_late.
+// CASE is one of: submit, daily, unreachable, prompt, prompt_late, served, static.
 'use strict';
 
 const fs = require('fs');
@@ -44,13 +44,13 @@ function waitFor(page, fn, arg, timeout) {
 }
 
 function parseArgs(argv) {
-    const a = { case: argv[0], browser: 'chromium', web: null, native: null, board: null };
-    const names = { '--browser': 'browser', '--web': 'web', '--native': 'native', '--board': 'board' };
+    const a = { case: argv[0], browser: 'chromium', web: null, native: null, board: null, replays: null };
+    const names = { '--browser': 'browser', '--web': 'web', '--native': 'native', '--board': 'board', '--replays': 'replays' };
     for (let i = 1; i < argv.length; i++) {
         if (!names[argv[i]]) throw new Error('unknown argument ' + argv[i]);
         a[names[argv[i]]] = argv[++i];
     }
-    if (!a.web || !a.native || !a.board) throw new Error('usage: board_browser_test.js CASE --browser NAME --web DIR --native BINARY --board BINARY');
+    if (!a.web || !a.native || !a.board || !a.replays) throw new Error('usage: board_browser_test.js CASE --browser NAME --web DIR --native BINARY --board BINARY --replays DIR');
     return a;
 }
 
@@ -323,11 +323,27 @@ async function casePrompt(a, browser, board) {
     await context.close();
 }
 
-// The board answers only after the game ended: the prompt gains B and the
-// live region says it once; with the board gone the prompt names no B,
-// and the next game's end names none either.
+// Before the page's scripts: the page's look at load (board.json) finds no
+// board, as when it loads from its offline copy or while the board is
+// down; the looks after reach the board.
+function noBoardAtLoad() {
+    const fetch = window.fetch;
+    let first = true;
+    window.fetch = function (what, options) {
+        if (first && String(what) === 'board.json') {
+            first = false;
+            return Promise.resolve(new Response('{"board":false}', { headers: { 'Content-Type': 'application/json' } }));
+        }
+        return fetch.call(this, what, options);
+    };
+}
+
+// The board answers only after the game ended (none was found at load):
+// the prompt gains B and the live region says it once; with the board gone
+// the prompt names no B, and the next game's end names none either.
 async function casePromptLate(a, browser, board) {
-    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=7&mode=640x480&speed=fast`, listen);
+    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=7&mode=640x480&speed=fast`, `(${listen})(); (${noBoardAtLoad})();`);
+    await waitFor(page, () => window.quilvarendosBoard.served() === false);
     await playBriefly(page, 30);
     const before = await promptSays(page, ESCAPED);
     check(before === ESCAPED, 'no board has answered yet: the prompt names no B', before);
@@ -357,9 +373,78 @@ async function casePromptLate(a, browser, board) {
     await context.close();
 }
 
+// The page the board serves knows it from the start: with no board button
+// pressed, the game's end prompt (and the live region) names B, and the
+// games panel, opened, shows the board's list of the game's mode and speed.
+async function caseServed(a, browser, board) {
+    const fixture = fs.readFileSync(path.join(a.replays, 'human_720x348.qvr'));
+    const posted = await fetch(`${board.url}api/v1/games?name=${encodeURIComponent(NAME)}`, { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: fixture });
+    const answer = await posted.json();
+    check(posted.status === 201 && answer.ranked, 'a fixture is on the board', JSON.stringify(answer));
+    const { context, page, errors } = await openPage(browser, `${board.url}index.html?seed=7&mode=720x348&fps=60`, listen);
+    await waitFor(page, () => window.quilvarendosBoard.served() !== null);
+    check((await page.evaluate(() => window.quilvarendosBoard.served())) === true, 'the page knows at load that the board serves it');
+    await playBriefly(page, 40);
+    const shown = await promptSays(page, `${ESCAPED} ${SEND}`);
+    check(shown === `${ESCAPED} ${SEND}`, 'with no board button pressed, the end prompt names B', shown);
+    await waitFor(page, (s) => window.__said.some((t) => t.endsWith(s)), `${ESCAPED} ${SEND}`);
+    check((await timesSaid(page, SEND)) === 1, 'the live region reads the end with B, once');
+    await openPanel(page);
+    try {
+        await waitFor(page, () => !window.quilvarendosBoard.busy() && window.quilvarendosBoard.rows().length === 1);
+    } catch (e) {
+        if (/^page (console )?error/.test(e.message)) throw e;
+        /* else what it shows is checked */
+    }
+    const shownBoard = await page.evaluate(() => ({ head: document.getElementById('board-heading').textContent, list: document.getElementById('board-list').textContent, rows: window.quilvarendosBoard.rows().length }));
+    check(shownBoard.rows === 1 && /^720x348, 60 /.test(shownBoard.head), "the panel, opened, shows the board of the game's mode and speed", JSON.stringify(shownBoard));
+    await namesAreText(page, 'served');
+    check(pageErrors(errors).length === 0, 'no page errors', pageErrors(errors).join('; '));
+    await context.close();
+}
+
+// The page on a plain page server (python3 -m http.server, as make serve):
+// its board.json says no board, and nothing at all asks the board's API,
+// neither at load, nor at the end of a game, nor when the panel opens, nor
+// when the player asks for the board: the board cannot be reached, the game
+// waits in the browser, and the browser logs no error.
+async function caseStatic(a, browser) {
+    const server = await h.startServer(a.web);
+    try {
+        const { context, page, errors } = await h.newPage(browser);
+        failOnUnexpected(page);
+        const asked = [];
+        page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+        await page.goto(`${server.url}index.html?seed=7&mode=640x480&speed=fast`);
+        await h.waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 5 && window.quilvarendosBoard.served() !== null);
+        check((await page.evaluate(() => window.quilvarendosBoard.served())) === false, 'the page knows at load that no board serves it');
+        await playBriefly(page, 30);
+        const shown = await promptSays(page, ESCAPED);
+        check(shown === ESCAPED, 'the end prompt names no B', shown);
+        await openPanel(page);
+        await typeName(page, NAME);
+        await page.click('#board-all-time');
+        await h.waitFor(page, () => !window.quilvarendosBoard.busy() && document.getElementById('board-list').textContent === 'The board cannot be reached.');
+        await page.click('#board-send');
+        const said = await boardSays(page, /reached/);
+        check(said === 'The board cannot be reached: the game is kept in this browser; send it later from here.' && (await page.evaluate(() => window.quilvarendosBoard.waiting())) === 1,
+            'sending says the board cannot be reached, and the game waits', said);
+        await page.click('#board-play-daily');
+        await boardSays(page, /^The board cannot be reached\.$/);
+        check(!(await page.evaluate(() => window.quilvarendosBoard.playing())), "no board, no challenge");
+        const api = asked.filter((p) => p.includes('/api/v1/'));
+        check(api.length === 0, 'no request of api/v1/', api.join(' '));
+        check(asked.filter((p) => p === '/board.json').length >= 2, 'board.json is looked at, at load and again when asked', asked.filter((p) => /board/.test(p)).join(' '));
+        check(errors.length === 0, 'no console errors at all', errors.join('; '));
+        await context.close();
+    } finally {
+        await server.stop();
+    }
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { submit: caseSubmit, daily: caseDaily, unreachable: caseUnreachable, prompt: casePrompt, prompt_late: casePromptLate };
+    const cases = { submit: caseSubmit, daily: caseDaily, unreachable: caseUnreachable, prompt: casePrompt, prompt_late: casePromptLate, served: caseServed, static: caseStatic };
     const run = h.pickCase(cases, a.case);
     h.needPage(a.web);
     const data = fs.mkdtempSync(path.join(os.tmpdir(), 'qv-board-data-'));

@@ -591,6 +591,9 @@ async function caseOffline(a, browser, server) {
     await page.keyboard.press('ArrowLeft');
     await waitFor(page, () => window.quilvarendos.state().lastScan === 75);
     check(errors.length === 0, `${a.browser}: offline, the page reloads from its copy and plays`, errors.join('; '));
+    // Whether a board serves the page is never the copy's to say.
+    await waitFor(page, () => window.quilvarendosBoard.served() !== null);
+    check((await page.evaluate(() => window.quilvarendosBoard.served())) === false, `${a.browser}: offline, the page knows no board answers`);
     const gone = await page.evaluate(() => fetch('not-kept-' + Date.now() + '.txt').then((r) => 'answered ' + r.status, () => 'failed'));
     check(gone === 'failed', `${a.browser}: offline indeed: a file that is not kept cannot be fetched`, gone);
     await context.close();

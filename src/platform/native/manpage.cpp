@@ -1,5 +1,9 @@
 #include "platform/native/manpage.h"
 
+#include <cstdio>
+
+#include "driver/version.h"
+
 namespace qv {
 
 namespace {
@@ -105,6 +109,14 @@ void put_paragraphs(std::string& out, std::string_view prose) {
     }
 }
 
+// The title man prints at the top of every page of `section`.
+std::string_view manual_title(std::string_view section) {
+    if (section == "1") return "User Commands";
+    if (section == "6") return "Games";
+    if (section == "8") return "System Administration";
+    return "";
+}
+
 } // namespace
 
 std::string roff_text(std::string_view text) {
@@ -133,7 +145,8 @@ std::string manual_page(const HelpPage& page, std::string_view section, std::str
     std::string out = ".\\\" The manual page of " + std::string(page.name) +
                       ", made from its --help text by make_manpage.\n";
     out += ".TH " + quoted(upper(page.name)) + " " + std::string(section) + " \"\" " +
-           quoted(std::string(page.name) + " " + std::string(version)) + " \"Games\"\n";
+           quoted(std::string(page.name) + " " + std::string(version)) + " " +
+           quoted(manual_title(section)) + "\n";
     out += ".SH NAME\n" + escaped(page.name) + " \\- " + escaped(page.summary) + "\n";
     out += ".SH SYNOPSIS\n.B " + escaped(page.name) + "\n" + synopsis_text(page.synopsis) + "\n";
     for (const HelpSection& s : page.sections) {
@@ -152,6 +165,26 @@ std::string manual_page(const HelpPage& page, std::string_view section, std::str
         }
     }
     return out;
+}
+
+int write_manual_page_main(int argc, char** argv, const HelpPage& page) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT SECTION\n", argc > 0 ? argv[0] : "make_manpage");
+        return 2;
+    }
+    const std::string text = manual_page(page, argv[2], GAME_VERSION);
+    std::FILE* f = std::fopen(argv[1], "wb");
+    if (f == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        std::remove(argv[1]);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace qv

@@ -20,4 +20,9 @@ std::string manual_page(const HelpPage& page, std::string_view section, std::str
 // dash in them a minus sign.
 std::string roff_text(std::string_view text);
 
+// A build tool's main, `make_manpage OUT SECTION`: writes `page` as the
+// manual page of SECTION to OUT (removed again if it cannot be written
+// whole). Exits 0, 1 (not written) or 2 (bad arguments).
+int write_manual_page_main(int argc, char** argv, const HelpPage& page);
+
 } // namespace qv

@@ -105,6 +105,10 @@ for f in "$here"/*.html "$here"/*.js "$here"/*.css "$here"/*.webmanifest; do
     [ "$(basename "$f")" = sw.js ] || cp "$f" "$out/"
 done
 
+# What the page asks at load: whether a board serves it. Here, no; the world
+# board answers this path itself with {"board":true} (src/board/server.h).
+echo '{"board":false}' >"$out/board.json"
+
 # The numbers the scripts share with the module, from its headers
 # (page_protocol.h), written by a program built here with the host's c++.
 make_protocol="$obj/qv_make_protocol"
@@ -143,9 +147,10 @@ for size in 96 192 480; do
     "$make_icon" "$out/icons/quilvarendos-$size.png" $((size / 48))
 done
 
-# The offline copy: every file of the build, under a version that changes
-# with any of them.
-files=$(cd "$out" && find . -type f ! -name sw.js ! -name '*.tmp' | sed 's|^\./||' | LC_ALL=C sort)
+# The offline copy: every file of the build but board.json (the server's to
+# answer, sw.js asks the network for it), under a version that changes with
+# any of them.
+files=$(cd "$out" && find . -type f ! -name sw.js ! -name board.json ! -name '*.tmp' | sed 's|^\./||' | LC_ALL=C sort)
 version=$(cd "$out" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
 list="'./'"
 for f in $files; do list="$list, '$f'"; done

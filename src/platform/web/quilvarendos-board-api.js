@@ -1,7 +1,8 @@
-// Talking to the world board (its API beside the page): a question and its
-// answer as {reached, status, body}, a recording's bytes, and a game sent
-// with the player's name (and a daily attempt's token), asked after while the
-// board's checkers are busy, as {outcome: 'taken' | 'refused' | 'later', message}.
+// Talking to the world board (its API beside the page): whether a board
+// serves the page at all, a question and its answer as {reached, status,
+// body}, a recording's bytes, and a game sent with the player's name (and a
+// daily attempt's token), asked after while the board's checkers are busy,
+// as {outcome: 'taken' | 'refused' | 'later', message}.
 'use strict';
 
 window.createQuilvarendosBoardApi = function (kit) {
@@ -13,6 +14,7 @@ window.createQuilvarendosBoardApi = function (kit) {
     // {reached, status, body}: reached is false when nothing answered, or
     // something that is not the board (no JSON: a page server without one).
     async function ask(path, options) {
+        if (!(await mayAsk())) return heard({ reached: false });
         const o = Object.assign({ cache: 'no-store' }, options || {});
         if (typeof AbortSignal !== 'undefined' && AbortSignal.timeout) o.signal = AbortSignal.timeout(LIMITS.answerMs);
         let r;
@@ -36,10 +38,29 @@ window.createQuilvarendosBoardApi = function (kit) {
         return a;
     }
 
-    const askBytes = (path) =>
-        fetch(API + path, { cache: 'no-store' })
-            .then((r) => (r.ok ? r.arrayBuffer().then((b) => new Uint8Array(b)) : null))
-            .catch(() => null);
+    // Whether a board serves this page: board.json beside it says so (the
+    // page's build ships one saying false, the board answers true for
+    // itself, the offline copy false). A page no board serves asks nothing
+    // of api/v1/, so a page server without a board logs no failed request;
+    // it looks again each time it would ask, in case a board serves it now.
+    let served = null; // the last look: a promise of true or false
+    function probe() {
+        const o = { cache: 'no-store' };
+        if (typeof AbortSignal !== 'undefined' && AbortSignal.timeout) o.signal = AbortSignal.timeout(LIMITS.answerMs);
+        served = fetch('board.json', o)
+            .then((r) => (r.ok && /json/.test(r.headers.get('Content-Type') || '') ? r.json() : null))
+            .then((body) => body !== null && typeof body === 'object' && body.board === true)
+            .catch(() => false);
+        return served;
+    }
+    const mayAsk = async () => (served !== null && (await served)) || probe();
+
+    const askBytes = async (path) =>
+        (await mayAsk())
+            ? fetch(API + path, { cache: 'no-store' })
+                  .then((r) => (r.ok ? r.arrayBuffer().then((b) => new Uint8Array(b)) : null))
+                  .catch(() => null)
+            : null;
 
     // The board's answer to a game: {outcome: 'taken' | 'refused' | 'later', message}.
     function outcomeOf(a) {
@@ -67,5 +88,5 @@ window.createQuilvarendosBoardApi = function (kit) {
         return outcomeOf(a);
     }
 
-    return { ask, askBytes, submit };
+    return { ask, askBytes, submit, probe };
 };

@@ -25,7 +25,8 @@ window.createQuilvarendosBoard = function (kit) {
     let rows = []; // the entries shown last
     let pending = 0; // board work not yet done
     let chosenQuery = ''; // the all-time board to show: "mode=...&speed=..."
-    let answered = false; // the board has answered this page (a page without one asks only when told)
+    let answered = false; // the board has answered this page, or serves it (else it asks only when told)
+    let served = null; // whether a board serves the page (board.json), once known
 
     // ---- the section ------------------------------------------------------------
 
@@ -120,7 +121,21 @@ window.createQuilvarendosBoard = function (kit) {
         answered = answered || reached;
         if (M() && M()._qv_board_answered(reached ? 1 : 0)) promptChanged();
     }
-    const { ask, askBytes, submit } = window.createQuilvarendosBoardApi({ words, say, onAnswer });
+    const api = window.createQuilvarendosBoardApi({ words, say, onAnswer });
+    const { ask, askBytes, submit } = api;
+
+    // Whether a board serves the page is asked at once, while the module
+    // loads, and told once the module is there (opened): a board that
+    // serves the page has answered it, as a real answer would (the end
+    // prompt names B, the panel shows the board).
+    const atLoad = api.probe().then((there) => (served = there));
+    function probed() {
+        atLoad.then((there) => {
+            if (!there) return;
+            onAnswer(true);
+            if (!panel.hidden) track(showBoard());
+        });
+    }
 
     // ---- games waiting to be sent ------------------------------------------------------
 
@@ -309,10 +324,14 @@ window.createQuilvarendosBoard = function (kit) {
         waiting: () => readWaiting().length,
         busy: () => pending > 0,
         playing: () => attempt !== null,
+        served: () => served, // what board.json said at load; null until it has
     });
 
     return {
-        opened: label,
+        opened() {
+            label();
+            probed();
+        },
         submit: sendLast,
         // The panel opened: the board shown afresh, once it is known to be there.
         refresh: () => answered && track(showBoard()),

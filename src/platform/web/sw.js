@@ -26,6 +26,12 @@ self.addEventListener('activate', (event) => {
     );
 });
 
+// Whether a board serves the page (board.json beside it) is the server's to
+// say, never the copy's: asked of the network, and with the network gone,
+// no board.
+const PROBE = new URL('board.json', self.registration.scope).pathname;
+const NO_BOARD = () => new Response('{"board":false}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+
 // The page's own files from the copy (the query is the game's, not the
 // file's); anything else from the network, and the board's answers
 // (api/v1/) straight from it, as if there were no copy.
@@ -33,6 +39,10 @@ self.addEventListener('fetch', (event) => {
     const request = event.request;
     const url = new URL(request.url);
     if (request.method !== 'GET' || url.origin !== self.location.origin || url.pathname.includes('/api/v1/')) return;
+    if (url.pathname === PROBE) {
+        event.respondWith(fetch(request).catch(NO_BOARD));
+        return;
+    }
     event.respondWith(
         caches
             .open(CACHE)
