@@ -67,6 +67,9 @@ if [ -n "$stale" ]; then
             em++ $0 -c "'"$root"'/$src" -o "$o.tmp" && mv "$o.tmp" "$o"' "$CXXFLAGS"
 fi
 
+# The module's functions the scripts call: each one declared in web_exports.h,
+# grouped alike (PageProtocol.* fails when the two lists differ), and the
+# C library's heap.
 exports="_qv_open,_qv_start,_qv_frame,_qv_key,_qv_layout,_qv_view,_qv_rgba,_qv_prompt,\
 _qv_message,_qv_hook_state,_qv_hook_crcs,_qv_hook_key_log,_malloc,_free"
 # Touch, gamepads, the pause and the page's words (page_input.h).
