@@ -1,7 +1,8 @@
 // The page's scripts hold no number of the module's by hand: they read them
 // from quilvarendos-protocol.js, which the build writes from the headers
 // (page_protocol.h). A number typed into a script, or a name the build does
-// not write, fails here.
+// not write, fails here; so does a function the build exports that
+// web_exports.h does not declare, or the other way round.
 #include <gtest/gtest.h>
 
 #include <filesystem>
