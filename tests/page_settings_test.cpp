@@ -141,8 +141,9 @@ TEST_F(PageSettings, TheSectionSpeaksThePagesLanguages) {
     EXPECT_EQ(words("en", SettingsText::title), "Settings");
     EXPECT_EQ(words("de-AT", SettingsText::volume), "Lautstärke");
     EXPECT_EQ(words("he", SettingsText::palette), "צבעים");
-    const auto last = static_cast<SettingsText>(static_cast<int>(SettingsText::count) - 1);
+    const auto last = static_cast<SettingsText>(static_cast<int>(SettingsText::keys) - 1);
     EXPECT_EQ(words("fr", last), "Contraste élevé");
+    EXPECT_EQ(words("he", SettingsText::change), "שינוי");
     EXPECT_EQ(words("es", SettingsText::count), "");
     for (const char* lang : {"en", "he", "de", "fr", "es"})
         for (int t = 0; t < static_cast<int>(SettingsText::count); ++t)

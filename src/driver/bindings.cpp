@@ -1,6 +1,7 @@
 #include "driver/bindings.h"
 
 #include <cctype>
+#include <utility>
 
 namespace qv {
 
@@ -204,6 +205,10 @@ std::string key_as_read(std::string name) {
 
 } // namespace
 
+std::string key_read(std::string_view name) {
+    return key_as_read(std::string(name));
+}
+
 std::string key_shown(const Bindings& b, Control c) {
     return key_as_read(b.keys[index(c)][0]);
 }
@@ -268,6 +273,21 @@ std::string binding_conflict(const Bindings& b) {
                        " and " + std::string(NAMES[j]);
         }
     }
+    return {};
+}
+
+Rebound rebind_key(Bindings& b, Control c, std::string_view key) {
+    const std::string name = normal_key(lower(key));
+    if (name.empty())
+        return {"bad key '" + shown(key) + "' for " + std::string(NAMES[index(c)]), {}};
+    Bindings moved = b;
+    moved.keys[index(c)] = {name, ""};
+    std::string conflict = binding_conflict(moved);
+    if (!conflict.empty()) {
+        const std::optional<Control> had = control_for_key(b, name);
+        return {std::move(conflict), had != c ? had : std::nullopt};
+    }
+    b = std::move(moved);
     return {};
 }
 

@@ -82,6 +82,20 @@ std::string bind_button(Bindings& b, std::string_view control, std::string_view 
 // "" or the first key or button bound to two controls, as a message.
 std::string binding_conflict(const Bindings& b);
 
+// A key name as a player reads it: "space" is "Space", "ctrl+s" "Ctrl+S".
+std::string key_read(std::string_view name);
+
+// What binding one key alone to a control came to.
+struct Rebound {
+    std::string problem;           // "" when bound; else binding_conflict's message or a bad key's
+    std::optional<Control> holder; // the other control that has the key, when that refused it
+};
+
+// Binds `key` (a key name) alone to `c`, as a settings line "key.c=KEY"
+// would; refused, nothing changed, when it names no key or when the
+// bindings would then hold a conflict (the key is another control's).
+Rebound rebind_key(Bindings& b, Control c, std::string_view key);
+
 // The settings lines of the bindings that differ from the defaults.
 std::string bindings_text(const Bindings& b);
 

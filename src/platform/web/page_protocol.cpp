@@ -12,6 +12,7 @@
 #include "platform/web/settings_words.h"
 #include "platform/web/viewer_words.h"
 #include "platform/web/web_board.h"
+#include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_settings.h"
 #include "platform/web/web_sound.h"
@@ -133,6 +134,19 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"SETTINGS_TEXT", "volume", static_cast<int>(SettingsText::volume)},
     {"SETTINGS_TEXT", "palette", static_cast<int>(SettingsText::palette)},
     {"SETTINGS_TEXT", "paletteFirst", static_cast<int>(SettingsText::palette_first)},
+    {"SETTINGS_TEXT", "keys", static_cast<int>(SettingsText::keys)},
+    {"SETTINGS_TEXT", "change", static_cast<int>(SettingsText::change)},
+    {"SETTINGS_TEXT", "defaultKeys", static_cast<int>(SettingsText::default_keys)},
+    // The keys group (web_keys.h): its rows, what qv_keys_text tells of one,
+    // what a key pressed for it came to (qv_bind_key).
+    {"KEYS", "rows", static_cast<int>(PAGE_KEY_ROWS.size())},
+    {"KEYS", "label", KEYS_LABEL},
+    {"KEYS", "shown", KEYS_SHOWN},
+    {"KEYS", "waiting", KEYS_WAITING},
+    {"KEYS", "stillWaiting", KEY_WAITING},
+    {"KEYS", "bound", KEY_BOUND},
+    {"KEYS", "refused", KEY_REFUSED},
+    {"KEYS", "cancelled", KEY_CANCELLED},
     {"STATUS", "running", STATUS_RUNNING},
     {"STATUS", "ended", STATUS_ENDED},
     {"STATUS", "paused", STATUS_PAUSED},

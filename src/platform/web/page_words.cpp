@@ -219,13 +219,41 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
     return out;
 }
 
+namespace {
+
+// In the order of WORDS; the board as the board section calls it.
+constexpr std::array<std::string_view, PAGE_LANGUAGES> SEND = {
+    " {submit:B}: send to the board.", " {submit:B}: שליחה ללוח.",
+    " {submit:B}: an die Rangliste senden.", " {submit:B} : envoyer au classement.",
+    " {submit:B}: enviar a la clasificación."};
+
+// The language's word for a control's key by default, as its texts name it.
+std::string default_key_word(const PageWords& w, Control c) {
+    const std::string mark = "{" + std::string(control_name(c)) + ":";
+    for (const std::string_view text :
+         {page_text(w, PageText::help_keys), w.again_keys, SEND[page_words_index(w)]}) {
+        const size_t at = text.find(mark);
+        const size_t close = at == std::string_view::npos ? at : text.find('}', at);
+        if (close != std::string_view::npos)
+            return std::string(text.substr(at + mark.size(), close - at - mark.size()));
+    }
+    return key_shown(default_bindings(), c);
+}
+
+} // namespace
+
 std::string page_send_line(const PageWords& w, const Bindings& b) {
-    // In the order of WORDS; the board as the board section calls it.
-    static constexpr std::array<std::string_view, PAGE_LANGUAGES> SEND = {
-        " {submit:B}: send to the board.", " {submit:B}: שליחה ללוח.",
-        " {submit:B}: an die Rangliste senden.", " {submit:B} : envoyer au classement.",
-        " {submit:B}: enviar a la clasificación."};
     return with_keys(SEND[page_words_index(w)], b);
+}
+
+std::string page_keys_shown(const PageWords& w, const Bindings& b, Control c) {
+    const auto i = static_cast<size_t>(c);
+    if (b.keys[i][0].empty()) return {};
+    std::string out =
+        b.keys[i] == default_bindings().keys[i] ? default_key_word(w, c) : key_shown(b, c);
+    for (size_t k = 1; k < KEYS_PER_CONTROL; ++k)
+        if (!b.keys[i][k].empty()) out += ", " + key_read(b.keys[i][k]);
+    return out;
 }
 
 std::string page_announcement(const PageWords& w, const Told& before, const Told& now) {

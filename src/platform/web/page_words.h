@@ -64,6 +64,11 @@ std::string page_end_line(const PageWords& w, RunEnd end, uint64_t frames, int32
 // the language of `w` with the key as bound.
 std::string page_send_line(const PageWords& w, const Bindings& b = default_bindings());
 
+// A control's keys as the controls line names them ("Space", "Leertaste"
+// while it has its default key, "F" once moved), a second one after a comma
+// ("P, Pause").
+std::string page_keys_shown(const PageWords& w, const Bindings& b, Control c);
+
 // The panel's values the page reads aloud, as last told.
 struct Told {
     int32_t score = -1, level = -1, lives = -1; // -1: not told yet

@@ -106,4 +106,10 @@ int qv_set_palette(int which);  // a place in ALL_PALETTES: PAGE_DRAW
 const char* qv_settings_text(); // the text to keep
 const char* qv_settings_words(int which);
 
+// ---- The settings section's keys group (web_keys.cpp) ----
+const char* qv_keys_text(int row, int which); // KEYS_LABEL, KEYS_SHOWN, KEYS_WAITING
+int qv_bind_key(int row, const char* key, int length, int modifiers); // KEY_BOUND, ...
+void qv_default_keys();
+const char* qv_keys_said(); // for the live region
+
 } // extern "C"
