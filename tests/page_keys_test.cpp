@@ -93,6 +93,8 @@ TEST_F(PageKeysGroup, AKeyPressedForARowBindsItOrIsRefusedAsTheSettingsFileWould
         {"with Ctrl", Control::fire, "s", "KeyS", 1, KEY_REFUSED,
          "Keys with Ctrl or Alt belong to the browser: nothing changed.", ""},
         {"Escape", Control::fire, "Escape", "Escape", 0, KEY_CANCELLED, "Nothing changed.", ""},
+        {"Tab, the keyboard's way on", Control::fire, "Tab", "Tab", 0, KEY_PASSED,
+         "Nothing changed.", ""},
         {"Shift alone", Control::fire, "Shift", "ShiftLeft", 0, KEY_WAITING, "", ""},
     };
     for (const Case& c : cases) {

@@ -3,11 +3,12 @@
 // its sounds (the cues of the frames against the native game's events, and
 // where they start, heard through an OfflineAudioContext), the page read
 // aloud through its live region, the settings section (the sound and the
-// palette, kept for the next visit), and an accessibility audit with axe-core.
+// palette, kept for the next visit; keys moved in its keys group), and an
+// accessibility audit with axe-core.
 //
 //   node access_test.js CASE --browser chromium|firefox --web DIR --native BINARY
 //
-// CASE is one of: sound, audit, read_aloud, settings.
+// CASE is one of: sound, audit, read_aloud, settings, keys.
 'use strict';
 
 const fs = require('fs');
@@ -157,6 +158,10 @@ async function caseAudit(a, browser, server) {
     await page.keyboard.press('Enter');
     await waitFor(page, () => !document.getElementById('games').hidden);
     await audit('with the games panel open');
+    await page.click('#key-change-0');
+    await waitFor(page, () => document.querySelector('#settings-keys .waiting') !== null);
+    await audit('while a row of the keys group waits for a key');
+    await page.keyboard.press('Escape');
     check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
     await context.close();
 }
@@ -290,9 +295,115 @@ async function caseSettings(a, browser, server) {
     await context.close();
 }
 
+// The keys group: fire moved to F through its controls by keyboard (Ctrl+F
+// refused as the browser's, R refused as restart's, Escape leaving it as it
+// was without reaching the game), F then fires and Space does not, frame for
+// frame the native game with the page's key log; the binding is kept over a
+// reload, and Default keys gives Space back.
+async function caseKeys(a, browser, server) {
+    const seed = 5, mode = '640x480';
+    const { context, page, errors } = await h.newPage(browser, {
+        viewport: { width: 1100, height: 600 },
+        init: () => {
+            window.__said = [];
+            document.addEventListener('DOMContentLoaded', () => {
+                const region = document.getElementById('announce');
+                new MutationObserver(() => window.__said.push(region.textContent)).observe(region, { childList: true, characterData: true, subtree: true });
+            });
+        },
+    });
+    const url = `${server.url}index.html?seed=${seed}&mode=${mode}`;
+    const open = async () => {
+        await page.goto(url);
+        await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2);
+        await page.click('#games-toggle');
+        await waitFor(page, () => !document.getElementById('games').hidden);
+    };
+    const group = () =>
+        page.evaluate(() => {
+            const rows = Array.from(document.querySelectorAll('#settings-keys .row')).filter((r) => r.querySelector('.key-name'));
+            const fire = rows.findIndex((r) => r.querySelector('.key-name').textContent === 'Fire');
+            const names = (ids) => ids.split(' ').map((id) => document.getElementById(id).textContent).join(' ');
+            return {
+                fire,
+                rows: rows.map((r) => `${r.querySelector('.key-name').textContent}=${r.querySelector('.key-shown').textContent}`),
+                buttonName: fire >= 0 ? names(rows[fire].querySelector('button').getAttribute('aria-labelledby')) : '',
+                message: document.getElementById('keys-message').textContent,
+                said: window.__said.slice(),
+                help: document.getElementById('help').innerText.replace(/\n/g, ' '),
+                kept: window.localStorage.getItem('quilvarendos-settings') || '',
+                log: window.quilvarendos.keyLog().length,
+                ended: window.quilvarendos.ended(),
+            };
+        });
+    const saidLast = (text) => waitFor(page, (t) => document.getElementById('keys-message').textContent === t && window.__said.includes(t), text);
+    await open();
+    let g = await group();
+    check(g.rows.join(',') === 'Turn left=←,Turn right=→,Fire=Space,Quit=Esc,Play again=Enter,Pause=P, Pause,Restart=R,Mute=M,Send to the board=B',
+        `${a.browser}: a row for each control the page honours, its keys as the controls line names them`, g.rows.join(','));
+    check(g.buttonName === 'Change Fire Space', `${a.browser}: each Change button is labelled with its control and keys`, g.buttonName);
+    const change = `#key-change-${g.fire}`;
+    // By keyboard: Enter on Change; the live region says what it waits for.
+    // Tab from the row above reaches it, showing the focus.
+    await page.focus(`#key-change-${g.fire - 1}`);
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await saidLast('Press a key for Fire. Escape: cancel.');
+    const focus = await page.evaluate(() => ({ id: document.activeElement.id, outline: getComputedStyle(document.activeElement).outlineStyle }));
+    check(focus.id === change.slice(1) && focus.outline !== 'none', `${a.browser}: Change keeps the focus and shows it`, JSON.stringify(focus));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('f');
+    await page.keyboard.up('Control');
+    await saidLast('Keys with Ctrl or Alt belong to the browser: nothing changed.');
+    await page.keyboard.press('Enter');
+    await saidLast('Press a key for Fire. Escape: cancel.');
+    await page.keyboard.press('r');
+    await saidLast('R is already the key for Restart: nothing changed.');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    await saidLast('Nothing changed.');
+    g = await group();
+    check(g.rows[g.fire] === 'Fire=Space' && g.log === 0 && g.ended === null && !/key\./.test(g.kept),
+        `${a.browser}: refused and cancelled, nothing changed and the game got none of those keys`, JSON.stringify(g));
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('f');
+    await saidLast('Fire: F.');
+    await waitFor(page, () => /F fire/.test(document.getElementById('help').innerText));
+    g = await group();
+    check(g.rows[g.fire] === 'Fire=F' && /F fire/.test(g.help) && /\nkey\.fire=f\n/.test(g.kept) && g.log === 0,
+        `${a.browser}: F bound: the row, the controls line and the kept text show it, the game got no key`, JSON.stringify(g));
+    // Played: F fires, Space no longer.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('f');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    await page.keyboard.press(' ');
+    await h.animationFrames(page, 10);
+    const log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 1 && log[0].code === 32 && !log[0].extended, `${a.browser}: F fires and Space does not`, JSON.stringify(log));
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.quilvarendos.ended() === 'escape');
+    await h.sameAsNative(a.native, page, seed, mode, `${a.browser}, fire on F`);
+    // A reload keeps it; Default keys gives Space back, the rest kept.
+    await open();
+    g = await group();
+    check(g.rows[g.fire] === 'Fire=F' && /F fire/.test(g.help), `${a.browser}: after a reload fire is still F`, JSON.stringify(g));
+    await page.focus('#keys-default');
+    await page.keyboard.press('Enter');
+    await saidLast('The keys and buttons are the defaults again.');
+    await waitFor(page, () => /Space fire/.test(document.getElementById('help').innerText));
+    g = await group();
+    check(g.rows[g.fire] === 'Fire=Space' && /Space fire/.test(g.help) && !/key\./.test(g.kept) && /\nvolume=70\n/.test(g.kept),
+        `${a.browser}: Default keys: Space again, shown and kept, the sound's settings kept`, JSON.stringify(g));
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud, settings: caseSettings };
+    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud, settings: caseSettings, keys: caseKeys };
     const run = h.pickCase(cases, a.case);
     h.needPage(a.web);
     await h.withServedBrowser(a.web, () => h.launch(a.browser), (browser, server) => run(a, browser, server));

@@ -134,8 +134,19 @@ function keyScript(keys) {
     return keys.map((k) => `${k.frame}:${k.extended ? names[k.code] : '#' + k.code}`).join(' ');
 }
 
+// The page's run against the native one: with the page's key log as its
+// key script, the native game ends at the page's frame with its picture.
+async function sameAsNative(binary, page, seed, mode, tag) {
+    const end = await page.evaluate(() => ({ frames: window.quilvarendos.frames(), crc: window.quilvarendos.fbCrc(), keys: window.quilvarendos.keyLog() }));
+    const script = keyScript(end.keys);
+    const trace = nativeTrace(binary, { seed, mode, keys: script });
+    const last = trace[trace.length - 1];
+    check(last && last.frame === end.frames && last.fb === end.crc, `${tag}: the native run with the page's ${end.keys.length} keys ends at the same frame with the same picture`,
+        `page frame ${end.frames} ${hex(end.crc)}, native frame ${last && last.frame} ${hex(last && last.fb)}; keys ${script}`);
+}
+
 function hex(n) {
     return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
 }
 
-module.exports = { check, dropFile, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, hex };
+module.exports = { check, dropFile, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, sameAsNative, hex };

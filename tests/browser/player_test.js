@@ -36,13 +36,8 @@ const STATUS_HELP = 8;
 
 // The page's key log replayed by the native runner ends at the same frame
 // with the same picture: the page's controls gave the game exact keys.
-async function sameAsNative(a, page, seed, mode, tag) {
-    const end = await page.evaluate(() => ({ frames: window.quilvarendos.frames(), crc: window.quilvarendos.fbCrc(), keys: window.quilvarendos.keyLog() }));
-    const script = h.keyScript(end.keys);
-    const trace = h.nativeTrace(a.native, { seed, mode, keys: script });
-    const last = trace[trace.length - 1];
-    check(last && last.frame === end.frames && last.fb === end.crc, `${tag}: the native run with the page's ${end.keys.length} keys ends at the same frame with the same picture`,
-        `page frame ${end.frames} ${hex(end.crc)}, native frame ${last && last.frame} ${hex(last && last.fb)}; keys ${script}`);
+function sameAsNative(a, page, seed, mode, tag) {
+    return h.sameAsNative(a.native, page, seed, mode, tag);
 }
 
 async function rectOf(page, selector) {

@@ -147,6 +147,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"KEYS", "bound", KEY_BOUND},
     {"KEYS", "refused", KEY_REFUSED},
     {"KEYS", "cancelled", KEY_CANCELLED},
+    {"KEYS", "passed", KEY_PASSED},
     {"STATUS", "running", STATUS_RUNNING},
     {"STATUS", "ended", STATUS_ENDED},
     {"STATUS", "paused", STATUS_PAUSED},

@@ -4,12 +4,19 @@
 // repaints the whole picture) and kept in local storage as the window's
 // settings text, which the module writes whole. A palette in the URL is
 // shown for that visit; one chosen here is kept.
+//
+// Its keys group has a row for each control the page honours: "Change"
+// waits for the next key (the game gets none meanwhile, and the live region
+// says what is awaited), which the module binds or refuses by the settings
+// file's rules (web_keys.cpp), and "Default keys" puts every key and button
+// back. The controls line and the end prompt follow at once.
 'use strict';
 
 (function () {
     const STORAGE_KEY = 'quilvarendos-settings';
     const SETTINGS = QV.SETTINGS;
     const T = QV.SETTINGS_TEXT;
+    const KEYS = QV.KEYS;
 
     let M = null;
     const el = (tag, props) => Object.assign(document.createElement(tag), props || {});
@@ -29,6 +36,99 @@
     section.setAttribute('aria-labelledby', 'settings-title');
     section.append(title, row(muteBox, muteLabel), row(volumeLabel, volumeSlider), row(paletteLabel, paletteChoice));
 
+    // ---- the keys group ----
+    const keysTitle = el('h3', { id: 'keys-title' });
+    const keysGroup = el('div', { id: 'settings-keys' });
+    keysGroup.setAttribute('role', 'group');
+    keysGroup.setAttribute('aria-labelledby', 'keys-title');
+    const keyRows = [];
+    for (let i = 0; i < KEYS.rows; i++) {
+        const name = el('span', { id: `key-name-${i}`, className: 'key-name' });
+        const keys = el('span', { id: `key-shown-${i}`, className: 'key-shown' });
+        const change = el('button', { id: `key-change-${i}`, type: 'button' });
+        change.setAttribute('aria-labelledby', `key-change-${i} key-name-${i} key-shown-${i}`);
+        change.addEventListener('click', () => wait(i));
+        keyRows.push({ name, keys, change, row: row(name, keys, change) });
+    }
+    const keysMessage = el('p', { id: 'keys-message', className: 'hint' });
+    const defaultKeys = el('button', { id: 'keys-default', type: 'button' });
+    keysGroup.append(keysTitle, ...keyRows.map((r) => r.row), keysMessage, row(defaultKeys));
+    section.append(keysGroup);
+    const announce = document.getElementById('announce');
+    let waiting = -1; // the row waiting for a key
+    let swallowUp = null; // the key whose press ended a wait: its release is ours too
+
+    function say(text) {
+        keysMessage.textContent = text;
+        if (announce) announce.textContent = text;
+    }
+
+    function wait(i) {
+        if (!M) return;
+        if (waiting >= 0) keyRows[waiting].row.classList.remove('waiting');
+        waiting = i;
+        keyRows[i].row.classList.add('waiting');
+        keyRows[i].change.setAttribute('aria-pressed', 'true');
+        say(M.UTF8ToString(M._qv_keys_text(i, KEYS.waiting)));
+    }
+
+    function stopWaiting() {
+        if (waiting < 0) return;
+        keyRows[waiting].row.classList.remove('waiting');
+        keyRows[waiting].change.removeAttribute('aria-pressed');
+        waiting = -1;
+    }
+
+    // The keys as bound now, in every row; the controls line and the prompt too.
+    function keysChanged() {
+        showKeys();
+        keep();
+        window.quilvarendosPage.layout();
+    }
+
+    function showKeys() {
+        for (let i = 0; i < keyRows.length; i++) keyRows[i].keys.textContent = M.UTF8ToString(M._qv_keys_text(i, KEYS.shown));
+    }
+
+    // While a row waits every key is its (before the page's own listener).
+    window.addEventListener(
+        'keydown',
+        (e) => {
+            if (waiting < 0 || !M) return;
+            e.stopImmediatePropagation();
+            if (e.repeat) {
+                e.preventDefault();
+                return;
+            }
+            const modifiers = e.ctrlKey || e.altKey || e.metaKey ? 1 : 0;
+            const r = window.quilvarendosModule.withText(M, e.key + '\0' + e.code, (ptr, n) => M._qv_bind_key(waiting, ptr, n, modifiers));
+            if (r !== KEYS.passed) e.preventDefault();
+            if (r === KEYS.stillWaiting) return;
+            if (r !== KEYS.passed) swallowUp = e.code;
+            stopWaiting();
+            say(M.UTF8ToString(M._qv_keys_said()));
+            if (r === KEYS.bound) keysChanged();
+        },
+        true
+    );
+    window.addEventListener(
+        'keyup',
+        (e) => {
+            if (waiting < 0 && swallowUp !== e.code) return;
+            if (swallowUp === e.code) swallowUp = null;
+            e.preventDefault();
+            e.stopImmediatePropagation();
+        },
+        true
+    );
+    defaultKeys.addEventListener('click', () => {
+        if (!M) return;
+        stopWaiting();
+        M._qv_default_keys();
+        say(M.UTF8ToString(M._qv_keys_said()));
+        keysChanged();
+    });
+
     const words = (which) => M.UTF8ToString(M._qv_settings_words(which));
 
     function label() {
@@ -39,6 +139,12 @@
         const options = [];
         for (let i = 0; i < SETTINGS.palettes; i++) options.push(el('option', { value: String(i), textContent: words(T.paletteFirst + i) }));
         paletteChoice.replaceChildren(...options);
+        keysTitle.textContent = words(T.keys);
+        defaultKeys.textContent = words(T.defaultKeys);
+        for (let i = 0; i < keyRows.length; i++) {
+            keyRows[i].name.textContent = M.UTF8ToString(M._qv_keys_text(i, KEYS.label));
+            keyRows[i].change.textContent = words(T.change);
+        }
     }
 
     function current() {
@@ -53,6 +159,7 @@
         volumeSlider.value = String(s.volume);
         volumeSlider.setAttribute('aria-valuetext', String(s.volume));
         paletteChoice.value = String(s.palette);
+        showKeys();
     }
 
     function keep() {

@@ -20,6 +20,8 @@ KeyPressed page_bind_key(Page& p, Control c, std::string_view key, std::string_v
     if (name.empty()) return {};
     if (modifiers) return {KEY_REFUSED, keys_sentence(w, SettingsText::browser_key, c, {})};
     if (name == "escape") return {KEY_CANCELLED, keys_sentence(w, SettingsText::cancelled, c, {})};
+    // Tab stays the keyboard's way through the page: no control takes it.
+    if (name == "tab") return {KEY_PASSED, keys_sentence(w, SettingsText::cancelled, c, {})};
     Bindings b = p.bindings;
     const Rebound r = rebind_key(b, c, name);
     if (!r.problem.empty()) {

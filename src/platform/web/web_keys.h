@@ -33,6 +33,7 @@ constexpr int KEY_WAITING = 0;
 constexpr int KEY_BOUND = 1;     // bound and kept: the controls line and prompt change
 constexpr int KEY_REFUSED = 2;   // nothing changed, the row waits no more
 constexpr int KEY_CANCELLED = 3; // Escape
+constexpr int KEY_PASSED = 4;    // Tab: the wait ends and the focus moves on, as ever
 
 struct KeyPressed {
     int result = KEY_WAITING;
