@@ -120,6 +120,47 @@ TEST_F(PageKeysGroup, AKeyPressedForARowBindsItOrIsRefusedAsTheSettingsFileWould
     }
 }
 
+TEST_F(PageKeysGroup, AGamepadButtonPressedForARowBindsItOrIsRefused) {
+    struct Case {
+        const char* what;
+        Control control;
+        int index; // the standard layout's
+        int result;
+        const char* said;
+        const char* pad_after; // the pad line kept, "" none
+    } cases[] = {
+        {"X", Control::fire, 2, KEY_BOUND, "Fire: gamepad X.", "pad.fire=x"},
+        {"a shoulder", Control::mute, 5, KEY_BOUND, "Mute: gamepad RB.", "pad.mute=rightshoulder"},
+        {"its own", Control::fire, 0, KEY_BOUND, "Fire: gamepad A.", ""},
+        {"another control's", Control::fire, 9, KEY_REFUSED,
+         "The gamepad's Start is already the button for Pause: nothing changed.", ""},
+        {"a trigger, without a name", Control::fire, 6, KEY_WAITING, "", ""},
+        {"out of the layout", Control::fire, 40, KEY_WAITING, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv_default_keys();
+        EXPECT_EQ(qv_bind_button(row_of(c.control), c.index), c.result);
+        if (c.result != KEY_WAITING) {
+            EXPECT_EQ(std::string(qv_keys_said()), c.said);
+        }
+        const std::string kept = qv_settings_text();
+        if (*c.pad_after == '\0') {
+            EXPECT_EQ(kept.find("pad."), std::string::npos) << kept;
+        } else {
+            EXPECT_NE(kept.find(std::string(c.pad_after) + "\n"), std::string::npos) << kept;
+        }
+        EXPECT_EQ(parse_settings(kept).settings.bindings, the_page().bindings);
+    }
+    // The row shows it; the default keys give the buttons back too.
+    ASSERT_EQ(qv_bind_button(row_of(Control::fire), 2), KEY_BOUND);
+    EXPECT_EQ(std::string(qv_keys_text(row_of(Control::fire), KEYS_PAD)), "gamepad X");
+    EXPECT_EQ(std::string(qv_keys_text(row_of(Control::mute), KEYS_PAD)), "");
+    qv_default_keys();
+    EXPECT_EQ(std::string(qv_keys_text(row_of(Control::fire), KEYS_PAD)), "gamepad A");
+    EXPECT_EQ(the_page().bindings, default_bindings());
+}
+
 TEST_F(PageKeysGroup, TheRefusalIsTheSettingsFilesConflict) {
     Bindings b = default_bindings();
     const Rebound r = rebind_key(b, Control::fire, "r");
@@ -129,6 +170,10 @@ TEST_F(PageKeysGroup, TheRefusalIsTheSettingsFilesConflict) {
     EXPECT_NE(read.problem.find(r.problem), std::string::npos)
         << read.problem << " / " << r.problem;
     EXPECT_EQ(rebind_key(b, Control::fire, "nokey").problem, "bad key 'nokey' for fire");
+    const Rebound button = rebind_button(b, Control::fire, "start");
+    EXPECT_EQ(button.holder, Control::pause);
+    EXPECT_NE(parse_settings("pad.fire=start\n").problem.find(button.problem), std::string::npos)
+        << button.problem;
 }
 
 TEST_F(PageKeysGroup, AKeyBoundPlaysAtOnceShowsEverywhereAndIsKeptUntilTheDefaults) {

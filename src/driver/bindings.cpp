@@ -291,6 +291,18 @@ Rebound rebind_key(Bindings& b, Control c, std::string_view key) {
     return {};
 }
 
+Rebound rebind_button(Bindings& b, Control c, std::string_view button) {
+    Bindings moved = b;
+    std::string problem = bind_button(moved, control_name(c), button);
+    if (problem.empty()) problem = binding_conflict(moved);
+    if (!problem.empty()) {
+        const std::optional<Control> had = control_for_button(b, button);
+        return {std::move(problem), had != c ? had : std::nullopt};
+    }
+    b = std::move(moved);
+    return {};
+}
+
 std::string bindings_text(const Bindings& b) {
     const Bindings& d = default_bindings();
     std::string out;

@@ -95,6 +95,8 @@ struct Rebound {
 // would; refused, nothing changed, when it names no key or when the
 // bindings would then hold a conflict (the key is another control's).
 Rebound rebind_key(Bindings& b, Control c, std::string_view key);
+// The same for a button ("x"), as "pad.c=BUTTON" would.
+Rebound rebind_button(Bindings& b, Control c, std::string_view button);
 
 // The settings lines of the bindings that differ from the defaults.
 std::string bindings_text(const Bindings& b);

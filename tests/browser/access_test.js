@@ -341,14 +341,14 @@ async function caseKeys(a, browser, server) {
     let g = await group();
     check(g.rows.join(',') === 'Turn left=←,Turn right=→,Fire=Space,Quit=Esc,Play again=Enter,Pause=P, Pause,Restart=R,Mute=M,Send to the board=B',
         `${a.browser}: a row for each control the page honours, its keys as the controls line names them`, g.rows.join(','));
-    check(g.buttonName === 'Change Fire Space', `${a.browser}: each Change button is labelled with its control and keys`, g.buttonName);
+    check(g.buttonName === 'Change Fire Space gamepad A', `${a.browser}: each Change button is labelled with its control and keys`, g.buttonName);
     const change = `#key-change-${g.fire}`;
     // By keyboard: Enter on Change; the live region says what it waits for.
     // Tab from the row above reaches it, showing the focus.
     await page.focus(`#key-change-${g.fire - 1}`);
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
-    await saidLast('Press a key for Fire. Escape: cancel.');
+    await saidLast('Press a key or a gamepad button for Fire. Escape: cancel.');
     const focus = await page.evaluate(() => ({ id: document.activeElement.id, outline: getComputedStyle(document.activeElement).outlineStyle }));
     check(focus.id === change.slice(1) && focus.outline !== 'none', `${a.browser}: Change keeps the focus and shows it`, JSON.stringify(focus));
     await page.keyboard.down('Control');
@@ -356,7 +356,7 @@ async function caseKeys(a, browser, server) {
     await page.keyboard.up('Control');
     await saidLast('Keys with Ctrl or Alt belong to the browser: nothing changed.');
     await page.keyboard.press('Enter');
-    await saidLast('Press a key for Fire. Escape: cancel.');
+    await saidLast('Press a key or a gamepad button for Fire. Escape: cancel.');
     await page.keyboard.press('r');
     await saidLast('R is already the key for Restart: nothing changed.');
     await page.keyboard.press('Enter');

@@ -95,7 +95,7 @@ _qv_announce,_qv_sound_muted"
 exports="$exports,_qv_settings_read,_qv_settings,_qv_set_muted,_qv_set_volume,_qv_set_palette,\
 _qv_settings_text,_qv_settings_words"
 # Its keys group (web_keys.cpp).
-exports="$exports,_qv_keys_text,_qv_bind_key,_qv_default_keys,_qv_keys_said"
+exports="$exports,_qv_keys_text,_qv_bind_key,_qv_bind_button,_qv_default_keys,_qv_keys_said"
 
 echo "em++ -o $out/quilvarendos.js"
 # shellcheck disable=SC2086

@@ -143,6 +143,7 @@ constexpr ProtocolNumber NUMBERS[] = {
     {"KEYS", "label", KEYS_LABEL},
     {"KEYS", "shown", KEYS_SHOWN},
     {"KEYS", "waiting", KEYS_WAITING},
+    {"KEYS", "pad", KEYS_PAD},
     {"KEYS", "stillWaiting", KEY_WAITING},
     {"KEYS", "bound", KEY_BOUND},
     {"KEYS", "refused", KEY_REFUSED},

@@ -194,6 +194,8 @@
             const ax = p.axes.length > 0 ? p.axes[0] : 0;
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }
+        // A row of the settings' keys group waiting for a button takes them.
+        if (window.quilvarendosSettings && window.quilvarendosSettings.tookPad(held)) return;
         if (held === pad.held && x === pad.x && connected === pad.connected) return;
         pad.held = held;
         pad.x = x;

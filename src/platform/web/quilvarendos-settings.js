@@ -6,8 +6,8 @@
 // shown for that visit; one chosen here is kept.
 //
 // Its keys group has a row for each control the page honours: "Change"
-// waits for the next key (the game gets none meanwhile, and the live region
-// says what is awaited), which the module binds or refuses by the settings
+// waits for the next key or gamepad button (the game gets none meanwhile,
+// and the live region says what is awaited), which the module binds or refuses by the settings
 // file's rules (web_keys.cpp), and "Default keys" puts every key and button
 // back. The controls line and the end prompt follow at once.
 'use strict';
@@ -45,10 +45,11 @@
     for (let i = 0; i < KEYS.rows; i++) {
         const name = el('span', { id: `key-name-${i}`, className: 'key-name' });
         const keys = el('span', { id: `key-shown-${i}`, className: 'key-shown' });
+        const button = el('span', { id: `key-pad-${i}`, className: 'key-pad' });
         const change = el('button', { id: `key-change-${i}`, type: 'button' });
-        change.setAttribute('aria-labelledby', `key-change-${i} key-name-${i} key-shown-${i}`);
+        change.setAttribute('aria-labelledby', `key-change-${i} key-name-${i} key-shown-${i} key-pad-${i}`);
         change.addEventListener('click', () => wait(i));
-        keyRows.push({ name, keys, change, row: row(name, keys, change) });
+        keyRows.push({ name, keys, button, change, row: row(name, keys, button, change) });
     }
     const keysMessage = el('p', { id: 'keys-message', className: 'hint' });
     const defaultKeys = el('button', { id: 'keys-default', type: 'button' });
@@ -57,6 +58,8 @@
     const announce = document.getElementById('announce');
     let waiting = -1; // the row waiting for a key
     let swallowUp = null; // the key whose press ended a wait: its release is ours too
+    let padBefore = null; // the gamepad's buttons held as the row began to wait
+    let padSwallow = 0; // the buttons held when one ended a wait: the game gets them once released
 
     function say(text) {
         keysMessage.textContent = text;
@@ -67,6 +70,7 @@
         if (!M) return;
         if (waiting >= 0) keyRows[waiting].row.classList.remove('waiting');
         waiting = i;
+        padBefore = null;
         keyRows[i].row.classList.add('waiting');
         keyRows[i].change.setAttribute('aria-pressed', 'true');
         say(M.UTF8ToString(M._qv_keys_text(i, KEYS.waiting)));
@@ -87,8 +91,33 @@
     }
 
     function showKeys() {
-        for (let i = 0; i < keyRows.length; i++) keyRows[i].keys.textContent = M.UTF8ToString(M._qv_keys_text(i, KEYS.shown));
+        for (let i = 0; i < keyRows.length; i++) {
+            keyRows[i].keys.textContent = M.UTF8ToString(M._qv_keys_text(i, KEYS.shown));
+            keyRows[i].button.textContent = M.UTF8ToString(M._qv_keys_text(i, KEYS.pad));
+        }
     }
+
+    // The gamepad's buttons as polled (quilvarendos-play.js): while a row
+    // waits they are its, a button newly pressed binds; true when the game
+    // is not to get them.
+    function tookPad(held) {
+        if (waiting < 0 || !M) {
+            if (padSwallow & held) return true;
+            padSwallow = 0;
+            return false;
+        }
+        const fresh = padBefore === null ? 0 : held & ~padBefore;
+        padBefore = held;
+        if (!fresh) return true;
+        const r = M._qv_bind_button(waiting, Math.log2(fresh & -fresh));
+        if (r === KEYS.stillWaiting) return true;
+        padSwallow = held;
+        stopWaiting();
+        say(M.UTF8ToString(M._qv_keys_said()));
+        if (r === KEYS.bound) keysChanged();
+        return true;
+    }
+    window.quilvarendosSettings = Object.freeze({ tookPad });
 
     // While a row waits every key is its (before the page's own listener).
     window.addEventListener(

@@ -26,6 +26,8 @@ enum class SettingsText : int {
     default_keys,             // the group's reset button
     waiting,                  // read aloud while a row waits for a key
     taken,                    // refused: the key is another control's
+    button_taken,             // refused: the gamepad's button is another control's
+    pad_button,               // a row's gamepad button
     browser_key,              // refused: a key with Ctrl, Alt or Meta
     bound,                    // the key was bound
     cancelled,                // Escape while a row waited

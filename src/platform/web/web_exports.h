@@ -107,8 +107,9 @@ const char* qv_settings_text(); // the text to keep
 const char* qv_settings_words(int which);
 
 // ---- The settings section's keys group (web_keys.cpp) ----
-const char* qv_keys_text(int row, int which); // KEYS_LABEL, KEYS_SHOWN, KEYS_WAITING
+const char* qv_keys_text(int row, int which); // KEYS_LABEL, KEYS_SHOWN, KEYS_WAITING, KEYS_PAD
 int qv_bind_key(int row, const char* key, int length, int modifiers); // KEY_BOUND, ...
+int qv_bind_button(int row, int index); // a gamepad's standard button: KEY_BOUND, ...
 void qv_default_keys();
 const char* qv_keys_said(); // for the live region
 

@@ -34,6 +34,33 @@ KeyPressed page_bind_key(Page& p, Control c, std::string_view key, std::string_v
     return {KEY_BOUND, keys_sentence(w, SettingsText::bound, c, page_keys_shown(w, b, c))};
 }
 
+std::string pad_button_read(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> READ[] = {
+        {"leftstick", "L3"}, {"rightstick", "R3"},  {"leftshoulder", "LB"}, {"rightshoulder", "RB"},
+        {"dpup", "D-pad ↑"}, {"dpdown", "D-pad ↓"}, {"dpleft", "D-pad ←"},  {"dpright", "D-pad →"}};
+    for (const auto& [bound, read] : READ)
+        if (name == bound) return std::string(read);
+    return key_read(name); // "a" is "A", "start" "Start"
+}
+
+KeyPressed page_bind_button(Page& p, Control c, int index) {
+    const PageWords& w = page_words(p);
+    const std::string_view name = pad_button_name(index);
+    if (name.empty()) return {};
+    Bindings b = p.bindings;
+    const Rebound r = rebind_button(b, c, name);
+    if (!r.problem.empty()) {
+        return {KEY_REFUSED, r.holder ? keys_sentence(w, SettingsText::button_taken, *r.holder,
+                                                      pad_button_read(name))
+                                      : keys_sentence(w, SettingsText::cancelled, c, {})};
+    }
+    p.bindings = b;
+    p.settings.bindings = b;
+    return {KEY_BOUND,
+            keys_sentence(w, SettingsText::bound, c,
+                          keys_sentence(w, SettingsText::pad_button, c, pad_button_read(name)))};
+}
+
 std::string page_default_keys(Page& p) {
     p.bindings = default_bindings();
     p.settings.bindings = default_bindings();
@@ -72,6 +99,12 @@ const char* qv_keys_text(int row, int which) {
         return hand_over(page_keys_shown(w, p.bindings, c));
     case KEYS_WAITING:
         return hand_over(keys_sentence(w, SettingsText::waiting, c, {}));
+    case KEYS_PAD: {
+        const std::string& button = p.bindings.buttons[static_cast<size_t>(c)];
+        return hand_over(button.empty() ? std::string()
+                                        : keys_sentence(w, SettingsText::pad_button, c,
+                                                        pad_button_read(button)));
+    }
     default:
         return hand_over({});
     }
@@ -87,6 +120,15 @@ int qv_bind_key(int row, const char* key, int length, int modifiers) {
     const std::string_view code = nul == std::string_view::npos ? "" : given.substr(nul + 1);
     KeyPressed k = page_bind_key(the_page(), PAGE_KEY_ROWS[static_cast<size_t>(row)],
                                  given.substr(0, nul), code, modifiers != 0);
+    said = std::move(k.said);
+    return k.result;
+}
+
+// The gamepad's standard button `index` pressed while `row` waits: a KEY_
+// result, as qv_bind_key's.
+int qv_bind_button(int row, int index) {
+    if (!row_ok(row)) return KEY_REFUSED;
+    KeyPressed k = page_bind_button(the_page(), PAGE_KEY_ROWS[static_cast<size_t>(row)], index);
     said = std::move(k.said);
     return k.result;
 }

@@ -26,8 +26,10 @@ constexpr std::array<Control, 9> PAGE_KEY_ROWS = {
 constexpr int KEYS_LABEL = 0;   // the control's name
 constexpr int KEYS_SHOWN = 1;   // its keys, as the controls line names them
 constexpr int KEYS_WAITING = 2; // read aloud while the row waits for a key
+constexpr int KEYS_PAD = 3;     // its gamepad button ("gamepad A"), "" for none
 
-// What a key pressed while a row waits came to (qv_bind_key): a key without
+// What a key or button pressed while a row waits came to (qv_bind_key,
+// qv_bind_button): a key without
 // a name (Shift alone) leaves the row waiting.
 constexpr int KEY_WAITING = 0;
 constexpr int KEY_BOUND = 1;     // bound and kept: the controls line and prompt change
@@ -44,6 +46,13 @@ struct KeyPressed {
 // Meta held or not.
 KeyPressed page_bind_key(Page& p, Control c, std::string_view key, std::string_view code,
                          bool modifiers);
+
+// The gamepad's button `index` (the standard layout's) pressed for `c`; one
+// without a name (a trigger) leaves the row waiting.
+KeyPressed page_bind_button(Page& p, Control c, int index);
+
+// A button as a player reads it: "A", "Start", "LB", "D-pad ←".
+std::string pad_button_read(std::string_view name);
 
 // The default keys and buttons again, the sound and the palette kept; what
 // to read aloud.
