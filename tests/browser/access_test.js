@@ -8,7 +8,7 @@
 //
 //   node access_test.js CASE --browser chromium|firefox --web DIR --native BINARY
 //
-// CASE is one of: sound, audit, read_aloud, settings, keys.
+// CASE is one of: sound, audit, read_aloud, settings, keys, keys_gamepad.
 'use strict';
 
 const fs = require('fs');
@@ -401,9 +401,47 @@ async function caseKeys(a, browser, server) {
     await context.close();
 }
 
+// The keys group with a gamepad (emulated): while fire's row waits, Start
+// (pause's) is refused and does not pause, X binds; X then fires and A does
+// not, and Default keys gives A back.
+async function caseKeysGamepad(a, browser, server) {
+    const { context, page, press } = await h.emulatedPad(browser, { viewport: { width: 1100, height: 600 } });
+    await page.goto(`${server.url}index.html?seed=5&mode=640x480`);
+    await waitFor(page, () => window.quilvarendos.ready() && window.quilvarendos.frames() > 2 && (window.quilvarendosPlay.status() & 32) !== 0);
+    await page.click('#games-toggle');
+    await waitFor(page, () => !document.getElementById('games').hidden);
+    const fire = await page.evaluate(() => Array.from(document.querySelectorAll('#settings-keys .key-name')).findIndex((n) => n.textContent === 'Fire'));
+    const said = (text) => waitFor(page, (t) => document.getElementById('keys-message').textContent === t && document.getElementById('announce').textContent === t, text);
+    const row = () => page.evaluate((i) => document.getElementById(`key-pad-${i}`).textContent, fire);
+    check((await row()) === 'gamepad A', `${a.browser}: fire's row shows its button`, await row());
+    await page.click(`#key-change-${fire}`);
+    await said('Press a key or a gamepad button for Fire. Escape: cancel.');
+    await press(9); // Start
+    await said("The gamepad's Start is already the button for Pause: nothing changed.");
+    const paused = await page.evaluate(() => (window.quilvarendosPlay.status() & 4) !== 0);
+    check(!paused && (await row()) === 'gamepad A', `${a.browser}: Start refused, the game not paused`);
+    await page.click(`#key-change-${fire}`);
+    await press(2); // X
+    await said('Fire: gamepad X.');
+    const kept = await page.evaluate(() => window.localStorage.getItem('quilvarendos-settings'));
+    check((await row()) === 'gamepad X' && /\npad\.fire=x\n/.test(kept), `${a.browser}: X bound, shown and kept`, kept);
+    await press(0); // A: nothing now
+    await press(2);
+    await waitFor(page, () => window.quilvarendos.keyLog().length >= 1);
+    let log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 1 && log[0].code === 32, `${a.browser}: X fires, A does not, and the game got no button while the row waited`, JSON.stringify(log));
+    await page.click('#keys-default');
+    await said('The keys and buttons are the defaults again.');
+    await press(0);
+    await waitFor(page, () => window.quilvarendos.keyLog().length >= 2);
+    log = await page.evaluate(() => window.quilvarendos.keyLog());
+    check(log.length === 2 && log[1].code === 32 && (await row()) === 'gamepad A', `${a.browser}: after Default keys A fires again`, JSON.stringify(log));
+    await context.close();
+}
+
 async function main() {
     const a = parseArgs(process.argv.slice(2));
-    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud, settings: caseSettings, keys: caseKeys };
+    const cases = { sound: caseSound, audit: caseAudit, read_aloud: caseReadAloud, settings: caseSettings, keys: caseKeys, keys_gamepad: caseKeysGamepad };
     const run = h.pickCase(cases, a.case);
     h.needPage(a.web);
     await h.withServedBrowser(a.web, () => h.launch(a.browser), (browser, server) => run(a, browser, server));

@@ -134,6 +134,27 @@ function keyScript(keys) {
     return keys.map((k) => `${k.frame}:${k.extended ? names[k.code] : '#' + k.code}`).join(' ');
 }
 
+// A page whose navigator.getGamepads gives one emulated pad of the
+// standard layout: press(i) holds its button i for two animation frames.
+async function emulatedPad(browser, { viewport } = {}) {
+    const init = () => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        window.__pad = { id: 'emulated pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+        Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [window.__pad, null, null, null] });
+    };
+    const { context, page } = await newPage(browser, { init, viewport });
+    const button = (i, down) => page.evaluate((b, d) => {
+        window.__pad.buttons[b] = { pressed: d, touched: d, value: d ? 1 : 0 };
+    }, i, down);
+    const press = async (i) => {
+        await button(i, true);
+        await animationFrames(page, 2);
+        await button(i, false);
+        await animationFrames(page, 2);
+    };
+    return { context, page, press };
+}
+
 // The page's run against the native one: with the page's key log as its
 // key script, the native game ends at the page's frame with its picture.
 async function sameAsNative(binary, page, seed, mode, tag) {
@@ -149,4 +170,4 @@ function hex(n) {
     return n === null || n === undefined ? String(n) : (n >>> 0).toString(16).padStart(8, '0');
 }
 
-module.exports = { check, dropFile, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, sameAsNative, hex };
+module.exports = { check, dropFile, failed, startServer, failOnErrors, pickCase, needPage, withServedBrowser, runMain, launch, newPage, waitFor, animationFrames, state, nativeTrace, keyScript, sameAsNative, emulatedPad, hex };

@@ -268,23 +268,8 @@ async function caseHelp(a, browser, server) {
 
 // A page with one emulated pad of the standard layout, and its buttons
 // pressed by index.
-async function emulatedPad(browser) {
-    const init = () => {
-        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-        window.__pad = { id: 'emulated pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
-        Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [window.__pad, null, null, null] });
-    };
-    const { context, page } = await h.newPage(browser, { init });
-    const button = (i, down) => page.evaluate((b, d) => {
-        window.__pad.buttons[b] = { pressed: d, touched: d, value: d ? 1 : 0 };
-    }, i, down);
-    const press = async (i) => {
-        await button(i, true);
-        await animationFrames(page, 2);
-        await button(i, false);
-        await animationFrames(page, 2);
-    };
-    return { context, page, press };
+function emulatedPad(browser) {
+    return h.emulatedPad(browser);
 }
 
 // A gamepad (the Gamepad API's standard layout, emulated): the d-pad and the

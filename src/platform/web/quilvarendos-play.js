@@ -195,7 +195,7 @@
             if (Math.abs(ax) > Math.abs(x)) x = ax;
         }
         // A row of the settings' keys group waiting for a button takes them.
-        if (window.quilvarendosSettings && window.quilvarendosSettings.tookPad(held)) return;
+        if (window.quilvarendosSettings && window.quilvarendosSettings.tookPad(held, Math.max(0, pad.held))) return;
         if (held === pad.held && x === pad.x && connected === pad.connected) return;
         pad.held = held;
         pad.x = x;

@@ -97,16 +97,16 @@
         }
     }
 
-    // The gamepad's buttons as polled (quilvarendos-play.js): while a row
-    // waits they are its, a button newly pressed binds; true when the game
-    // is not to get them.
-    function tookPad(held) {
+    // The gamepad's buttons as polled (quilvarendos-play.js), and as the game
+    // last had them: while a row waits they are its, a button newly pressed
+    // binds; true when the game is not to get them.
+    function tookPad(held, before) {
         if (waiting < 0 || !M) {
             if (padSwallow & held) return true;
             padSwallow = 0;
             return false;
         }
-        const fresh = padBefore === null ? 0 : held & ~padBefore;
+        const fresh = held & ~(padBefore === null ? before : padBefore);
         padBefore = held;
         if (!fresh) return true;
         const r = M._qv_bind_button(waiting, Math.log2(fresh & -fresh));
