@@ -299,7 +299,8 @@ async function caseSettings(a, browser, server) {
 // refused as the browser's, R refused as restart's, Escape leaving it as it
 // was without reaching the game), F then fires and Space does not, frame for
 // frame the native game with the page's key log; the binding is kept over a
-// reload, and Default keys gives Space back.
+// reload, and Default keys gives Space back; a row waiting as the panel
+// closes waits no more.
 async function caseKeys(a, browser, server) {
     const seed = 5, mode = '640x480';
     const { context, page, errors } = await h.newPage(browser, {
@@ -394,9 +395,15 @@ async function caseKeys(a, browser, server) {
     g = await group();
     check(g.rows[g.fire] === 'Fire=Space' && /Space fire/.test(g.help) && !/key\./.test(g.kept) && /\nvolume=70\n/.test(g.kept),
         `${a.browser}: Default keys: Space again, shown and kept, the sound's settings kept`, JSON.stringify(g));
+    // A row left waiting as the panel closes waits no more: Space fires.
+    await page.click(change);
+    await page.click('#games-toggle');
+    await waitFor(page, () => document.getElementById('games').hidden);
     await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press(' ');
     await waitFor(page, () => window.quilvarendos.state().bullets >= 1);
+    g = await group();
+    check(g.rows[g.fire] === 'Fire=Space', `${a.browser}: the panel closed, Space is the game's again`, JSON.stringify(g));
     check(errors.length === 0, `${a.browser}: no page errors`, errors.join('; '));
     await context.close();
 }

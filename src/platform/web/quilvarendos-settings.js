@@ -76,6 +76,13 @@
         say(M.UTF8ToString(M._qv_keys_text(i, KEYS.waiting)));
     }
 
+    // A row waits only while the panel is open: closed, the keys are the game's again.
+    function stillWaiting() {
+        const panel = document.getElementById('games');
+        if (waiting >= 0 && panel && panel.hidden) stopWaiting();
+        return waiting >= 0;
+    }
+
     function stopWaiting() {
         if (waiting < 0) return;
         keyRows[waiting].row.classList.remove('waiting');
@@ -101,7 +108,7 @@
     // last had them: while a row waits they are its, a button newly pressed
     // binds; true when the game is not to get them.
     function tookPad(held, before) {
-        if (waiting < 0 || !M) {
+        if (!stillWaiting() || !M) {
             if (padSwallow & held) return true;
             padSwallow = 0;
             return false;
@@ -123,7 +130,7 @@
     window.addEventListener(
         'keydown',
         (e) => {
-            if (waiting < 0 || !M) return;
+            if (!stillWaiting() || !M) return;
             e.stopImmediatePropagation();
             if (e.repeat) {
                 e.preventDefault();
