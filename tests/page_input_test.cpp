@@ -649,5 +649,38 @@ TEST(PageInput, TheWindowsOwnKeysStayTheGamesOnThePage) {
               "Partie arrêtée avec Échap. A ou N : rejouer.");
 }
 
+TEST(PageInput, TheGamepadsTextsNameItsButtonsAsBound) {
+    // pad.fire=x, pad.pause=leftshoulder, pad.quit= (none); restart stays Y.
+    Bindings b = default_bindings();
+    ASSERT_EQ(bind_button(b, "fire", "x"), "");
+    ASSERT_EQ(bind_button(b, "pause", "leftshoulder"), "");
+    ASSERT_EQ(bind_button(b, "quit", ""), "");
+    const struct {
+        const char* lang;
+        PageText text;
+        const char* bound;    // with the buttons above
+        const char* defaults; // with every button where it was
+    } cases[] = {
+        {"en", PageText::help_pad, "D-pad, stick turn\nX fire\nLB pause\nY restart\n— quit",
+         "D-pad, stick turn\nA fire\nStart pause\nY restart\nBack quit"},
+        {"en", PageText::paused_pad, "Paused - LB: go on, —: quit",
+         "Paused - Start: go on, Back: quit"},
+        {"de", PageText::paused_pad, "Pause - LB: weiter, —: Ende",
+         "Pause - Start: weiter, Back: Ende"},
+        {"he", PageText::help_pad,
+         "כפתורי הכיוון, הסטיק: סיבוב\nX ירי\nLB השהיה\nY התחלה מחדש\n— יציאה",
+         "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה"},
+    };
+    for (const auto& c : cases) {
+        const PageWords& w = page_words_for(c.lang);
+        EXPECT_EQ(page_text_for_keys(w, c.text, b), c.bound) << c.lang;
+        EXPECT_EQ(page_text_for_keys(w, c.text, default_bindings()), c.defaults) << c.lang;
+    }
+    EXPECT_EQ(page_end_line(english_words(), RunEnd::game_over, 9, 5, AgainBy::pad, b),
+              "Game over. Score: 5. Press X or Enter to play again.");
+    EXPECT_EQ(page_end_line(page_words_for("es"), RunEnd::escape, 9, 5, AgainBy::pad),
+              "Partida terminada con Escape. A o Intro: otra partida.");
+}
+
 } // namespace
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "platform/web/page_words.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -23,10 +25,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"{left:←} {right:→} turn\n{fire:Space} fire\n{pause:P} pause\n{restart:R} restart\n{mute:M} "
       "mute\n{quit:Esc} quit",
       "◀ ▶ turn\nFire shoots\nHold a button to repeat",
-      "D-pad, stick turn\nA fire\nStart pause\nY restart\nBack quit",
+      "D-pad, stick turn\n{pad.fire:A} fire\n{pad.pause:Start} pause\n{pad.restart:Y} "
+      "restart\n{pad.quit:Back} quit",
       "Paused - {pause:P}: go on, {quit:Esc}: quit", "Paused - tap here to go on",
-      "Paused - Start: go on, Back: quit", "Fire", "Pause", "Quit", "Turn left", "Turn right",
-      "Restart the game", "en", "ltr"},
+      "Paused - {pad.pause:Start}: go on, {pad.quit:Back}: quit", "Fire", "Pause", "Quit",
+      "Turn left", "Turn right", "Restart the game", "en", "ltr"},
      "Game over.",
      "Game ended with Escape.",
      "Stopped.",
@@ -34,7 +37,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " frames.",
      " Press {enter:Enter} to play again.",
      " Tap here to play again.",
-     " Press A or {enter:Enter} to play again.",
+     " Press {pad.fire:A} or {enter:Enter} to play again.",
      " Score: ",
      ".",
      "Level ",
@@ -42,10 +45,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"{left:←} {right:→} סיבוב\n{fire:רווח} ירי\n{pause:P} השהיה\n{restart:R} התחלה "
       "מחדש\n{mute:M} השתקה\n{quit:Esc} יציאה",
       "◀ ▶ סיבוב\nאש: ירי\nלחיצה ממושכת חוזרת",
-      "כפתורי הכיוון, הסטיק: סיבוב\nA ירי\nStart השהיה\nY התחלה מחדש\nBack יציאה",
+      "כפתורי הכיוון, הסטיק: סיבוב\n{pad.fire:A} ירי\n{pad.pause:Start} השהיה\n{pad.restart:Y} "
+      "התחלה מחדש\n{pad.quit:Back} יציאה",
       "מושהה - {pause:P}: המשך, {quit:Esc}: יציאה", "מושהה - הקישו כאן להמשך",
-      "מושהה - Start: המשך, Back: יציאה", "אש", "השהיה", "יציאה", "סיבוב שמאלה", "סיבוב ימינה",
-      "התחלת המשחק מחדש", "he", "rtl"},
+      "מושהה - {pad.pause:Start}: המשך, {pad.quit:Back}: יציאה", "אש", "השהיה", "יציאה",
+      "סיבוב שמאלה", "סיבוב ימינה", "התחלת המשחק מחדש", "he", "rtl"},
      "המשחק נגמר.",
      "המשחק הסתיים ב-Escape.",
      "נעצר.",
@@ -53,7 +57,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " פריימים.",
      " {enter:Enter}: משחק חדש.",
      " הקישו כאן למשחק חדש.",
-     " A או {enter:Enter}: משחק חדש.",
+     " {pad.fire:A} או {enter:Enter}: משחק חדש.",
      " ניקוד: ",
      ".",
      "שלב ",
@@ -61,10 +65,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"{left:←} {right:→} drehen\n{fire:Leertaste} Feuer\n{pause:P} Pause\n{restart:R} "
       "Neustart\n{mute:M} Ton aus\n{quit:Esc} Ende",
       "◀ ▶ drehen\nFeuer schießt\nGedrückt halten wiederholt",
-      "Steuerkreuz, Stick drehen\nA Feuer\nStart Pause\nY Neustart\nBack Ende",
+      "Steuerkreuz, Stick drehen\n{pad.fire:A} Feuer\n{pad.pause:Start} Pause\n{pad.restart:Y} "
+      "Neustart\n{pad.quit:Back} Ende",
       "Pause - {pause:P}: weiter, {quit:Esc}: Ende", "Pause - hier tippen, um weiterzuspielen",
-      "Pause - Start: weiter, Back: Ende", "Feuer", "Pause", "Ende", "Nach links drehen",
-      "Nach rechts drehen", "Spiel neu starten", "de", "ltr"},
+      "Pause - {pad.pause:Start}: weiter, {pad.quit:Back}: Ende", "Feuer", "Pause", "Ende",
+      "Nach links drehen", "Nach rechts drehen", "Spiel neu starten", "de", "ltr"},
      "Spiel vorbei.",
      "Spiel mit Escape beendet.",
      "Angehalten.",
@@ -72,7 +77,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " Frames.",
      " {enter:Enter}: neues Spiel.",
      " Hier tippen für ein neues Spiel.",
-     " A oder {enter:Enter}: neues Spiel.",
+     " {pad.fire:A} oder {enter:Enter}: neues Spiel.",
      " Punkte: ",
      ".",
      "Level ",
@@ -80,10 +85,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"{left:←} {right:→} tourner\n{fire:Espace} tirer\n{pause:P} pause\n{restart:R} "
       "recommencer\n{mute:M} couper le son\n{quit:Échap} quitter",
       "◀ ▶ tourner\nFeu tire\nMaintenir pour répéter",
-      "Croix, stick tourner\nA tirer\nStart pause\nY recommencer\nBack quitter",
+      "Croix, stick tourner\n{pad.fire:A} tirer\n{pad.pause:Start} pause\n{pad.restart:Y} "
+      "recommencer\n{pad.quit:Back} quitter",
       "Pause - {pause:P} : reprendre, {quit:Échap} : quitter", "Pause - touchez ici pour reprendre",
-      "Pause - Start : reprendre, Back : quitter", "Feu", "Pause", "Quitter", "Tourner à gauche",
-      "Tourner à droite", "Recommencer la partie", "fr", "ltr"},
+      "Pause - {pad.pause:Start} : reprendre, {pad.quit:Back} : quitter", "Feu", "Pause", "Quitter",
+      "Tourner à gauche", "Tourner à droite", "Recommencer la partie", "fr", "ltr"},
      "Partie terminée.",
      "Partie arrêtée avec Échap.",
      "Arrêtée.",
@@ -91,7 +97,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " images.",
      " {enter:Entrée} : rejouer.",
      " Touchez ici pour rejouer.",
-     " A ou {enter:Entrée} : rejouer.",
+     " {pad.fire:A} ou {enter:Entrée} : rejouer.",
      " Score : ",
      ".",
      "Niveau ",
@@ -99,10 +105,11 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
     {{"{left:←} {right:→} girar\n{fire:Espacio} disparar\n{pause:P} pausa\n{restart:R} "
       "reiniciar\n{mute:M} silenciar\n{quit:Esc} salir",
       "◀ ▶ girar\nFuego dispara\nMantén pulsado para repetir",
-      "Cruceta, stick girar\nA disparar\nStart pausa\nY reiniciar\nBack salir",
+      "Cruceta, stick girar\n{pad.fire:A} disparar\n{pad.pause:Start} pausa\n{pad.restart:Y} "
+      "reiniciar\n{pad.quit:Back} salir",
       "En pausa - {pause:P}: seguir, {quit:Esc}: salir", "En pausa - toca aquí para seguir",
-      "En pausa - Start: seguir, Back: salir", "Fuego", "Pausa", "Salir", "Girar a la izquierda",
-      "Girar a la derecha", "Reiniciar la partida", "es", "ltr"},
+      "En pausa - {pad.pause:Start}: seguir, {pad.quit:Back}: salir", "Fuego", "Pausa", "Salir",
+      "Girar a la izquierda", "Girar a la derecha", "Reiniciar la partida", "es", "ltr"},
      "Fin de la partida.",
      "Partida terminada con Escape.",
      "Detenida.",
@@ -110,7 +117,7 @@ constexpr std::array<PageWords, PAGE_LANGUAGES> WORDS = {{
      " fotogramas.",
      " {enter:Intro}: otra partida.",
      " Toca aquí para jugar otra vez.",
-     " A o {enter:Intro}: otra partida.",
+     " {pad.fire:A} o {enter:Intro}: otra partida.",
      " Puntos: ",
      ".",
      "Nivel ",
@@ -163,7 +170,19 @@ std::string_view page_text(const PageWords& w, PageText t) {
 
 namespace {
 
-// `text` with its "{control:word}" keys as bound.
+// `name`'s control and whether it names its gamepad button ("pad.fire").
+struct Named {
+    std::optional<Control> control;
+    bool button = false;
+};
+Named named(std::string_view name) {
+    constexpr std::string_view PAD = "pad.";
+    if (name.substr(0, PAD.size()) == PAD) return {control_named(name.substr(PAD.size())), true};
+    return {control_named(name), false};
+}
+
+// `text` with its "{control:word}" keys and "{pad.control:word}" buttons as
+// bound.
 std::string with_keys(std::string_view text, const Bindings& b) {
     std::string out;
     size_t at = 0;
@@ -173,18 +192,30 @@ std::string with_keys(std::string_view text, const Bindings& b) {
         const size_t close = colon == std::string_view::npos ? colon : text.find('}', colon);
         if (close == std::string_view::npos) break;
         out += text.substr(at, open - at);
-        const std::optional<Control> c = control_named(text.substr(open + 1, colon - open - 1));
+        const auto [c, button] = named(text.substr(open + 1, colon - open - 1));
         const auto i = static_cast<size_t>(c.value_or(Control::left));
-        if (!c || b.keys[i] == default_bindings().keys[i])
+        const Bindings& d = default_bindings();
+        if (!c || (button ? b.buttons[i] == d.buttons[i] : b.keys[i] == d.keys[i]))
             out += text.substr(colon + 1, close - colon - 1); // the language's own word
-        else
+        else if (!button)
             out += key_shown(b, *c);
+        else
+            out += b.buttons[i].empty() ? "—" : pad_button_read(b.buttons[i]);
         at = close + 1;
     }
     return out + std::string(text.substr(at));
 }
 
 } // namespace
+
+std::string pad_button_read(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> READ[] = {
+        {"leftstick", "L3"}, {"rightstick", "R3"},  {"leftshoulder", "LB"}, {"rightshoulder", "RB"},
+        {"dpup", "D-pad ↑"}, {"dpdown", "D-pad ↓"}, {"dpleft", "D-pad ←"},  {"dpright", "D-pad →"}};
+    for (const auto& [bound, read] : READ)
+        if (name == bound) return std::string(read);
+    return key_read(name); // "a" is "A", "start" "Start"
+}
 
 std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b) {
     return with_keys(page_text(w, t), b);

@@ -49,8 +49,12 @@ const PageWords& english_words();
 // keys as "{control:word}" (the word for the key by default, bindings.h).
 std::string_view page_text(const PageWords& w, PageText t);
 
-// The text with the keys as the player has them.
+// The text with the keys and gamepad buttons as the player has them: a
+// "{pad.control:word}" names the control's button as bound, "—" for none.
 std::string page_text_for_keys(const PageWords& w, PageText t, const Bindings& b);
+
+// A button as a player reads it: "A", "Start", "LB", "D-pad ←".
+std::string pad_button_read(std::string_view name);
 
 // Which of the languages `w` is, from 0 (English) in the order above.
 size_t page_words_index(const PageWords& w);

@@ -34,15 +34,6 @@ KeyPressed page_bind_key(Page& p, Control c, std::string_view key, std::string_v
     return {KEY_BOUND, keys_sentence(w, SettingsText::bound, c, page_keys_shown(w, b, c))};
 }
 
-std::string pad_button_read(std::string_view name) {
-    static constexpr std::pair<std::string_view, std::string_view> READ[] = {
-        {"leftstick", "L3"}, {"rightstick", "R3"},  {"leftshoulder", "LB"}, {"rightshoulder", "RB"},
-        {"dpup", "D-pad ↑"}, {"dpdown", "D-pad ↓"}, {"dpleft", "D-pad ←"},  {"dpright", "D-pad →"}};
-    for (const auto& [bound, read] : READ)
-        if (name == bound) return std::string(read);
-    return key_read(name); // "a" is "A", "start" "Start"
-}
-
 KeyPressed page_bind_button(Page& p, Control c, int index) {
     const PageWords& w = page_words(p);
     const std::string_view name = pad_button_name(index);

@@ -51,9 +51,6 @@ KeyPressed page_bind_key(Page& p, Control c, std::string_view key, std::string_v
 // without a name (a trigger) leaves the row waiting.
 KeyPressed page_bind_button(Page& p, Control c, int index);
 
-// A button as a player reads it: "A", "Start", "LB", "D-pad ←".
-std::string pad_button_read(std::string_view name);
-
 // The default keys and buttons again, the sound and the palette kept; what
 // to read aloud.
 std::string page_default_keys(Page& p);
