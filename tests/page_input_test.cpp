@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/key_names.h"
+#include "page_support.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_regions.h"
 #include "platform/web/page_words.h"
@@ -22,6 +23,9 @@
 namespace qv {
 namespace {
 
+using test::read_keys;
+using test::read_settings;
+
 constexpr double REFRESH_MS = 1000.0 / 60;
 
 // A state number of the test hook ("frames", "keysAccepted", ...).
@@ -30,16 +34,6 @@ long long state(const std::string& name) {
     const size_t at = s.find("\"" + name + "\": ");
     if (at == std::string::npos) return -1;
     return std::stoll(s.substr(at + name.size() + 4));
-}
-
-// How many keys of `code` the game has read.
-int read_keys(int code) {
-    const std::string log = qv_hook_key_log();
-    const std::string want = "\"code\": " + std::to_string(code) + "}";
-    int n = 0;
-    for (size_t at = 0; (at = log.find(want, at)) != std::string::npos; at += want.size())
-        ++n;
-    return n;
 }
 
 int key(const std::string& k) {
@@ -521,12 +515,9 @@ TEST(PageWords, PanelMessagesFillTheirPiecesInTheirPlaces) {
               "quilvarendos : lien de replay invalide : il n’est pas en base64url");
 }
 
-int settings(const std::string& text) {
-    return qv_settings_read(text.data(), static_cast<int>(text.size()));
-}
-
 TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
-    ASSERT_FALSE(settings("key.left=a\nkey.right=d\nkey.pause=f5\nkey.mute=n\n") & SETTINGS_BAD);
+    ASSERT_FALSE(read_settings("key.left=a\nkey.right=d\nkey.pause=f5\nkey.mute=n\n") &
+                 SETTINGS_BAD);
     {
         PageRun page("?seed=5&fps=12");
         EXPECT_EQ(std::string(qv_text(static_cast<int>(PageText::help_keys))),
@@ -554,7 +545,7 @@ TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
         EXPECT_FALSE(qv_status() & STATUS_PAUSED);
     }
     // A conflict: refused, the defaults kept.
-    EXPECT_TRUE(settings("key.left=a\nkey.fire=p\n") & SETTINGS_BAD);
+    EXPECT_TRUE(read_settings("key.left=a\nkey.fire=p\n") & SETTINGS_BAD);
     {
         PageRun page("?seed=5&fps=12");
         EXPECT_EQ(std::string(qv_text(static_cast<int>(PageText::help_keys))),
@@ -563,14 +554,14 @@ TEST(PageInput, KeysMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
         EXPECT_TRUE(qv_status() & STATUS_PAUSED);
         key("p");
     }
-    settings("");
+    read_settings("");
 }
 
 // On a Hebrew layout the letter keys type Hebrew letters: R, P and M (and a
 // letter key moved in the settings) go by where they are. Ctrl+R stays the
 // browser's, and the other Hebrew letters reach neither the play nor the game.
 TEST(PageInput, OnAHebrewLayoutTheLetterKeysGoByWhereTheyAre) {
-    ASSERT_FALSE(settings("key.left=a\n") & SETTINGS_BAD);
+    ASSERT_FALSE(read_settings("key.left=a\n") & SETTINGS_BAD);
     PageRun page("?seed=5&fps=12");
     page.run(200);
     EXPECT_EQ(key_at("\u05E4", "KeyP"), PAGE_KEEP); // pe
@@ -590,7 +581,7 @@ TEST(PageInput, OnAHebrewLayoutTheLetterKeysGoByWhereTheyAre) {
     EXPECT_EQ(state("keysAccepted"), 1);
     EXPECT_FALSE(qv_status() & STATUS_ENDED);
     EXPECT_EQ(key_at("\u05E8", "KeyR"), PAGE_KEEP | PAGE_RESTART);
-    settings("");
+    read_settings("");
 }
 
 // The pad's buttons go through the same bindings: the standard layout's X
@@ -598,7 +589,7 @@ TEST(PageInput, OnAHebrewLayoutTheLetterKeysGoByWhereTheyAre) {
 TEST(PageInput, ButtonsMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
     constexpr int PAD_X = 1 << 2;
     constexpr int PAD_LEFT_SHOULDER = 1 << 4;
-    ASSERT_FALSE(settings("pad.fire=x\npad.left=leftshoulder\n") & SETTINGS_BAD);
+    ASSERT_FALSE(read_settings("pad.fire=x\npad.left=leftshoulder\n") & SETTINGS_BAD);
     {
         PageRun page("?seed=5&fps=12");
         const auto pad = [&](int held) { return qv_pad(held, 0, 1, page.t); };
@@ -623,7 +614,7 @@ TEST(PageInput, ButtonsMovedInTheKeptSettingsPlayAndTheOldOnesDoNot) {
         EXPECT_EQ(pad(PAD_A), 0);
         EXPECT_EQ(pad(PAD_A | PAD_X), PAGE_RESTART);
     }
-    settings("");
+    read_settings("");
 }
 
 TEST(PageInput, TheWindowsOwnKeysStayTheGamesOnThePage) {

@@ -10,6 +10,7 @@
 
 #include "driver/bindings.h"
 #include "driver/settings.h"
+#include "page_support.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_exports.h"
 #include "platform/web/web_keys.h"
@@ -17,6 +18,10 @@
 
 namespace qv {
 namespace {
+
+using test::read_keys;
+using test::read_settings;
+using test::start_page;
 
 int row_of(Control c) {
     return static_cast<int>(std::find(PAGE_KEY_ROWS.begin(), PAGE_KEY_ROWS.end(), c) -
@@ -37,35 +42,16 @@ void language(const std::string& l) {
     qv_language(l.data(), static_cast<int>(l.size()));
 }
 
-int read_settings(const std::string& text) {
-    return qv_settings_read(text.data(), static_cast<int>(text.size()));
-}
-
-void open_page(const std::string& query) {
-    ASSERT_TRUE(qv_open(query.data(), static_cast<int>(query.size())));
-    ASSERT_TRUE(qv_start(0) & PAGE_RUNNING);
-}
-
-// How many keys of `code` the game has read.
-int read_keys(int code) {
-    const std::string log = qv_hook_key_log();
-    const std::string want = "\"code\": " + std::to_string(code) + "}";
-    int n = 0;
-    for (size_t at = 0; (at = log.find(want, at)) != std::string::npos; at += want.size())
-        ++n;
-    return n;
-}
-
 struct PageKeysGroup : ::testing::Test {
     void SetUp() override {
         language("en");
         read_settings("");
-        open_page("?seed=3&fps=60");
+        start_page("?seed=3&fps=60");
     }
     void TearDown() override {
         language("en");
         read_settings("");
-        open_page("?seed=1&frames=0");
+        start_page("?seed=1&frames=0");
     }
 };
 
@@ -178,7 +164,7 @@ TEST_F(PageKeysGroup, TheRefusalIsTheSettingsFilesConflict) {
 
 TEST_F(PageKeysGroup, AKeyBoundPlaysAtOnceShowsEverywhereAndIsKeptUntilTheDefaults) {
     ASSERT_EQ(read_settings("muted=1\nvolume=30\npalette=tritanopia\n"), 0);
-    open_page("?seed=3&fps=60");
+    start_page("?seed=3&fps=60");
     ASSERT_EQ(press_for(Control::fire, "f", "KeyF"), KEY_BOUND);
     EXPECT_EQ(shown(Control::fire), "F");
     EXPECT_NE(std::string(qv_text(static_cast<int>(PageText::help_keys))).find("F fire"),
@@ -192,7 +178,7 @@ TEST_F(PageKeysGroup, AKeyBoundPlaysAtOnceShowsEverywhereAndIsKeptUntilTheDefaul
     // A reload reads the kept text: the same keys, the rest as it was.
     const std::string kept = qv_settings_text();
     ASSERT_EQ(read_settings(kept), 0);
-    open_page("?seed=3&fps=60");
+    start_page("?seed=3&fps=60");
     EXPECT_EQ(shown(Control::fire), "F");
     language("de");
     EXPECT_EQ(std::string(qv_keys_text(row_of(Control::fire), KEYS_LABEL)), "Feuer");

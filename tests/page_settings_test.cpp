@@ -10,6 +10,7 @@
 
 #include "driver/settings.h"
 #include "gfx/crc.h"
+#include "page_support.h"
 #include "platform/web/page_words.h"
 #include "platform/web/settings_words.h"
 #include "platform/web/web_exports.h"
@@ -19,14 +20,8 @@
 namespace qv {
 namespace {
 
-int read_settings(const std::string& text) {
-    return qv_settings_read(text.data(), static_cast<int>(text.size()));
-}
-
-void open_page(const std::string& query) {
-    ASSERT_TRUE(qv_open(query.data(), static_cast<int>(query.size())));
-    ASSERT_TRUE(qv_start(0) & PAGE_RUNNING);
-}
+using test::read_settings;
+using test::start_page;
 
 int place_of(PaletteName p) {
     return static_cast<int>(std::find(std::begin(ALL_PALETTES), std::end(ALL_PALETTES), p) -
@@ -47,19 +42,19 @@ bool painted_in(PaletteName p) {
 struct PageSettings : ::testing::Test {
     void TearDown() override {
         read_settings("");
-        open_page("?seed=1&frames=0");
+        start_page("?seed=1&frames=0");
     }
 };
 
 TEST_F(PageSettings, TheKeptPaletteShowsUnlessTheUrlNamesOneForThatVisit) {
     ASSERT_EQ(read_settings("volume=40\npalette=tritanopia\n"), 0);
-    open_page("?seed=4&frames=0");
+    start_page("?seed=4&frames=0");
     ASSERT_EQ(qv_layout(640, 480), PAGE_DRAW);
     EXPECT_EQ(qv_settings()[SETTING_PALETTE], place_of(PaletteName::tritanopia));
     EXPECT_EQ(qv_settings()[SETTING_VOLUME], 40);
     EXPECT_TRUE(painted_in(PaletteName::tritanopia));
 
-    open_page("?seed=4&frames=0&palette=protanopia");
+    start_page("?seed=4&frames=0&palette=protanopia");
     ASSERT_EQ(qv_layout(640, 480), PAGE_DRAW);
     EXPECT_EQ(qv_settings()[SETTING_PALETTE], place_of(PaletteName::protanopia));
     EXPECT_TRUE(painted_in(PaletteName::protanopia));
@@ -69,7 +64,7 @@ TEST_F(PageSettings, TheKeptPaletteShowsUnlessTheUrlNamesOneForThatVisit) {
 
     // A bad kept text: the defaults, exact among them.
     EXPECT_EQ(read_settings("palette=sepia\n"), SETTINGS_BAD);
-    open_page("?seed=4&frames=0");
+    start_page("?seed=4&frames=0");
     EXPECT_EQ(qv_settings()[SETTING_PALETTE], place_of(PaletteName::exact));
 }
 
@@ -78,7 +73,7 @@ TEST_F(PageSettings, TheKeptPaletteShowsUnlessTheUrlNamesOneForThatVisit) {
 // from then on. A place out of range does nothing.
 TEST_F(PageSettings, APaletteChosenRepaintsTheWholePictureAndIsKept) {
     read_settings("");
-    open_page("?seed=9&fps=60&palette=deuteranopia");
+    start_page("?seed=9&fps=60&palette=deuteranopia");
     ASSERT_EQ(qv_layout(640, 480), PAGE_DRAW);
     for (double t = 0; t < 1000; t += 1000.0 / 60)
         qv_frame(t, 1);
@@ -108,7 +103,7 @@ TEST_F(PageSettings, APaletteChosenRepaintsTheWholePictureAndIsKept) {
 // the kept text holds the sound as it is now.
 TEST_F(PageSettings, TheSoundBoxAndMAreOneSwitch) {
     read_settings("key.left=a\n");
-    open_page("?seed=5&fps=12");
+    start_page("?seed=5&fps=12");
     qv_frame(0, 1);
     qv_set_muted(1);
     EXPECT_EQ(qv_sound_muted(), 1);

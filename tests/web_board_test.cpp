@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "page_support.h"
 #include "platform/web/board_words.h"
 #include "platform/web/page_words.h"
 #include "platform/web/web_exports.h"
@@ -18,6 +19,8 @@
 
 namespace qv {
 namespace {
+
+using test::read_settings;
 
 void open_page(std::string_view query) {
     ASSERT_TRUE(qv_open(query.data(), static_cast<int>(query.size())));
@@ -127,10 +130,6 @@ int key(std::string_view k) {
     return qv_key(k.data(), static_cast<int>(k.size()), 0);
 }
 
-int settings(std::string_view text) {
-    return qv_settings_read(text.data(), static_cast<int>(text.size()));
-}
-
 // The page as the other tests expect it afterwards: no board, English, the
 // default keys, no touch buttons.
 class WebBoardPrompt : public ::testing::Test {
@@ -140,7 +139,7 @@ class WebBoardPrompt : public ::testing::Test {
     void TearDown() override {
         qv_board_answered(0);
         qv_language("en", 2);
-        settings("");
+        read_settings("");
         qv_regions(1000, 600, 0, 0);
     }
 
@@ -198,7 +197,7 @@ TEST_F(WebBoardPrompt, NamesTheKeyThatSendsTheGameWhileABoardAnswersInEveryLangu
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + c.prompt);
         qv_language(c.lang, static_cast<int>(std::string_view(c.lang).size()));
-        ASSERT_FALSE(settings(c.settings) & SETTINGS_BAD);
+        ASSERT_FALSE(read_settings(c.settings) & SETTINGS_BAD);
         qv_board_answered(c.answered ? 1 : 0);
         play_to_escape("?seed=5&mode=640x480&fps=60");
         if (c.sent) {
