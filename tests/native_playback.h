@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/recorder.h"
 #include "driver/replay.h"
 #include "driver/replay_check.h"
 
@@ -22,6 +23,17 @@ inline bool play_natively(const std::string& text, Driver& d, std::string& error
     while (!driver_done(d))
         driver_step(d);
     return true;
+}
+
+// The recording of the run `s`, played to its end by the driver alone.
+inline std::string record_natively(const RunSetup& s) {
+    StringOutput out;
+    ReplayRecorder recorder(out);
+    Driver d;
+    driver_start(d, s, DisplayFacts{}, {&recorder});
+    while (!driver_done(d))
+        driver_step(d);
+    return out.text();
 }
 
 } // namespace qv

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/recorder.h"
 #include "gfx/crc.h"
+#include "native_playback.h"
 #include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
 #include "platform/web/web_page.h"
@@ -34,13 +34,7 @@ std::string recorded(Mode mode, uint32_t seed, uint64_t frames) {
     s.seed = seed;
     s.autopilot = true;
     s.frame_limit = frames;
-    StringOutput out;
-    ReplayRecorder recorder(out);
-    Driver d;
-    driver_start(d, s, DisplayFacts{}, {&recorder});
-    while (!driver_done(d))
-        driver_step(d);
-    return out.text();
+    return record_natively(s);
 }
 
 // The best list read with these games kept (in this order), as the page's

@@ -11,7 +11,6 @@
 
 #include "driver/best_games.h"
 #include "driver/driver.h"
-#include "driver/recorder.h"
 #include "native_playback.h"
 #include "platform/web/web_exports.h"
 #include "platform/web/web_link.h"
@@ -97,13 +96,7 @@ std::string recorded(Mode mode, uint32_t seed, bool autopilot, uint64_t frames,
     s.autopilot = autopilot;
     s.frame_limit = frames;
     s.script = std::move(keys);
-    StringOutput out;
-    ReplayRecorder recorder(out);
-    Driver d;
-    driver_start(d, s, DisplayFacts{}, {&recorder});
-    while (!driver_done(d))
-        driver_step(d);
-    return out.text();
+    return record_natively(s);
 }
 
 TEST(WebKeep, PackedReplaysUnpackByteForByteAndKeyLinesShrink) {
